@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/Database.h"
+#include "data/FeatureCodes.h"
+
+#include <memory>
+
+// The few values the windows share for the life of the process. Nothing else
+// is global; tests call resetAppState() between cases.
+
+// The open data file; unset when it could not be opened at start-up.
+extern std::unique_ptr<Database> AppDatabase;
+// The codes the guide pages print, loaded at start-up and written by the editor.
+extern FeatureCodeList FeatureCodes;
+// The answer of the last delete confirmation: 1 for OK, 2 otherwise.
+extern int MsgAnswer;
+
+void resetAppState();

@@ -1,0 +1,413 @@
+#include "data/Database.h"
+
+#include "data/FeatureCodes.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace detail {
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    ~Connection()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+QString lastMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+// Identifiers cannot be bound; the names come from the file's own schema and
+// are quoted so that no name can change what a statement does.
+QString quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        m_rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepared() const { return m_rc == SQLITE_OK && m_stmt; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    QString error() const { return lastMessage(m_db); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+void bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    if (!text)
+        return {};
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+bool exec(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    setError(error, message ? QString::fromUtf8(message) : lastMessage(db));
+    sqlite3_free(message);
+    return false;
+}
+
+bool applyKey(sqlite3 *db, const QString &password, QString *error)
+{
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+        setError(error, lastMessage(db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Database::Database(std::shared_ptr<detail::Connection> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password,
+                                         QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        setError(error, QStringLiteral("no data file at %1").arg(path));
+        return nullptr;
+    }
+    // SQLite would take an empty file for a new, empty database.
+    if (info.size() == 0) {
+        setError(error, QStringLiteral("the data file is empty"));
+        return nullptr;
+    }
+
+    auto connection = std::make_shared<detail::Connection>();
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        setError(error, connection->db ? lastMessage(connection->db)
+                                       : QStringLiteral("cannot open the data file"));
+        return nullptr;
+    }
+    if (!applyKey(connection->db, password, error))
+        return nullptr;
+
+    // A wrong key is only noticed when the schema is first read.
+    if (!exec(connection->db, "SELECT count(*) FROM sqlite_master", error))
+        return nullptr;
+
+    sqlite3_busy_timeout(connection->db, BusyTimeoutMs);
+    return std::unique_ptr<Database>(new Database(std::move(connection)));
+}
+
+bool Database::create(const QString &path, const QString &password, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("%1 already exists").arg(path));
+        return false;
+    }
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+
+    bool ok = false;
+    {
+        detail::Connection connection;
+        const QByteArray file = QFile::encodeName(temporary);
+        if (sqlite3_open_v2(file.constData(), &connection.db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK) {
+            setError(error, connection.db ? lastMessage(connection.db)
+                                          : QStringLiteral("cannot create %1").arg(temporary));
+        } else if (applyKey(connection.db, password, error)) {
+            const QString schema = QStringLiteral(
+                "PRAGMA user_version = %1;"
+                "BEGIN;"
+                "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
+                "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
+                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
+                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
+                " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
+                " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
+                " remark TEXT NOT NULL DEFAULT '');")
+                                       .arg(SchemaVersion);
+            ok = exec(connection.db, schema.toUtf8().constData(), error);
+            if (ok) {
+                Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));
+                ok = insert.prepared();
+                if (!ok)
+                    setError(error, insert.error());
+                for (const QString &code : defaultFeatureCodes()) {
+                    if (!ok)
+                        break;
+                    bindText(insert.get(), 1, code);
+                    ok = sqlite3_step(insert.get()) == SQLITE_DONE;
+                    if (!ok)
+                        setError(error, insert.error());
+                    sqlite3_reset(insert.get());
+                }
+            }
+            ok = ok && exec(connection.db, "COMMIT", error);
+        }
+    }
+    if (ok && !QFile::rename(temporary, path)) {
+        setError(error, QStringLiteral("cannot move the new file to %1").arg(path));
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+std::unique_ptr<TableCursor> Database::openTable(const QString &table, QString *error)
+{
+    std::unique_ptr<TableCursor> cursor(new TableCursor(m_connection, table));
+    if (!cursor->load(error))
+        return nullptr;
+    return cursor;
+}
+
+bool Database::transaction(const std::function<bool(QString *)> &work, QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    if (!exec(db, "BEGIN IMMEDIATE", error))
+        return false;
+    if (work(error) && exec(db, "COMMIT", error))
+        return true;
+    exec(db, "ROLLBACK", nullptr);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+TableCursor::TableCursor(std::shared_ptr<detail::Connection> connection, QString table)
+    : m_connection(std::move(connection)), m_table(std::move(table))
+{
+}
+
+TableCursor::~TableCursor()
+{
+    sqlite3_finalize(m_rowStatement);
+}
+
+bool TableCursor::load(QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    {
+        Statement find(db, QStringLiteral(
+                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        if (!find.prepared()) {
+            setError(error, find.error());
+            return false;
+        }
+        bindText(find.get(), 1, m_table);
+        if (sqlite3_step(find.get()) != SQLITE_ROW) {
+            setError(error, QStringLiteral("no table %1").arg(m_table));
+            return false;
+        }
+    }
+    {
+        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
+        if (!info.prepared()) {
+            setError(error, info.error());
+            return false;
+        }
+        while (sqlite3_step(info.get()) == SQLITE_ROW)
+            m_columns << columnText(info.get(), 1);
+    }
+    {
+        Statement rows(db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(m_table)));
+        if (!rows.prepared()) {
+            setError(error, rows.error());
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+            m_rowids << sqlite3_column_int64(rows.get(), 0);
+        if (rc != SQLITE_DONE) {
+            setError(error, rows.error());
+            return false;
+        }
+    }
+    const QString select = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(m_table));
+    const QByteArray utf8 = select.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr)
+        != SQLITE_OK) {
+        setError(error, lastMessage(db));
+        return false;
+    }
+    return true;
+}
+
+bool TableCursor::columnName(const Column &column, QString *name, QString *error) const
+{
+    if (column.byName()) {
+        if (!m_columns.contains(column.name())) {
+            setError(error, QStringLiteral("no column %1 in %2").arg(column.name(), m_table));
+            return false;
+        }
+        *name = column.name();
+        return true;
+    }
+    if (column.position() >= m_columns.size()) {
+        setError(error, QStringLiteral("no column %1 in %2").arg(column.position()).arg(m_table));
+        return false;
+    }
+    *name = m_columns.at(column.position());
+    return true;
+}
+
+bool TableCursor::loadCurrentRow() const
+{
+    if (atEnd())
+        return false;
+    if (m_cachedPosition == m_position)
+        return true;
+    m_cachedRow.clear();
+    m_cachedPosition = -1;
+    sqlite3_reset(m_rowStatement);
+    sqlite3_bind_int64(m_rowStatement, 1, m_rowids.at(m_position));
+    if (sqlite3_step(m_rowStatement) != SQLITE_ROW) {
+        sqlite3_reset(m_rowStatement);
+        return false;
+    }
+    const int count = sqlite3_column_count(m_rowStatement);
+    for (int i = 0; i < count; ++i)
+        m_cachedRow << columnText(m_rowStatement, i);
+    sqlite3_reset(m_rowStatement);
+    m_cachedPosition = m_position;
+    return true;
+}
+
+QString TableCursor::text(const Column &column, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    QString name;
+    if (!columnName(column, &name, nullptr) || !loadCurrentRow())
+        return {};
+    const int index = column.byName() ? int(m_columns.indexOf(name)) : column.position();
+    if (index >= m_cachedRow.size())
+        return {};
+    if (ok)
+        *ok = true;
+    return m_cachedRow.at(index);
+}
+
+bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid,
+                          QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    Statement statement(db, sql);
+    if (!statement.prepared()) {
+        setError(error, statement.error());
+        return false;
+    }
+    int index = 1;
+    for (const QString &value : binds)
+        bindText(statement.get(), index++, value);
+    if (rowid >= 0)
+        sqlite3_bind_int64(statement.get(), index, rowid);
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        setError(error, statement.error());
+        return false;
+    }
+    if (rowid >= 0 && sqlite3_changes(db) != 1) {
+        setError(error, QStringLiteral("the record is no longer in %1").arg(m_table));
+        return false;
+    }
+    m_cachedPosition = -1;
+    return true;
+}
+
+bool TableCursor::update(const ColumnValues &values, QString *error)
+{
+    if (atEnd()) {
+        setError(error, QStringLiteral("no current record"));
+        return false;
+    }
+    QStringList assignments;
+    QStringList binds;
+    for (const auto &[column, value] : values) {
+        QString name;
+        if (!columnName(column, &name, error))
+            return false;
+        assignments << quoted(name) + QStringLiteral(" = ?");
+        binds << value;
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(quoted(m_table), assignments.join(QStringLiteral(", ")));
+    return execute(sql, binds, m_rowids.at(m_position), error);
+}
+
+bool TableCursor::addNew(const ColumnValues &values, QString *error)
+{
+    QStringList names;
+    QStringList marks;
+    QStringList binds;
+    for (const auto &[column, value] : values) {
+        QString name;
+        if (!columnName(column, &name, error))
+            return false;
+        names << quoted(name);
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoted(m_table), names.join(QStringLiteral(", ")),
+                                 marks.join(QStringLiteral(", ")));
+    return execute(sql, binds, -1, error);
+}
+
+bool TableCursor::remove(QString *error)
+{
+    if (atEnd()) {
+        setError(error, QStringLiteral("no current record"));
+        return false;
+    }
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table));
+    return execute(sql, {}, m_rowids.at(m_position), error);
+}

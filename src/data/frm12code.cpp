@@ -1,0 +1,158 @@
+#include "data/frm12code.h"
+
+#include "data/AppState.h"
+#include "shell/PictureButton.h"
+#include "shell/Twips.h"
+#include "shell/frm42MSG.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTimer>
+
+namespace {
+
+const QColor StripBlue(21, 43, 127);
+const QColor NameBlue(204, 223, 255);
+
+constexpr int RowsPerColumn = 12;
+constexpr std::array<int, 3> ColumnRightEdges{14595, 10275, 4755};
+constexpr int BoxWidth = 1335;
+constexpr int BoxHeight = 300;
+constexpr int FirstRowTop = 1200;
+constexpr int RowPitch = 400;
+constexpr int LabelGap = 60;
+
+QRect boxRect(int slot)
+{
+    const int column = slot / RowsPerColumn;
+    const int row = slot % RowsPerColumn;
+    return twRect(ColumnRightEdges[column] - BoxWidth, FirstRowTop + RowPitch * row, BoxWidth, BoxHeight);
+}
+
+// A name fills the space between its box and the next column's box to the left.
+QRect labelRect(int slot)
+{
+    const int column = slot / RowsPerColumn;
+    const int row = slot % RowsPerColumn;
+    const int right = ColumnRightEdges[column] - BoxWidth - LabelGap;
+    const int left = (column + 1 < int(ColumnRightEdges.size()) ? ColumnRightEdges[column + 1] : 0) + 2 * LabelGap;
+    return twRect(left, FirstRowTop + RowPitch * row, right - left, BoxHeight);
+}
+
+QFont arial(qreal points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+frm12code::frm12code(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frm12code"));
+    m_background = new QSvgRenderer(QStringLiteral(":/code-editor-background.svg"), this);
+    buildControls();
+    loadCodes();
+}
+
+void frm12code::buildControls()
+{
+    Label2 = new QLabel(QStringLiteral(" עדכון קודים  להפעלת תכונות במערכת"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twRect(0, 450, 15105, 600));
+    Label2->setFont(arial(18, true));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setLayoutDirection(Qt::RightToLeft);
+    QPalette headingPalette = Label2->palette();
+    headingPalette.setColor(QPalette::WindowText, StripBlue);
+    Label2->setPalette(headingPalette);
+
+    const std::array<FeatureCodeSlot, FeatureCodeCount> &names = featureCodeSlots();
+    for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+        auto *name = new QLabel(names[slot].name.toString(), this);
+        name->setObjectName(QStringLiteral("Label1_%1").arg(slot));
+        name->setGeometry(labelRect(slot));
+        name->setFont(arial(10, false));
+        name->setLayoutDirection(Qt::RightToLeft);
+        name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        name->setAutoFillBackground(true);
+        QPalette namePalette = name->palette();
+        namePalette.setColor(QPalette::Window, NameBlue);
+        namePalette.setColor(QPalette::WindowText, Qt::black);
+        name->setPalette(namePalette);
+        Label1[slot] = name;
+
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(slot));
+        box->setGeometry(boxRect(slot));
+        box->setMaxLength(6);
+        box->setFont(arial(9, true));
+        box->setLayoutDirection(Qt::LeftToRight);
+        box->installEventFilter(this);
+        Text1[slot] = box;
+    }
+    Text1[FixedSlot]->setEnabled(false);
+
+    CmdUpdate = new PictureButton(this);
+    CmdUpdate->setObjectName(QStringLiteral("CmdUpdate"));
+    CmdUpdate->setText(QStringLiteral("עדכן שינויים"));
+    CmdUpdate->setFont(arial(12, true));
+    CmdUpdate->setGeometry(twRect((15105 - 1935) / 2, 6240, 1935, 495));
+    CmdUpdate->setFaceColor(Qt::white);
+    CmdUpdate->setHoverColor(QColor(255, 192, 128));
+    connect(CmdUpdate, &QAbstractButton::clicked, this, &frm12code::CmdUpdate_Click);
+
+    // Down the right column, then the middle, then the left, then the save button.
+    for (int slot = 1; slot < FeatureCodeCount; ++slot)
+        setTabOrder(Text1[slot - 1], Text1[slot]);
+    setTabOrder(Text1[FeatureCodeCount - 1], CmdUpdate);
+}
+
+void frm12code::loadCodes()
+{
+    const FeatureCodeList codes = AppDatabase ? loadFeatureCodesForEditor(*AppDatabase) : defaultFeatureCodes();
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        Text1[slot]->setText(codes[slot]);
+}
+
+FeatureCodeList frm12code::typedCodes() const
+{
+    FeatureCodeList codes;
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        codes[slot] = Text1[slot]->text();
+    return codes;
+}
+
+void frm12code::CmdUpdate_Click()
+{
+    const FeatureCodeList codes = typedCodes();
+    if (!AppDatabase || !saveFeatureCodes(*AppDatabase, codes)) {
+        // Nothing was written; the typed codes stay in the boxes for another try.
+        Mmsg(QStringLiteral("שמירת הנתונים נכשלה"), 1, this);
+        return;
+    }
+    FeatureCodes = codes;
+}
+
+bool frm12code::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+            // After the focus change, so that the click that gave the focus does not undo the selection.
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frm12code::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    m_background->render(&painter, rect());
+    painter.fillRect(QRect(0, 0, width(), tw(375)), StripBlue);
+}

@@ -1,0 +1,114 @@
+#include "shell/PictureButton.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureButton::setFaceColor(const QColor &color)
+{
+    m_face = color;
+    update();
+}
+
+void PictureButton::setHoverColor(const QColor &color)
+{
+    m_hover = color;
+    update();
+}
+
+void PictureButton::setPicture(const QIcon &picture, const QSize &size)
+{
+    setIcon(picture);
+    setIconSize(size);
+}
+
+QColor PictureButton::currentFaceColor() const
+{
+    if (isEnabled() && underMouse() && m_hover.isValid())
+        return m_hover;
+    return m_face;
+}
+
+QString PictureButton::displayedCaption() const
+{
+    // A caption keeps its line breaks as typed (CR LF); the painter wants LF.
+    return QString(text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QSize PictureButton::sizeHint() const
+{
+    const QSize caption = fontMetrics().size(0, displayedCaption());
+    const QSize picture = icon().isNull() ? QSize() : iconSize();
+    return QSize(qMax(caption.width(), picture.width()) + 16, caption.height() + picture.height() + 12);
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect face = rect();
+    const bool sunken = isDown() || isChecked();
+
+    QColor fill = currentFaceColor();
+    if (sunken)
+        fill = fill.darker(112);
+    painter.fillRect(face, fill);
+
+    // A light raised edge, drawn the other way round while pressed or checked.
+    const QColor light = sunken ? QColor(128, 128, 128) : QColor(255, 255, 255);
+    const QColor dark = sunken ? QColor(255, 255, 255) : QColor(128, 128, 128);
+    painter.setPen(light);
+    painter.drawLine(face.topLeft(), face.topRight());
+    painter.drawLine(face.topLeft(), face.bottomLeft());
+    painter.setPen(dark);
+    painter.drawLine(face.bottomLeft(), face.bottomRight());
+    painter.drawLine(face.topRight(), face.bottomRight());
+
+    const QString caption = displayedCaption();
+    const QRect inner = face.adjusted(3, 3, -3, -3).translated(sunken ? QPoint(1, 1) : QPoint());
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+
+    QRect textArea = inner;
+    if (!icon().isNull()) {
+        const QSize size = iconSize();
+        int top = inner.top() + (inner.height() - size.height()) / 2;
+        if (!caption.isEmpty()) {
+            const int textHeight = fontMetrics().size(0, caption).height();
+            top = inner.top() + (inner.height() - size.height() - textHeight) / 2;
+            textArea.setTop(top + size.height());
+        }
+        const QRect pictureRect(inner.left() + (inner.width() - size.width()) / 2, top, size.width(),
+                                size.height());
+        icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
+    }
+
+    if (!caption.isEmpty()) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::ButtonText));
+        painter.setFont(font());
+        painter.setLayoutDirection(layoutDirection());
+        painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    }
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = face.adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses a focused button, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}

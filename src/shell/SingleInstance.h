@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// Makes sure only one copy of the program runs from one program folder. The
+// lock is a file in the temporary folder holding the owner's process id; a lock
+// left by a copy that was killed is recognised as stale and taken over.
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString &programFolder);
+
+    // True when this process now holds the lock; false when another copy runs.
+    bool tryAcquire();
+
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};

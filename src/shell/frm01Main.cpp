@@ -1,0 +1,341 @@
+#include "shell/frm01Main.h"
+
+#include "data/AppState.h"
+#include "data/Settings.h"
+#include "data/frm12code.h"
+#include "shell/PictureButton.h"
+#include "shell/Twips.h"
+#include "shell/frm42MSG.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSvgWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// The main window's client area, and the two bars docked to its edges.
+constexpr int ClientWidth = 15105;
+constexpr int ClientHeight = 9240;
+constexpr int TopBarHeight = 735;
+constexpr int BottomBarHeight = 630;
+
+constexpr qreal TitlePointSize = 20.25;
+
+const QColor HoverOrange(255, 192, 128);
+const QColor AreaGrey(192, 192, 192);
+const QColor LineBlue(0, 0, 255);
+
+// Before this day the company label shows in the bottom bar.
+const QDate ZerakonUntil(2008, 7, 7);
+
+const QPoint HandHotSpot(11, 1);
+
+QFont arial(qreal points, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QWidget *whiteBar(QWidget *parent, const char *name, int height)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setFixedHeight(tw(height));
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+    return bar;
+}
+
+} // namespace
+
+frm01Main::frm01Main(MainWindowOptions options)
+    : m_programFolder(options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : options.programFolder)
+{
+    setObjectName(QStringLiteral("frm01Main"));
+    setWindowTitle(QStringLiteral("Vantiro TDA\\TDE\\NCP"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // No maximise box, and one fixed size: together they hold the window at its size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(tw(ClientWidth), tw(ClientHeight));
+
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(client);
+
+    buildTopBar();
+    mdiArea = new QMdiArea(client);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    mdiArea->setBackground(AreaGrey);
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    buildBottomBar();
+
+    layout->addWidget(Picture1);
+    layout->addWidget(mdiArea, 1);
+    layout->addWidget(Picture3);
+
+    runStartup(options.today.isValid() ? options.today : QDate::currentDate());
+}
+
+frm01Main::~frm01Main() = default;
+
+void frm01Main::buildTopBar()
+{
+    Picture1 = whiteBar(centralWidget(), "Picture1", TopBarHeight);
+
+    lblPBXtype = new QLabel(QStringLiteral("TDA / TDE / NCP"), Picture1);
+    lblPBXtype->setObjectName(QStringLiteral("lblPBXtype"));
+    lblPBXtype->setGeometry(twRect(300, 120, 5295, 495));
+    lblPBXtype->setFont(arial(TitlePointSize, true));
+    lblPBXtype->setLayoutDirection(Qt::RightToLeft);
+    lblPBXtype->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+
+    const auto button = [this](const char *name, int left, int width, const QString &tip,
+                               const QString &picture) {
+        auto *b = new PictureButton(Picture1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(twRect(left, 0, width, TopBarHeight));
+        b->setFaceColor(Qt::white);
+        b->setHoverColor(HoverOrange);
+        b->setToolTip(tip);
+        b->setLayoutDirection(Qt::RightToLeft);
+        if (!picture.isEmpty())
+            b->setPicture(QIcon(picture), QSize(32, 32));
+        return b;
+    };
+    // Left to right: phone book, register, code editor, guide, exit; a reader
+    // from the right meets exit first and the guide second.
+    cmdPhoneB = button("cmdPhoneB", 8400, 1335, QStringLiteral("ספר טלפונים"), QStringLiteral(":/icons/phonebook.svg"));
+    cmdList = button("cmdList", 9720, 1335, QStringLiteral("רשימת קווים ושלוחות"), QStringLiteral(":/icons/list.svg"));
+    cmdCodes = button("cmdCodes", 11040, 1335, QStringLiteral("קודי הפעלה"), QStringLiteral(":/icons/codes.svg"));
+    cmdTDA = button("cmdTDA", 12360, 1335, QStringLiteral("הוראות הפעלה"), QString());
+    cmdTDA->setFont(arial(12));
+    cmdExit = button("cmdExit", 13680, 1440, QStringLiteral("יציאה"), QStringLiteral(":/icons/exit.svg"));
+
+    connect(cmdTDA, &QAbstractButton::clicked, this, &frm01Main::cmdTDA_Click);
+    connect(cmdList, &QAbstractButton::clicked, this, &frm01Main::cmdList_Click);
+    connect(cmdPhoneB, &QAbstractButton::clicked, this, &frm01Main::cmdPhoneB_Click);
+    connect(cmdCodes, &QAbstractButton::clicked, this, &frm01Main::cmdCodes_Click);
+    connect(cmdExit, &QAbstractButton::clicked, this, &QWidget::close);
+
+    Timer1 = new QTimer(Picture1);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(300);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frm01Main::Timer1_Timer);
+}
+
+void frm01Main::buildBottomBar()
+{
+    Picture3 = whiteBar(centralWidget(), "Picture3", BottomBarHeight);
+
+    auto *banner = new QSvgWidget(QStringLiteral(":/banner.svg"), Picture3);
+    banner->setObjectName(QStringLiteral("banner"));
+    banner->setGeometry(0, 0, tw(ClientWidth), tw(BottomBarHeight));
+
+    Line1 = new QWidget(Picture3);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setGeometry(0, 0, tw(16000), 3);
+    QPalette linePalette = Line1->palette();
+    linePalette.setColor(QPalette::Window, LineBlue);
+    Line1->setPalette(linePalette);
+    Line1->setAutoFillBackground(true);
+
+    imgHand = new QLabel(Picture3);
+    imgHand->setObjectName(QStringLiteral("imgHand"));
+    imgHand->setPixmap(QIcon(QStringLiteral(":/cursors/hand.svg")).pixmap(QSize(32, 32)));
+    imgHand->hide();
+
+    lblLogo = new QLabel(Picture3);
+    lblLogo->setObjectName(QStringLiteral("lblLogo"));
+    lblLogo->setGeometry(twRect(360, 120, 2295, 495));
+    lblLogo->setAttribute(Qt::WA_TranslucentBackground);
+    lblLogo->setToolTip(QString::fromLatin1(MakerWebAddress));
+    lblLogo->installEventFilter(this);
+
+    lblZerakon = new QLabel(QStringLiteral("Zerakon"), Picture3);
+    lblZerakon->setObjectName(QStringLiteral("lblZerakon"));
+    lblZerakon->setGeometry(twRect(13200, 120, 1695, 375));
+    lblZerakon->setFont(arial(14.25));
+    lblZerakon->setAlignment(Qt::AlignCenter);
+    lblZerakon->setLayoutDirection(Qt::RightToLeft);
+    lblZerakon->setAttribute(Qt::WA_TranslucentBackground);
+    lblZerakon->hide();
+}
+
+void frm01Main::runStartup(const QDate &today)
+{
+    cmdTDA->setText(QStringLiteral("הוראות") + QStringLiteral("\r\n") + QStringLiteral("הפעלה"));
+    lblLogo->setCursor(QCursor(imgHand->pixmap(), HandHotSpot.x(), HandHotSpot.y()));
+    if (today < ZerakonUntil)
+        lblZerakon->show();
+
+    // One trap covers opening the file, reading the codes and filling the tables:
+    // on any failure the codes fall back and the guide does not open by itself.
+    m_startupSucceeded = loadData();
+    if (!m_startupSucceeded) {
+        startupFallback();
+        return;
+    }
+    Timer1->start();
+}
+
+bool frm01Main::loadData()
+{
+    AppDatabase = Database::open(Settings::dataFilePath(m_programFolder),
+                                 Settings::databasePassword(m_programFolder));
+    if (!AppDatabase)
+        return false;
+    FeatureCodeList codes;
+    if (!readFeatureCodes(*AppDatabase, &codes))
+        return false;
+    FeatureCodes = codes;
+    // The reference tables of the guide are filled here, in this order: letters,
+    // programmable keys, personal programming.
+    return true;
+}
+
+void frm01Main::startupFallback()
+{
+    // Every slot takes what the editor would show: the stored codes when they
+    // can be read in full, the defaults otherwise.
+    FeatureCodeList codes;
+    if (AppDatabase && readFeatureCodes(*AppDatabase, &codes))
+        FeatureCodes = codes;
+    else
+        FeatureCodes = defaultFeatureCodes();
+}
+
+void frm01Main::setTitle(const QString &title)
+{
+    // The longest title does not fit the label at the bar's type size: it
+    // takes the largest size that shows it whole.
+    QFont font = arial(TitlePointSize, true);
+    while (font.pointSizeF() > 8 && QFontMetricsF(font).horizontalAdvance(title) > lblPBXtype->width())
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    lblPBXtype->setFont(font);
+    lblPBXtype->setText(title);
+}
+
+void frm01Main::Timer1_Timer()
+{
+    Timer1->stop();
+    cmdTDA_Click();
+}
+
+void frm01Main::cmdTDA_Click()
+{
+    setTitle(QStringLiteral("TDA / TDE / NCP"));
+    // The guide window opens here once it is part of the program.
+    closeGroupWindowsExcept(GroupWindowCount);
+}
+
+void frm01Main::cmdList_Click()
+{
+    setTitle(QStringLiteral("רשימת קווים ושלוחות"));
+    closeGroupWindowsExcept(RegisterWindow);
+}
+
+void frm01Main::cmdPhoneB_Click()
+{
+    setTitle(QStringLiteral("ספר טלפונים"));
+    closeGroupWindowsExcept(PhoneBookWindow);
+}
+
+void frm01Main::cmdCodes_Click()
+{
+    if (!databaseAvailable())
+        return;
+    setTitle(QStringLiteral("עדכון קודים להפעלת המרכזיה"));
+    if (!m_group[CodeEditorWindow])
+        m_group[CodeEditorWindow] = showInArea(new frm12code);
+    m_group[CodeEditorWindow]->show();
+    m_group[CodeEditorWindow]->raise();
+    mdiArea->setActiveSubWindow(m_group[CodeEditorWindow]);
+    closeGroupWindowsExcept(CodeEditorWindow);
+}
+
+bool frm01Main::databaseAvailable()
+{
+    if (AppDatabase)
+        return true;
+    Mmsg(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים"), 1, this);
+    return false;
+}
+
+QMdiSubWindow *frm01Main::showInArea(QWidget *window)
+{
+    // Child windows sit borderless at the top-left corner of the client area.
+    QMdiSubWindow *sub = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
+    sub->show();
+    return sub;
+}
+
+void frm01Main::closeGroupWindowsExcept(GroupWindow keep)
+{
+    for (int kind = 0; kind < GroupWindowCount; ++kind) {
+        if (kind != keep && m_group[kind]) {
+            m_group[kind]->close();
+            m_group[kind] = nullptr;
+        }
+    }
+}
+
+QMdiSubWindow *frm01Main::openGroupWindow() const
+{
+    for (const auto &window : m_group) {
+        if (window)
+            return window;
+    }
+    return nullptr;
+}
+
+frm12code *frm01Main::codeEditor() const
+{
+    return m_group[CodeEditorWindow] ? qobject_cast<frm12code *>(m_group[CodeEditorWindow]->widget()) : nullptr;
+}
+
+bool frm01Main::ExecuteLink(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url));
+}
+
+bool frm01Main::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
+        ExecuteLink(QString::fromLatin1(MakerWebAddress));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frm01Main::closeEvent(QCloseEvent *event)
+{
+    // The child windows unload first, each with its own logic; then the data file is released.
+    mdiArea->closeAllSubWindows();
+    for (QMdiSubWindow *sub : mdiArea->subWindowList()) {
+        if (sub->isVisible()) { // a child refused to close
+            event->ignore();
+            return;
+        }
+    }
+    AppDatabase.reset();
+    event->accept();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDate>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class PictureButton;
+class frm12code;
+
+struct MainWindowOptions {
+    QString programFolder; // where price.mdb lives; the executable's folder when empty
+    QDate today;           // the date the start-up compares with; today when null
+};
+
+// The program's main window: the fixed-size frame that holds every other window,
+// its top bar of opening buttons and its bottom bar with the maker's banner.
+class frm01Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frm01Main(MainWindowOptions options = {});
+    ~frm01Main() override;
+
+    static constexpr auto MakerWebAddress = "https://www.vantiro.co.il/";
+
+    // Asks the desktop to open url; true when it accepted.
+    bool ExecuteLink(const QString &url);
+
+    // True when the start-up read the data file and the codes without error.
+    bool startupSucceeded() const { return m_startupSucceeded; }
+    const QString &programFolder() const { return m_programFolder; }
+
+    // The open child window of the register / phone book / code editor group, if any.
+    QMdiSubWindow *openGroupWindow() const;
+    frm12code *codeEditor() const;
+
+    QWidget *Picture1 = nullptr;
+    QLabel *lblPBXtype = nullptr;
+    PictureButton *cmdPhoneB = nullptr;
+    PictureButton *cmdList = nullptr;
+    PictureButton *cmdCodes = nullptr;
+    PictureButton *cmdTDA = nullptr;
+    PictureButton *cmdExit = nullptr;
+    QTimer *Timer1 = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QWidget *Picture3 = nullptr;
+    QWidget *Line1 = nullptr;
+    QLabel *lblLogo = nullptr;
+    QLabel *lblZerakon = nullptr;
+    QLabel *imgHand = nullptr;
+
+public slots:
+    void cmdTDA_Click();
+    void cmdList_Click();
+    void cmdPhoneB_Click();
+    void cmdCodes_Click();
+    void Timer1_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The windows of which at most one is open at a time.
+    enum GroupWindow { RegisterWindow, PhoneBookWindow, CodeEditorWindow, GroupWindowCount };
+
+    void buildTopBar();
+    void buildBottomBar();
+    void runStartup(const QDate &today);
+    bool loadData();
+    void startupFallback();
+    void setTitle(const QString &title);
+
+    QMdiSubWindow *showInArea(QWidget *window);
+    void closeGroupWindowsExcept(GroupWindow keep);
+    bool databaseAvailable();
+
+    QString m_programFolder;
+    bool m_startupSucceeded = false;
+    std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
+};

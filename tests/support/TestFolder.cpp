@@ -1,0 +1,102 @@
+#include "support/TestFolder.h"
+
+#include "data/Settings.h"
+
+#include <QTest>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace {
+
+sqlite3 *openRaw(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(file));
+    const QByteArray key(Settings::DefaultDatabasePassword);
+    sqlite3_key(db, key.constData(), int(key.size()));
+    return db;
+}
+
+void execRaw(sqlite3 *db, const QString &statements)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
+        qFatal("%s: %s", qPrintable(statements), message);
+}
+
+} // namespace
+
+TestFolder::TestFolder(Content content)
+{
+    QVERIFY2(m_dir.isValid(), "no temporary folder");
+    if (content == WithDataFile) {
+        QString error;
+        if (!Database::create(dataFile(), QString::fromLatin1(Settings::DefaultDatabasePassword), &error))
+            qFatal("cannot make a data file: %s", qPrintable(error));
+    }
+}
+
+QString TestFolder::dataFile() const
+{
+    return Settings::dataFilePath(path());
+}
+
+std::unique_ptr<Database> TestFolder::open() const
+{
+    QString error;
+    auto db = Database::open(dataFile(), QString::fromLatin1(Settings::DefaultDatabasePassword), &error);
+    if (!db)
+        qWarning("open failed: %s", qPrintable(error));
+    return db;
+}
+
+void TestFolder::sql(const QString &statements) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    execRaw(db, statements);
+    sqlite3_close(db);
+}
+
+QStringList TestFolder::column0(const QString &table) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    QStringList values;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return values;
+}
+
+void TestFolder::setCodeRows(const QStringList &codes) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    execRaw(db, QStringLiteral("DELETE FROM codes"));
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO codes (code) VALUES (?)", -1, &stmt, nullptr);
+    for (const QString &code : codes) {
+        const QByteArray utf8 = code.toUtf8();
+        sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+WriteLock::WriteLock(const QString &file) : m_db(openRaw(file))
+{
+    execRaw(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+WriteLock::~WriteLock()
+{
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(m_db);
+}

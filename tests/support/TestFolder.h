@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct sqlite3;
+
+// A fresh program folder in the temporary folder, holding a new data file made
+// the way the build makes it.
+class TestFolder {
+public:
+    enum Content { WithDataFile, Empty };
+    explicit TestFolder(Content content = WithDataFile);
+
+    QString path() const { return m_dir.path(); }
+    QString dataFile() const;
+    std::unique_ptr<Database> open() const;
+
+    // Arranges the file as another program could have left it.
+    void sql(const QString &statements) const;
+    // Column 0 of every row of a table, in stored order.
+    QStringList column0(const QString &table) const;
+    // Replaces table codes with these rows.
+    void setCodeRows(const QStringList &codes) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A second program holding a write lock on a data file while it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const QString &file);
+    ~WriteLock();
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+private:
+    sqlite3 *m_db = nullptr;
+};

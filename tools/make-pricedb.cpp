@@ -1,0 +1,37 @@
+// Makes a fresh data file: the four tables, the default feature codes, empty
+// registers and phone book. The build runs it with --if-absent so that a
+// rebuild never replaces a file that holds a site's data.
+
+#include "data/Database.h"
+#include "data/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool ifAbsent = args.removeAll(QStringLiteral("--if-absent")) > 0;
+    QTextStream err(stderr);
+    if (args.size() != 1) {
+        err << "usage: make-pricedb [--if-absent] FILE\n";
+        return 2;
+    }
+    const QString path = args.first();
+    if (QFileInfo::exists(path)) {
+        if (ifAbsent)
+            return 0;
+        err << "make-pricedb: " << path << " already exists\n";
+        return 1;
+    }
+    // The same password the program will use: settings.ini beside the file, or the default.
+    const QString password = Settings::databasePassword(QFileInfo(path).absolutePath());
+    QString error;
+    if (!Database::create(path, password, &error)) {
+        err << "make-pricedb: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
