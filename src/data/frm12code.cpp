@@ -1,21 +1,16 @@
 #include "data/frm12code.h"
 
 #include "data/AppState.h"
+#include "shell/Look.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm42MSG.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSvgRenderer>
-#include <QTimer>
 
 namespace {
-
-const QColor StripBlue(21, 43, 127);
-const QColor NameBlue(204, 223, 255);
 
 constexpr int RowsPerColumn = 12;
 constexpr std::array<int, 3> ColumnRightEdges{14595, 10275, 4755};
@@ -42,20 +37,11 @@ QRect labelRect(int slot)
     return twRect(left, FirstRowTop + RowPitch * row, right - left, BoxHeight);
 }
 
-QFont arial(qreal points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
 frm12code::frm12code(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm12code"));
-    m_background = new QSvgRenderer(QStringLiteral(":/code-editor-background.svg"), this);
     buildControls();
     loadCodes();
 }
@@ -65,11 +51,11 @@ void frm12code::buildControls()
     Label2 = new QLabel(QStringLiteral(" עדכון קודים  להפעלת תכונות במערכת"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twRect(0, 450, 15105, 600));
-    Label2->setFont(arial(18, true));
+    Label2->setFont(Look::arial(18, true));
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setLayoutDirection(Qt::RightToLeft);
     QPalette headingPalette = Label2->palette();
-    headingPalette.setColor(QPalette::WindowText, StripBlue);
+    headingPalette.setColor(QPalette::WindowText, Look::WindowBlue);
     Label2->setPalette(headingPalette);
 
     const std::array<FeatureCodeSlot, FeatureCodeCount> &names = featureCodeSlots();
@@ -77,12 +63,12 @@ void frm12code::buildControls()
         auto *name = new QLabel(names[slot].name.toString(), this);
         name->setObjectName(QStringLiteral("Label1_%1").arg(slot));
         name->setGeometry(labelRect(slot));
-        name->setFont(arial(10, false));
+        name->setFont(Look::arial(10, false));
         name->setLayoutDirection(Qt::RightToLeft);
         name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         name->setAutoFillBackground(true);
         QPalette namePalette = name->palette();
-        namePalette.setColor(QPalette::Window, NameBlue);
+        namePalette.setColor(QPalette::Window, Look::PanelBlue);
         namePalette.setColor(QPalette::WindowText, Qt::black);
         name->setPalette(namePalette);
         Label1[slot] = name;
@@ -91,20 +77,15 @@ void frm12code::buildControls()
         box->setObjectName(QStringLiteral("Text1_%1").arg(slot));
         box->setGeometry(boxRect(slot));
         box->setMaxLength(6);
-        box->setFont(arial(9, true));
+        box->setFont(Look::arial(9, true));
         box->setLayoutDirection(Qt::LeftToRight);
-        box->installEventFilter(this);
+        Look::selectAllOnFocus(box);
         Text1[slot] = box;
     }
     Text1[FixedSlot]->setEnabled(false);
 
-    CmdUpdate = new PictureButton(this);
-    CmdUpdate->setObjectName(QStringLiteral("CmdUpdate"));
-    CmdUpdate->setText(QStringLiteral("עדכן שינויים"));
-    CmdUpdate->setFont(arial(12, true));
-    CmdUpdate->setGeometry(twRect((15105 - 1935) / 2, 6240, 1935, 495));
-    CmdUpdate->setFaceColor(Qt::white);
-    CmdUpdate->setHoverColor(QColor(255, 192, 128));
+    CmdUpdate = Look::textButton(this, "CmdUpdate", QStringLiteral("עדכן שינויים"),
+                                 twRect((15105 - 1935) / 2, 6240, 1935, 495));
     connect(CmdUpdate, &QAbstractButton::clicked, this, &frm12code::CmdUpdate_Click);
 
     // Down the right column, then the middle, then the left, then the save button.
@@ -139,20 +120,8 @@ void frm12code::CmdUpdate_Click()
     FeatureCodes = codes;
 }
 
-bool frm12code::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
-            // After the focus change, so that the click that gave the focus does not undo the selection.
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void frm12code::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    m_background->render(&painter, rect());
-    painter.fillRect(QRect(0, 0, width(), tw(375)), StripBlue);
+    Look::paintChildWindow(painter, rect());
 }

@@ -9,7 +9,6 @@
 class QLabel;
 class QLineEdit;
 class PictureButton;
-class QSvgRenderer;
 
 // The feature code editor: the 36 codes in three right-to-left columns of
 // twelve, each box beside its feature name, saved all at once.
@@ -33,12 +32,9 @@ public slots:
     void CmdUpdate_Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildControls();
     void loadCodes();
-
-    QSvgRenderer *m_background = nullptr;
 };

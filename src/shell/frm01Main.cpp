@@ -3,6 +3,7 @@
 #include "data/AppState.h"
 #include "data/Settings.h"
 #include "data/frm12code.h"
+#include "shell/Look.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm42MSG.h"
@@ -28,7 +29,6 @@ constexpr int BottomBarHeight = 630;
 
 constexpr qreal TitlePointSize = 20.25;
 
-const QColor HoverOrange(255, 192, 128);
 const QColor AreaGrey(192, 192, 192);
 const QColor LineBlue(0, 0, 255);
 
@@ -36,14 +36,6 @@ const QColor LineBlue(0, 0, 255);
 const QDate ZerakonUntil(2008, 7, 7);
 
 const QPoint HandHotSpot(11, 1);
-
-QFont arial(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 QWidget *whiteBar(QWidget *parent, const char *name, int height)
 {
@@ -101,7 +93,7 @@ void frm01Main::buildTopBar()
     lblPBXtype = new QLabel(QStringLiteral("TDA / TDE / NCP"), Picture1);
     lblPBXtype->setObjectName(QStringLiteral("lblPBXtype"));
     lblPBXtype->setGeometry(twRect(300, 120, 5295, 495));
-    lblPBXtype->setFont(arial(TitlePointSize, true));
+    lblPBXtype->setFont(Look::arial(TitlePointSize, true));
     lblPBXtype->setLayoutDirection(Qt::RightToLeft);
     lblPBXtype->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
@@ -111,7 +103,7 @@ void frm01Main::buildTopBar()
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(twRect(left, 0, width, TopBarHeight));
         b->setFaceColor(Qt::white);
-        b->setHoverColor(HoverOrange);
+        b->setHoverColor(Look::HoverOrange);
         b->setToolTip(tip);
         b->setLayoutDirection(Qt::RightToLeft);
         if (!picture.isEmpty())
@@ -124,7 +116,7 @@ void frm01Main::buildTopBar()
     cmdList = button("cmdList", 9720, 1335, QStringLiteral("רשימת קווים ושלוחות"), QStringLiteral(":/icons/list.svg"));
     cmdCodes = button("cmdCodes", 11040, 1335, QStringLiteral("קודי הפעלה"), QStringLiteral(":/icons/codes.svg"));
     cmdTDA = button("cmdTDA", 12360, 1335, QStringLiteral("הוראות הפעלה"), QString());
-    cmdTDA->setFont(arial(12));
+    cmdTDA->setFont(Look::arial(12));
     cmdExit = button("cmdExit", 13680, 1440, QStringLiteral("יציאה"), QStringLiteral(":/icons/exit.svg"));
 
     connect(cmdTDA, &QAbstractButton::clicked, this, &frm01Main::cmdTDA_Click);
@@ -171,7 +163,7 @@ void frm01Main::buildBottomBar()
     lblZerakon = new QLabel(QStringLiteral("Zerakon"), Picture3);
     lblZerakon->setObjectName(QStringLiteral("lblZerakon"));
     lblZerakon->setGeometry(twRect(13200, 120, 1695, 375));
-    lblZerakon->setFont(arial(14.25));
+    lblZerakon->setFont(Look::arial(14.25));
     lblZerakon->setAlignment(Qt::AlignCenter);
     lblZerakon->setLayoutDirection(Qt::RightToLeft);
     lblZerakon->setAttribute(Qt::WA_TranslucentBackground);
@@ -225,7 +217,7 @@ void frm01Main::setTitle(const QString &title)
 {
     // The longest title does not fit the label at the bar's type size: it
     // takes the largest size that shows it whole.
-    QFont font = arial(TitlePointSize, true);
+    QFont font = Look::arial(TitlePointSize, true);
     while (font.pointSizeF() > 8 && QFontMetricsF(font).horizontalAdvance(title) > lblPBXtype->width())
         font.setPointSizeF(font.pointSizeF() - 0.25);
     lblPBXtype->setFont(font);

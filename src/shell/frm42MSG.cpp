@@ -1,41 +1,12 @@
 #include "shell/frm42MSG.h"
 
+#include "shell/Look.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QScreen>
 
-namespace {
-
-const QColor WindowBlue(21, 43, 127);
-const QColor PanelBlue(204, 223, 255);
-
-QWidget *filledBox(QWidget *parent, const QColor &color, const QRect &geometry)
-{
-    auto *box = new QWidget(parent);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, color);
-    box->setPalette(palette);
-    box->setAutoFillBackground(true);
-    box->setGeometry(geometry);
-    return box;
-}
-
-PictureButton *pictureButton(QWidget *parent, const char *name, const QString &picture,
-                             const QRect &geometry)
-{
-    auto *button = new PictureButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setFaceColor(WindowBlue);
-    button->setHoverColor(WindowBlue.lighter(140));
-    button->setPicture(QIcon(picture), geometry.size() - QSize(8, 8));
-    return button;
-}
-
-} // namespace
 
 frm42MSG::frm42MSG(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -45,12 +16,12 @@ frm42MSG::frm42MSG(QWidget *parent)
     setFixedSize(tw(5085), tw(2115));
 
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, WindowBlue);
+    palette.setColor(QPalette::Window, Look::WindowBlue);
     setPalette(palette);
     setAutoFillBackground(true);
 
-    filledBox(this, PanelBlue, twRect(120, 120, 4845, 1875));
-    filledBox(this, WindowBlue, twRect(375, 240, 4335, 855));
+    Look::filledBox(this, Look::PanelBlue, twRect(120, 120, 4845, 1875));
+    Look::filledBox(this, Look::WindowBlue, twRect(375, 240, 4335, 855));
 
     lblMSG = new QLabel(this);
     lblMSG->setObjectName(QStringLiteral("lblMSG"));
@@ -58,19 +29,16 @@ frm42MSG::frm42MSG(QWidget *parent)
     lblMSG->setAutoFillBackground(true);
     QPalette labelPalette = lblMSG->palette();
     labelPalette.setColor(QPalette::Window, Qt::white);
-    labelPalette.setColor(QPalette::WindowText, WindowBlue);
+    labelPalette.setColor(QPalette::WindowText, Look::WindowBlue);
     lblMSG->setPalette(labelPalette);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(12);
-    lblMSG->setFont(font);
+    lblMSG->setFont(Look::arial(12));
     lblMSG->setAlignment(Qt::AlignCenter);
     lblMSG->setWordWrap(true);
     lblMSG->setLayoutDirection(Qt::RightToLeft);
     lblMSG->setTextFormat(Qt::PlainText);
 
-    cmdOK = pictureButton(this, "cmdOK", QStringLiteral(":/buttons/ok.svg"), twRect(2775, 1200, 1695, 615));
-    cmdCancel = pictureButton(this, "cmdCancel", QStringLiteral(":/buttons/cancel.svg"),
-                              twRect(615, 1200, 1695, 615));
+    cmdOK = Look::okButton(this, twRect(2775, 1200, 1695, 615));
+    cmdCancel = Look::crossButton(this, twRect(615, 1200, 1695, 615), "cmdCancel");
 
     connect(cmdOK, &QAbstractButton::clicked, this, [this] {
         m_answer = AnswerOK;
@@ -92,8 +60,7 @@ int frm42MSG::Mmsg(const QString &txt, int btype)
     lblMSG->setText(txt);
     QApplication::beep();
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Look::centreOnScreen(this);
     cmdOK->setFocus();
     exec();
     return m_answer == AnswerOK ? AnswerOK : AnswerCancel;

@@ -1,0 +1,114 @@
+#include "shell/Look.h"
+
+#include "shell/PictureButton.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTimer>
+
+namespace Look {
+
+namespace {
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // After the focus change, so that the click that gave the focus does not undo the selection.
+            if (auto *line = qobject_cast<QLineEdit *>(watched))
+                QTimer::singleShot(0, line, &QLineEdit::selectAll);
+            else if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+                QTimer::singleShot(0, plain, &QPlainTextEdit::selectAll);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QFont arial(qreal points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QWidget *filledBox(QWidget *parent, const QColor &color, const QRect &geometry)
+{
+    auto *box = new QWidget(parent);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, color);
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    box->setGeometry(geometry);
+    return box;
+}
+
+static PictureButton *pictureButton(QWidget *parent, const char *name, const QString &picture,
+                                    const QRect &geometry)
+{
+    auto *button = new PictureButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setFaceColor(WindowBlue);
+    button->setHoverColor(WindowBlue.lighter(140));
+    button->setPicture(QIcon(picture), geometry.size() - QSize(8, 8));
+    return button;
+}
+
+PictureButton *okButton(QWidget *parent, const QRect &geometry, const char *name)
+{
+    return pictureButton(parent, name, QStringLiteral(":/buttons/ok.svg"), geometry);
+}
+
+PictureButton *crossButton(QWidget *parent, const QRect &geometry, const char *name)
+{
+    return pictureButton(parent, name, QStringLiteral(":/buttons/cancel.svg"), geometry);
+}
+
+PictureButton *textButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new PictureButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setFont(arial(12, true));
+    button->setGeometry(geometry);
+    button->setFaceColor(Qt::white);
+    button->setHoverColor(HoverOrange);
+    button->setLayoutDirection(Qt::RightToLeft);
+    return button;
+}
+
+void paintChildWindow(QPainter &painter, const QRect &rect)
+{
+    static constexpr int StripHeight = 375;
+    static auto *background = new QSvgRenderer(QStringLiteral(":/window-background.svg"), qApp);
+    background->render(&painter, rect);
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), tw(StripHeight)), WindowBlue);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void selectAllOnFocus(QWidget *box)
+{
+    static auto *filter = new SelectAllFilter(qApp);
+    box->installEventFilter(filter);
+}
+
+} // namespace Look

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QLineEdit;
+class QPainter;
+class QWidget;
+class PictureButton;
+
+// What the program's windows share in their look.
+namespace Look {
+
+inline const QColor WindowBlue(21, 43, 127);    // dialog frames, strips, headings
+inline const QColor PanelBlue(204, 223, 255);   // message panel, feature names
+inline const QColor PanelGrey(224, 224, 224);   // entry dialog panels
+inline const QColor HoverOrange(255, 192, 128); // hovered and chosen buttons
+
+QFont arial(qreal points, bool bold = false);
+
+// A plain box of one colour, placed on parent.
+QWidget *filledBox(QWidget *parent, const QColor &color, const QRect &geometry);
+
+// The caption-less picture buttons of the dialogs.
+PictureButton *okButton(QWidget *parent, const QRect &geometry, const char *name = "cmdOK");
+PictureButton *crossButton(QWidget *parent, const QRect &geometry, const char *name);
+
+// A white text button with the hover colour, as in the windows' button rows.
+PictureButton *textButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+
+// The background of a child window: the picture, and the dark strip across the top.
+void paintChildWindow(QPainter &painter, const QRect &rect);
+
+// Puts a frameless dialog in the middle of the screen.
+void centreOnScreen(QWidget *window);
+
+// Selects the whole text of a box (line or plain text) whenever it gets the
+// focus, so that typing replaces it.
+void selectAllOnFocus(QWidget *box);
+
+} // namespace Look
