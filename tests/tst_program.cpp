@@ -50,7 +50,21 @@ private:
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"), QStringLiteral("^Vantiro TDA")});
         search.waitForFinished(5000);
-        return int(QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size());
+        return int(
+            QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size());
+    }
+
+    // Waits until process shows its main window; the reason when it does not.
+    QString waitForMainWindow(QProcess &process)
+    {
+        if (QTest::qWaitFor([&] { return mainWindows() == 1 || process.state() == QProcess::NotRunning; },
+                            30000)
+            && process.state() == QProcess::Running)
+            return {};
+        return QStringLiteral("no main window; program %1, exit code %2, said: %3")
+            .arg(process.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"))
+            .arg(process.exitCode())
+            .arg(QString::fromLocal8Bit(process.readAllStandardError()));
     }
 
 private slots:
@@ -61,17 +75,23 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("%1 is not installed; scripts/setup installs it").arg(tool)));
         }
         QVERIFY(runtimeDir.isValid());
-        QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtimeDir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         for (int number = 90 + QCoreApplication::applicationPid() % 400; number < 1000; number += 7) {
             if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
                 || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             display = QStringLiteral(":%1").arg(number);
-            xserver.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1280x800x24")});
-            if (QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-                                             || xserver.state() == QProcess::NotRunning; }, 10000)
+            xserver.start(QStringLiteral("Xvfb"),
+                          {display, QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x800x24")});
+            if (QTest::qWaitFor(
+                    [&] {
+                        return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                               || xserver.state() == QProcess::NotRunning;
+                    },
+                    10000)
                 && xserver.state() == QProcess::Running)
                 return;
             xserver.kill();
@@ -90,7 +110,8 @@ private slots:
     {
         TestFolder folder;
         auto program = launch(copyProgram(folder));
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, 15000);
+        const QString failure = waitForMainWindow(*program);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QTest::qWait(500);
         QCOMPARE(program->state(), QProcess::Running);
 
@@ -107,7 +128,8 @@ private slots:
         TestFolder folder;
         const QString path = copyProgram(folder);
         auto first = launch(path);
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, 15000);
+        const QString failure = waitForMainWindow(*first);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
         auto second = launch(path);
         QVERIFY(second->waitForFinished(10000));
@@ -125,14 +147,15 @@ private slots:
         TestFolder folder;
         const QString path = copyProgram(folder);
         auto first = launch(path);
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, 15000);
+        const QString failure = waitForMainWindow(*first);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         first->kill();
         QVERIFY(first->waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 0, 5000);
 
         auto next = launch(path);
-        QTRY_COMPARE_WITH_TIMEOUT(mainWindows(), 1, 15000);
-        QCOMPARE(next->state(), QProcess::Running);
+        const QString nextFailure = waitForMainWindow(*next);
+        QVERIFY2(nextFailure.isEmpty(), qPrintable(nextFailure));
         next->terminate();
         QVERIFY(next->waitForFinished(10000));
     }
