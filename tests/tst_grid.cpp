@@ -26,16 +26,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QStringList>("ascending");
-        QTest::newRow("numbers as numbers") << QStringList{"10", "9", "100", "2"} << QStringList{"2", "9", "10", "100"};
-        QTest::newRow("leading zero ties after its number") << QStringList{"12", "012", "11"}
-                                                            << QStringList{"11", "012", "12"};
-        QTest::newRow("numbers before texts") << QStringList{"abc", "10", "9", "שלוחה"}
-                                              << QStringList{"9", "10", "abc", "שלוחה"};
-        QTest::newRow("texts ignore case first") << QStringList{"b", "B", "a", "A"} << QStringList{"A", "a", "B", "b"};
-        QTest::newRow("hebrew alphabet") << QStringList{"שרה", "אבי", "דנה", "בני"}
-                                         << QStringList{"אבי", "בני", "דנה", "שרה"};
-        QTest::newRow("signs and decimals") << QStringList{"-1", "1.5", " 3 ", "1 2"}
-                                            << QStringList{"-1", "1.5", " 3 ", "1 2"};
+        QTest::newRow("numbers as numbers")
+            << QStringList{"10", "9", "100", "2"} << QStringList{"2", "9", "10", "100"};
+        QTest::newRow("leading zero ties after its number")
+            << QStringList{"12", "012", "11"} << QStringList{"11", "012", "12"};
+        QTest::newRow("numbers before texts")
+            << QStringList{"abc", "10", "9", "שלוחה"} << QStringList{"9", "10", "abc", "שלוחה"};
+        QTest::newRow("texts ignore case first")
+            << QStringList{"b", "B", "a", "A"} << QStringList{"A", "a", "B", "b"};
+        QTest::newRow("hebrew alphabet")
+            << QStringList{"שרה", "אבי", "דנה", "בני"} << QStringList{"אבי", "בני", "דנה", "שרה"};
+        QTest::newRow("signs and decimals")
+            << QStringList{"-1", "1.5", " 3 ", "1 2"} << QStringList{"-1", "1.5", " 3 ", "1 2"};
     }
     void sortOrder()
     {

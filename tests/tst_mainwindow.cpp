@@ -1,5 +1,7 @@
 #include "data/AppState.h"
 #include "data/frm12code.h"
+#include "registers/Frm09UpDate.h"
+#include "registers/frm13Book.h"
 #include "shell/PictureButton.h"
 #include "shell/frm01Main.h"
 #include "support/Dialogs.h"
@@ -134,23 +136,34 @@ private slots:
         window->cmdList->click();
         QCOMPARE(title(), QStringLiteral("רשימת קווים ושלוחות"));
         QTRY_VERIFY(!editor);
+        QVERIFY(window->registerWindow());
+        QCOMPARE(window->openGroupWindow()->widget(), window->registerWindow());
 
         window->cmdCodes->click();
         QVERIFY(window->codeEditor());
         window->cmdPhoneB->click();
         QCOMPARE(title(), QStringLiteral("ספר טלפונים"));
         QTRY_VERIFY(!window->codeEditor());
+        QVERIFY(window->phoneBook());
+        QVERIFY(!window->registerWindow());
     }
 
-    void codeEditorNeedsTheDataFile()
+    void windowsThatNeedTheDataFile_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("register") << "cmdList";
+        QTest::newRow("phone book") << "cmdPhoneB";
+        QTest::newRow("code editor") << "cmdCodes";
+    }
+    void windowsThatNeedTheDataFile()
+    {
+        QFETCH(QString, button);
         QVERIFY(QFile::remove(folder->dataFile()));
         start();
-        DialogAnswer reply(press("cmdOK"));
-        window->cmdCodes->click();
-        QVERIFY(reply.seen());
+        MessageAnswer reply;
+        window->findChild<QAbstractButton *>(button)->click();
         QCOMPARE(reply.message(), QStringLiteral("לא ניתן לפתוח את קובץ הנתונים"));
-        QVERIFY(!window->codeEditor());
+        QVERIFY(!window->openGroupWindow());
     }
 
     void companyLabelBeforeJuly2008_data()

@@ -15,4 +15,11 @@ extern FeatureCodeList FeatureCodes;
 // The answer of the last delete confirmation: 1 for OK, 2 otherwise.
 extern int MsgAnswer;
 
+// The register on show: 0 extensions (table stations), 1 outside lines (table lines).
+extern int RegisterList;
+// The position of the register entry chosen for editing; -1 before any.
+extern int RegisterRecordIndex;
+// The position of the phone book entry to edit; -1 when the entry dialog adds.
+extern int BookRecordIndex;
+
 void resetAppState();

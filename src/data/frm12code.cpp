@@ -114,7 +114,7 @@ void frm12code::CmdUpdate_Click()
     const FeatureCodeList codes = typedCodes();
     if (!AppDatabase || !saveFeatureCodes(*AppDatabase, codes)) {
         // Nothing was written; the typed codes stay in the boxes for another try.
-        Mmsg(QStringLiteral("שמירת הנתונים נכשלה"), 1, this);
+        Mmsg(Messages::SaveFailed, 1, this);
         return;
     }
     FeatureCodes = codes;

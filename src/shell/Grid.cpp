@@ -493,7 +493,12 @@ void Grid::setCellPicture(const QIcon &picture)
 
 void Grid::addItem(const QString &tabbedText)
 {
-    m_model->appendRow(tabbedText.split(u'\t'));
+    addRow(tabbedText.split(u'\t'));
+}
+
+void Grid::addRow(const QStringList &cells)
+{
+    m_model->appendRow(cells);
     const int row = rows() - 1;
     if (const auto it = m_rowHeights.constFind(row); it != m_rowHeights.constEnd() && !m_model->inBatch())
         verticalHeader()->resizeSection(row - 1, tw(*it));

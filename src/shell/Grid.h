@@ -109,6 +109,8 @@ public:
 
     // Appends a row from tab-separated texts, starting at column 0; missing cells stay empty.
     void addItem(const QString &tabbedText);
+    // Appends a row of cells as they are, tabs included.
+    void addRow(const QStringList &cells);
     // Empties every text; sizes and formats stay.
     void clear();
 

@@ -4,8 +4,10 @@
 #include "shell/Twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -97,6 +99,65 @@ void paintChildWindow(QPainter &painter, const QRect &rect)
     static auto *background = new QSvgRenderer(QStringLiteral(":/window-background.svg"), qApp);
     background->render(&painter, rect);
     painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), tw(StripHeight)), WindowBlue);
+}
+
+void entryDialogFrame(QDialog *dialog, int width, int height)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setFixedSize(tw(width), tw(height));
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, WindowBlue);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+    filledBox(dialog, PanelGrey, twRect(60, 60, width - 120, height - 120));
+    centreOnScreen(dialog);
+}
+
+QLabel *captionLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(arial(12, true));
+    label->setAlignment(Qt::AlignCenter);
+    label->setLayoutDirection(Qt::RightToLeft);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+
+QLineEdit *entryBox(QWidget *parent, const char *name, int maxLength, const QRect &geometry)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setFont(arial(12, true));
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, WindowBlue);
+    box->setPalette(palette);
+    return box;
+}
+
+QLabel *dialogHeading(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(arial(14));
+    label->setAlignment(Qt::AlignCenter);
+    label->setLayoutDirection(Qt::RightToLeft);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, WindowBlue);
+    label->setPalette(palette);
+    return label;
 }
 
 void centreOnScreen(QWidget *window)

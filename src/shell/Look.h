@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QRect>
 
+class QDialog;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QWidget;
@@ -34,6 +36,16 @@ void paintChildWindow(QPainter &painter, const QRect &rect);
 
 // Puts a frameless dialog in the middle of the screen.
 void centreOnScreen(QWidget *window);
+
+// The entry dialogs' frame: borderless, modal, centred, a light-grey panel on
+// dark blue. Sizes in twips.
+void entryDialogFrame(QDialog *dialog, int width, int height);
+// A white, bold caption beside an entry box.
+QLabel *captionLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry);
+// An entry box of the dialogs: bold dark-blue text, right to left, at most maxLength characters.
+QLineEdit *entryBox(QWidget *parent, const char *name, int maxLength, const QRect &geometry);
+// The heading across the top of an entry dialog.
+QLabel *dialogHeading(QWidget *parent, const char *name, const QString &text, const QRect &geometry);
 
 // Selects the whole text of a box (line or plain text) whenever it gets the
 // focus, so that typing replaces it.

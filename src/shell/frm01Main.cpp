@@ -3,6 +3,8 @@
 #include "data/AppState.h"
 #include "data/Settings.h"
 #include "data/frm12code.h"
+#include "registers/Frm09UpDate.h"
+#include "registers/frm13Book.h"
 #include "shell/Look.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
@@ -239,35 +241,33 @@ void frm01Main::cmdTDA_Click()
 
 void frm01Main::cmdList_Click()
 {
-    setTitle(QStringLiteral("רשימת קווים ושלוחות"));
-    closeGroupWindowsExcept(RegisterWindow);
+    showGroupWindow(RegisterWindow, QStringLiteral("רשימת קווים ושלוחות"), [] { return new Frm09UpDate; });
 }
 
 void frm01Main::cmdPhoneB_Click()
 {
-    setTitle(QStringLiteral("ספר טלפונים"));
-    closeGroupWindowsExcept(PhoneBookWindow);
+    showGroupWindow(PhoneBookWindow, QStringLiteral("ספר טלפונים"), [] { return new frm13Book; });
 }
 
 void frm01Main::cmdCodes_Click()
 {
-    if (!databaseAvailable())
-        return;
-    setTitle(QStringLiteral("עדכון קודים להפעלת המרכזיה"));
-    if (!m_group[CodeEditorWindow])
-        m_group[CodeEditorWindow] = showInArea(new frm12code);
-    m_group[CodeEditorWindow]->show();
-    m_group[CodeEditorWindow]->raise();
-    mdiArea->setActiveSubWindow(m_group[CodeEditorWindow]);
-    closeGroupWindowsExcept(CodeEditorWindow);
+    showGroupWindow(CodeEditorWindow, QStringLiteral("עדכון קודים להפעלת המרכזיה"), [] { return new frm12code; });
 }
 
-bool frm01Main::databaseAvailable()
+void frm01Main::showGroupWindow(GroupWindow kind, const QString &title, const std::function<QWidget *()> &make)
 {
-    if (AppDatabase)
-        return true;
-    Mmsg(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים"), 1, this);
-    return false;
+    // These windows work on the data file; without it they do not open.
+    if (!AppDatabase) {
+        Mmsg(Messages::NoDataFile, 1, this);
+        return;
+    }
+    setTitle(title);
+    if (!m_group[kind])
+        m_group[kind] = showInArea(make());
+    m_group[kind]->show();
+    m_group[kind]->raise();
+    mdiArea->setActiveSubWindow(m_group[kind]);
+    closeGroupWindowsExcept(kind);
 }
 
 QMdiSubWindow *frm01Main::showInArea(QWidget *window)
@@ -297,6 +297,16 @@ QMdiSubWindow *frm01Main::openGroupWindow() const
             return window;
     }
     return nullptr;
+}
+
+Frm09UpDate *frm01Main::registerWindow() const
+{
+    return m_group[RegisterWindow] ? qobject_cast<Frm09UpDate *>(m_group[RegisterWindow]->widget()) : nullptr;
+}
+
+frm13Book *frm01Main::phoneBook() const
+{
+    return m_group[PhoneBookWindow] ? qobject_cast<frm13Book *>(m_group[PhoneBookWindow]->widget()) : nullptr;
 }
 
 frm12code *frm01Main::codeEditor() const

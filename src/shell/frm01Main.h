@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QMdiArea;
@@ -12,6 +13,8 @@ class QMdiSubWindow;
 class QTimer;
 class PictureButton;
 class frm12code;
+class frm13Book;
+class Frm09UpDate;
 
 struct MainWindowOptions {
     QString programFolder; // where price.mdb lives; the executable's folder when empty
@@ -37,6 +40,8 @@ public:
 
     // The open child window of the register / phone book / code editor group, if any.
     QMdiSubWindow *openGroupWindow() const;
+    Frm09UpDate *registerWindow() const;
+    frm13Book *phoneBook() const;
     frm12code *codeEditor() const;
 
     QWidget *Picture1 = nullptr;
@@ -78,7 +83,8 @@ private:
 
     QMdiSubWindow *showInArea(QWidget *window);
     void closeGroupWindowsExcept(GroupWindow keep);
-    bool databaseAvailable();
+    // Shows one window of the group (loading it when it is not open) and closes the others.
+    void showGroupWindow(GroupWindow kind, const QString &title, const std::function<QWidget *()> &make);
 
     QString m_programFolder;
     bool m_startupSucceeded = false;

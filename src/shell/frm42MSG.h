@@ -27,3 +27,11 @@ private:
 
 // Shows the message dialog once; see frm42MSG::Mmsg.
 int Mmsg(const QString &txt, int btype, QWidget *parent = nullptr);
+
+// The messages more than one window shows.
+namespace Messages {
+inline const QString SaveFailed = QStringLiteral("שמירת הנתונים נכשלה");
+inline const QString NoDataFile = QStringLiteral("לא ניתן לפתוח את קובץ הנתונים");
+inline const QString EmptyTable = QStringLiteral("אין ערכים בטבלה");
+inline const QString ConfirmDelete = QStringLiteral("נתון זה ימחק. האם להמשיך?");
+} // namespace Messages

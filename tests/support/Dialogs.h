@@ -9,47 +9,58 @@
 #include <functional>
 #include <memory>
 
-// Answers the next modal dialog once it is up: action gets the dialog, and the
-// text of its lblMSG is kept for the test to read.
+// Answers the next modal dialog (the next one with that object name, when one
+// is given) once it is up: action gets the dialog, and the text of its lblMSG
+// is kept for the test to read.
 class DialogAnswer {
 public:
-    explicit DialogAnswer(std::function<void(QWidget *)> action)
+    explicit DialogAnswer(std::function<void(QWidget *)> action, const QString &name = QString())
+        : m_state(std::make_shared<State>())
     {
         auto timer = std::make_shared<QTimer>();
         timer->setInterval(10);
-        QObject::connect(timer.get(), &QTimer::timeout, [this, action, timer] {
+        std::weak_ptr<QTimer> weakTimer = timer;
+        QObject::connect(timer.get(), &QTimer::timeout, [state = m_state, action, name, weakTimer] {
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog)
+            if (!dialog || (!name.isEmpty() && dialog->objectName() != name))
                 return;
-            timer->stop();
-            m_seen = true;
+            if (auto t = weakTimer.lock())
+                t->stop();
+            state->seen = true;
             if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblMSG")))
-                m_message = label->text();
+                state->message = label->text();
             action(dialog);
         });
         timer->start();
         m_timer = timer;
     }
-    ~DialogAnswer()
-    {
-        if (m_timer)
-            m_timer->stop();
-    }
+    ~DialogAnswer() { m_timer->stop(); }
+    DialogAnswer(const DialogAnswer &) = delete;
+    DialogAnswer &operator=(const DialogAnswer &) = delete;
 
-    bool seen() const { return m_seen; }
-    QString message() const { return m_message; }
+    bool seen() const { return m_state->seen; }
+    QString message() const { return m_state->message; }
 
 private:
+    struct State {
+        bool seen = false;
+        QString message;
+    };
+    std::shared_ptr<State> m_state;
     std::shared_ptr<QTimer> m_timer;
-    bool m_seen = false;
-    QString m_message;
 };
 
 // Presses a named button of a dialog.
-inline std::function<void(QWidget *)> press(const char *buttonName)
+inline std::function<void(QWidget *)> press(const QString &buttonName)
 {
     return [buttonName](QWidget *dialog) {
-        if (auto *button = dialog->findChild<QAbstractButton *>(QString::fromLatin1(buttonName)))
+        if (auto *button = dialog->findChild<QAbstractButton *>(buttonName))
             button->click();
     };
 }
+
+// Shows the message of the next message dialog and presses its OK; returns its text.
+class MessageAnswer : public DialogAnswer {
+public:
+    MessageAnswer() : DialogAnswer(press(QStringLiteral("cmdOK")), QStringLiteral("frm42MSG")) {}
+};

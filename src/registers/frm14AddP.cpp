@@ -1,0 +1,126 @@
+#include "registers/frm14AddP.h"
+
+#include "data/AppState.h"
+#include "registers/frm13Book.h"
+#include "shell/Look.h"
+#include "shell/PictureButton.h"
+#include "shell/Twips.h"
+#include "shell/frm42MSG.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+frm14AddP::frm14AddP(frm13Book *book) : QDialog(book), m_book(book)
+{
+    setObjectName(QStringLiteral("frm14AddP"));
+    Look::entryDialogFrame(this, 5595, 5055);
+    const bool adding = BookRecordIndex == -1;
+
+    Label1 = Look::dialogHeading(this, "Label1",
+                                 adding ? QStringLiteral("הוספת שם חדש") : QStringLiteral("עריכת שם קיים"),
+                                 twRect(1245, 120, 3255, 375));
+    const std::array<QString, FieldCount> captions{QStringLiteral("שם"),
+                                                   QStringLiteral("טלפון 1"),
+                                                   QStringLiteral("טלפון 2"),
+                                                   QStringLiteral("כתובת"),
+                                                   QStringLiteral("דוא") + QChar(u'"') + QStringLiteral("ל"),
+                                                   QStringLiteral("הערה")};
+    for (int i = 0; i < FieldCount; ++i) {
+        const int top = 600 + 480 * i;
+        const QByteArray name = "Label2_" + QByteArray::number(i);
+        Label2[i] = Look::captionLabel(this, name.constData(), captions[i], twRect(3765, top, 1335, 420));
+        if (i < FieldCount - 1) {
+            const QByteArray boxName = "Text1_" + QByteArray::number(i);
+            Text1[i] = Look::entryBox(this, boxName.constData(), 40, twRect(525, top, 3255, 420));
+            Look::selectAllOnFocus(Text1[i]);
+        }
+    }
+    // The remark: several lines, three rows high.
+    remark = new QPlainTextEdit(this);
+    remark->setObjectName(QStringLiteral("Text1_5"));
+    remark->setGeometry(twRect(525, 600 + 480 * 5, 3255, 1260));
+    remark->setFont(Look::arial(12, true));
+    remark->setLayoutDirection(Qt::RightToLeft);
+    remark->setTabChangesFocus(true);
+    QPalette palette = remark->palette();
+    palette.setColor(QPalette::Text, Look::WindowBlue);
+    remark->setPalette(palette);
+    Look::selectAllOnFocus(remark);
+    connect(remark, &QPlainTextEdit::textChanged, this, &frm14AddP::limitRemark);
+
+    cmdOK = Look::okButton(this, twRect(3030, 4380, 1215, 495));
+    cmdQuit = Look::crossButton(this, twRect(1350, 4380, 1215, 495), "cmdQuit");
+    connect(cmdOK, &QAbstractButton::clicked, this, &frm14AddP::cmdOK_Click);
+    connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    for (int i = 1; i < FieldCount; ++i)
+        setTabOrder(box(i - 1), box(i));
+    setTabOrder(remark, cmdOK);
+    setTabOrder(cmdOK, cmdQuit);
+
+    // An edit shows the entry the user chose, read from the book's own cursor.
+    if (!adding) {
+        if (TableCursor *table = m_book->cursor()) {
+            table->moveFirst();
+            table->move(BookRecordIndex);
+            for (int i = 0; i < FieldCount - 1; ++i) {
+                const QString text = table->text(i);
+                Text1[i]->setMaxLength(qMax(40, int(text.size()))); // a longer stored text still shows whole
+                Text1[i]->setText(text);
+            }
+            const QString stored = table->text(5);
+            m_remarkLimit = qMax(int(RemarkLimit), int(stored.size()));
+            remark->setPlainText(stored);
+        }
+    }
+    Text1[0]->setFocus();
+}
+
+QWidget *frm14AddP::box(int index) const
+{
+    return index < FieldCount - 1 ? static_cast<QWidget *>(Text1[index]) : remark;
+}
+
+QString frm14AddP::fieldText(int index) const
+{
+    return index < FieldCount - 1 ? Text1[index]->text() : remark->toPlainText();
+}
+
+void frm14AddP::limitRemark()
+{
+    const QString text = remark->toPlainText();
+    if (text.size() <= m_remarkLimit)
+        return;
+    // Whatever was typed or pasted past the limit is cut off at the limit.
+    const QSignalBlocker quiet(remark);
+    const int position = remark->textCursor().position();
+    remark->setPlainText(text.left(m_remarkLimit));
+    QTextCursor cursor = remark->textCursor();
+    cursor.setPosition(qMin(position, m_remarkLimit));
+    remark->setTextCursor(cursor);
+}
+
+void frm14AddP::cmdOK_Click()
+{
+    // An entry without a name is not saved; the dialog closes all the same.
+    if (!Text1[0]->text().isEmpty()) {
+        ColumnValues values;
+        for (int i = 0; i < FieldCount; ++i)
+            values.append({i, fieldText(i)});
+        bool saved = false;
+        if (BookRecordIndex == -1) {
+            const auto table = AppDatabase ? AppDatabase->openTable(QStringLiteral("my_phone")) : nullptr;
+            saved = table && table->addNew(values);
+        } else {
+            TableCursor *table = m_book->cursor();
+            saved = table && table->update(values);
+        }
+        if (!saved) {
+            Mmsg(Messages::SaveFailed, 1, this);
+            return;
+        }
+    }
+    m_book->Fill_listB();
+    accept();
+}
