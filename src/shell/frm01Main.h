@@ -12,6 +12,7 @@ class QMdiSubWindow;
 class QTimer;
 class PictureButton;
 class frm12code;
+class frm02TDA;
 
 struct MainWindowOptions {
     QString programFolder; // where price.mdb lives; the executable's folder when empty
@@ -38,6 +39,8 @@ public:
     // The open child window of the register / phone book / code editor group, if any.
     QMdiSubWindow *openGroupWindow() const;
     frm12code *codeEditor() const;
+    // The guide window once it has been opened; it stays loaded from then on.
+    frm02TDA *guide() const;
 
     QWidget *Picture1 = nullptr;
     QLabel *lblPBXtype = nullptr;
@@ -83,4 +86,5 @@ private:
     QString m_programFolder;
     bool m_startupSucceeded = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
+    QPointer<QMdiSubWindow> m_guide;
 };
