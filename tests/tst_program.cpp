@@ -67,8 +67,10 @@ private slots:
                 || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             display = QStringLiteral(":%1").arg(number);
-            xserver.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                   QStringLiteral("-screen"), QStringLiteral("0"),
+            // -noreset: without it the server resets whenever its last client leaves,
+            // and a program started in that moment cannot connect.
+            xserver.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                                                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("1280x800x24")});
             if (QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
                                              || xserver.state() == QProcess::NotRunning; }, 10000)
