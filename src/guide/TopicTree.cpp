@@ -18,6 +18,10 @@ QString fromView(std::u16string_view text)
 void LayoutTreeRightToLeft(QTreeWidget *tree)
 {
     tree->setLayoutDirection(Qt::RightToLeft);
+    // When the selection moves, the view repaints a right-to-left row without
+    // its branch area, which keeps the old highlight: repaint the whole view.
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree->viewport(),
+                     qOverload<>(&QWidget::update));
     tree->viewport()->update();
 }
 

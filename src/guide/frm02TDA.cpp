@@ -128,6 +128,7 @@ void frm02TDA::buildTitleBand()
         return label;
     };
     lblKot = title("lblKot", QString(), twRect(1060, 15, 7715, 300), Qt::AlignRight | Qt::AlignAbsolute);
+    lblKot->setIndent(tw(45)); // keeps the heading's first letter off the label's edge
     Label2_1 =
         title("Label2_1", QStringLiteral("רשימת נושאים"), twRect(9480, 15, 2805, 300), Qt::AlignHCenter);
     Label1_3 =
@@ -155,6 +156,12 @@ void frm02TDA::buildPageArea()
     lbl7665d_0->setFont(arial(14.25));
     lbl7665d_0->setLayoutDirection(Qt::RightToLeft);
     lbl7665d_0->setAttribute(Qt::WA_TranslucentBackground);
+    // Our Arial is wider than the one the layout was measured with: the label
+    // grows leftward from its right edge, under the drawing's arrow, so that
+    // its last letter is not cut off.
+    const int needed = lbl7665d_0->sizeHint().width();
+    if (needed > lbl7665d_0->width())
+        lbl7665d_0->setGeometry(lbl7665d_0->geometry().adjusted(lbl7665d_0->width() - needed, 0, 0, 0));
 
     picButt7636 = whitePanel(this, "picButt7636");
     picProgB = whitePanel(this, "picProgB");
