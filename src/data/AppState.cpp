@@ -6,6 +6,8 @@ int MsgAnswer = 0;
 int RegisterList = 0;
 int RegisterRecordIndex = -1;
 int BookRecordIndex = -1;
+int CurrentFamily = 0;
+QString FamilyTitle;
 
 void resetAppState()
 {
@@ -15,4 +17,6 @@ void resetAppState()
     RegisterList = 0;
     RegisterRecordIndex = -1;
     BookRecordIndex = -1;
+    CurrentFamily = 0;
+    FamilyTitle.clear();
 }

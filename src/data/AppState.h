@@ -14,6 +14,10 @@ extern std::unique_ptr<Database> AppDatabase;
 extern FeatureCodeList FeatureCodes;
 // The answer of the last delete confirmation: 1 for OK, 2 otherwise.
 extern int MsgAnswer;
+// The phone family the guide shows: 0 NT, 1 DT or T7600, 2 simple telephone.
+extern int CurrentFamily;
+// The family's heading prefix, ending in " - "; empty until a family is chosen.
+extern QString FamilyTitle;
 
 // The register on show: 0 extensions (table stations), 1 outside lines (table lines).
 extern int RegisterList;

@@ -6,6 +6,7 @@
 #include "registers/Frm09UpDate.h"
 #include "registers/frm13Book.h"
 #include "shell/Look.h"
+#include "guide/frm02TDA.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm42MSG.h"
@@ -235,7 +236,13 @@ void frm01Main::Timer1_Timer()
 void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
-    // The guide window opens here once it is part of the program.
+    if (!m_guide)
+        m_guide = showInArea(new frm02TDA(m_programFolder));
+    m_guide->show();
+    m_guide->raise();
+    mdiArea->setActiveSubWindow(m_guide);
+    // Whatever family is chosen, until a family button or a topic writes it.
+    guide()->lblKot->setText(QStringLiteral("טלפוני IP מסדרת NT"));
     closeGroupWindowsExcept(GroupWindowCount);
 }
 
@@ -312,6 +319,11 @@ frm13Book *frm01Main::phoneBook() const
 frm12code *frm01Main::codeEditor() const
 {
     return m_group[CodeEditorWindow] ? qobject_cast<frm12code *>(m_group[CodeEditorWindow]->widget()) : nullptr;
+}
+
+frm02TDA *frm01Main::guide() const
+{
+    return m_guide ? qobject_cast<frm02TDA *>(m_guide->widget()) : nullptr;
 }
 
 bool frm01Main::ExecuteLink(const QString &url)

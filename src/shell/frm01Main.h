@@ -15,6 +15,7 @@ class PictureButton;
 class frm12code;
 class frm13Book;
 class Frm09UpDate;
+class frm02TDA;
 
 struct MainWindowOptions {
     QString programFolder; // where price.mdb lives; the executable's folder when empty
@@ -43,6 +44,8 @@ public:
     Frm09UpDate *registerWindow() const;
     frm13Book *phoneBook() const;
     frm12code *codeEditor() const;
+    // The guide window once it has been opened; it stays loaded from then on.
+    frm02TDA *guide() const;
 
     QWidget *Picture1 = nullptr;
     QLabel *lblPBXtype = nullptr;
@@ -89,4 +92,5 @@ private:
     QString m_programFolder;
     bool m_startupSucceeded = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
+    QPointer<QMdiSubWindow> m_guide;
 };

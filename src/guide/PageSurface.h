@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+// The white surface the instruction pages are printed on: one line per print,
+// one below the other at a fixed pitch, right-aligned and read right to left.
+// It keeps what was printed until it is cleared, and a drawing colour that
+// stays in force until it is set again; clearing does not reset it. It neither
+// wraps nor scrolls: what runs past its edges is not seen.
+class PageSurface : public QWidget {
+    Q_OBJECT
+public:
+    struct PrintedLine {
+        QColor colour;
+        QString text;
+        int row; // of its first line; a CR LF in the text moves on one row
+    };
+
+    explicit PageSurface(QWidget *parent = nullptr);
+
+    void clear();
+    void setDrawingColour(const QColor &colour);
+    QColor drawingColour() const { return m_colour; }
+    void printLine(const QString &text);
+
+    const QList<PrintedLine> &printedLines() const { return m_lines; }
+
+    // 270 twips from one line to the next.
+    static int linePitch();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<PrintedLine> m_lines;
+    QColor m_colour;
+    int m_nextRow = 0;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <array>
+#include <span>
+
+class QLabel;
+class QSvgRenderer;
+class QSvgWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class PageSurface;
+class PictureButton;
+struct Family;
+struct NodeGroup;
+struct Page;
+
+// The guide window: the family buttons at the right, the topic tree beside
+// them, and the page area at the left, where one of seven panels lying on the
+// same rectangle is seen at a time.
+class frm02TDA : public QWidget {
+    Q_OBJECT
+public:
+    // programFolder: where help.pdf lies.
+    explicit frm02TDA(const QString &programFolder, QWidget *parent = nullptr);
+
+    // Shows what a topic text of the tree stands for; a text that is no topic does nothing.
+    void ShowTopic(const QString &topic);
+    // Empties the page surface and hides the controls that some topics show on it.
+    void ClearPage();
+
+    void FillTreeCommon();
+    void FillTreeModelsNT();
+    void FillTreeModelsDT();
+    void FillTreeModelsT7600();
+    void FillTreeSimple();
+
+    // The panel of the page area seen now.
+    QWidget *frontPanel() const { return m_front; }
+    void bringToFront(QWidget *panel);
+
+    QWidget *Picture2 = nullptr;
+    QLabel *lblKot = nullptr;
+    QLabel *Label2_1 = nullptr;
+    QLabel *Label1_3 = nullptr;
+
+    PageSurface *picText = nullptr;
+    QWidget *picPhones = nullptr;
+    QWidget *picDemo1 = nullptr;
+    QWidget *pic7665Demo = nullptr;
+    QWidget *picButt7636 = nullptr;
+    QWidget *picProgB = nullptr;
+    QWidget *picTichnutKlali = nullptr;
+
+    QSvgWidget *ImageDemo1 = nullptr;
+    QSvgWidget *imgDemo7665 = nullptr;
+    QLabel *lbl7665d_0 = nullptr;
+
+    QTreeWidget *TVW1 = nullptr;
+
+    PictureButton *cmdNT = nullptr;
+    PictureButton *cmdDT = nullptr;
+    PictureButton *cmdT7600 = nullptr;
+    PictureButton *cmdSimple = nullptr;
+
+    // On the page surface.
+    QLabel *lblGridLetters = nullptr;
+    QWidget *GridLetters = nullptr;
+    PictureButton *cmdShowL = nullptr;
+    QSvgWidget *imgScreen = nullptr;
+    QLabel *lblLink = nullptr;
+
+    QLabel *imgHand = nullptr;
+
+public slots:
+    void cmdShowL_Click();
+    void lblLink_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildTitleBand();
+    void buildPageArea();
+    void buildSurfaceControls();
+    void buildFamilyButtons();
+    void selectFamily(const Family &family);
+    void addNodes(std::span<const NodeGroup> groups);
+    void drawPage(const Page &page, const QString &topic);
+    QWidget *panelNamed(const QString &name) const;
+
+    QString m_programFolder;
+    QSvgRenderer *m_background = nullptr;
+    std::array<QWidget *, 7> m_panels{};
+    QWidget *m_front = nullptr;
+    QHash<QString, QTreeWidgetItem *> m_nodeKeys;
+};
+
+// Lays a tree out right to left: top-level nodes at the right edge, expand
+// marks and indentation running leftward.
+void LayoutTreeRightToLeft(QTreeWidget *tree);

@@ -1,0 +1,243 @@
+// guide-export run as a reviewer runs it, and its pages held against what the
+// guide window shows for the same clicks.
+
+#include "data/AppState.h"
+#include "guide/PageSurface.h"
+#include "guide/frm02TDA.h"
+#include "support/TestFolder.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QSvgWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runExport(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(GUIDE_EXPORT_PATH), arguments);
+    Run run;
+    if (!process.waitForFinished(30000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QJsonArray exportedFamilies(const QStringList &arguments)
+{
+    const Run run = runExport(arguments);
+    if (run.exitCode != 0)
+        qWarning("guide-export failed: %s", run.err.constData());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("no JSON: %s", qPrintable(error.errorString()));
+    return document.object().value(QStringLiteral("families")).toArray();
+}
+
+int countNodes(const QJsonArray &nodes)
+{
+    int count = 0;
+    for (const QJsonValue &node : nodes)
+        count += 1 + countNodes(node[QStringLiteral("children")].toArray());
+    return count;
+}
+
+QJsonObject pageFor(const QJsonObject &family, const QString &routine)
+{
+    for (const QJsonValue &page : family[QStringLiteral("pages")].toArray()) {
+        if (page[QStringLiteral("routine")].toString() == routine)
+            return page.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_GuideExport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestFolder> folder;
+
+    static void clickNode(QTreeWidget *tree, const QString &text)
+    {
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
+            if ((*it)->text(0) == text)
+                item = *it;
+        }
+        QVERIFY2(item, qPrintable(text));
+        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+    static QJsonArray treeOf(const QTreeWidgetItem *parent, const QTreeWidget *tree)
+    {
+        QJsonArray nodes;
+        const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+        for (int i = 0; i < count; ++i) {
+            const QTreeWidgetItem *item = parent ? parent->child(i) : tree->topLevelItem(i);
+            nodes.append(QJsonObject{{"text", item->text(0)},
+                                     {"blue", item->foreground(0).color() == QColor(0, 0, 255)},
+                                     {"children", treeOf(item, tree)}});
+        }
+        return nodes;
+    }
+
+private slots:
+    void init()
+    {
+        resetAppState();
+        FeatureCodes = defaultFeatureCodes();
+        folder = std::make_unique<TestFolder>();
+    }
+    void cleanup()
+    {
+        resetAppState();
+        folder.reset();
+    }
+
+    void writesEveryFamily()
+    {
+        const QJsonArray families = exportedFamilies({"--json", "--default-codes"});
+        QCOMPARE(families.size(), 4);
+        const QStringList buttons{"cmdNT", "cmdDT", "cmdT7600", "cmdSimple"};
+        const QList<int> values{0, 1, 1, 2};
+        const QList<int> nodes{65, 65, 65, 34};
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject family = families[i].toObject();
+            QCOMPARE(family["button"].toString(), buttons[i]);
+            QCOMPARE(family["CurrentFamily"].toInt(), values[i]);
+            QVERIFY(family["FamilyTitle"].toString().endsWith(" - "));
+            QCOMPARE(countNodes(family["tree"].toArray()), nodes[i]);
+            for (const char *routine :
+                 {"PageMakingCall", "PageAnsweringCall", "PageCallTransfer", "PageRedial"})
+                QVERIFY2(!pageFor(family, routine).isEmpty(), routine);
+        }
+    }
+
+    // Every exported page is what the window draws after the same clicks:
+    // heading, each line's text and colour, the controls it shows and the
+    // colour it leaves.
+    void pagesEqualWhatTheSurfaceShows()
+    {
+        const QJsonArray families = exportedFamilies({"--json", "--default-codes"});
+        QVERIFY(!families.isEmpty());
+        frm02TDA guide(folder->path());
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+
+        for (const QJsonValue &familyValue : families) {
+            const QJsonObject family = familyValue.toObject();
+            auto *button = guide.findChild<QAbstractButton *>(family["button"].toString());
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(guide.lblKot->text(), family["caption"].toString());
+            QCOMPARE(FamilyTitle, family["FamilyTitle"].toString());
+            QCOMPARE(treeOf(nullptr, guide.TVW1), family["tree"].toArray());
+
+            for (const QJsonValue &pageValue : family["pages"].toArray()) {
+                const QJsonObject page = pageValue.toObject();
+                const QColor before = guide.picText->drawingColour();
+                clickNode(guide.TVW1, page["topic"].toString());
+                QCOMPARE(guide.lblKot->text(), page["heading"].toString());
+
+                const QList<PageSurface::PrintedLine> printed = guide.picText->printedLines();
+                const QJsonArray lines = page["lines"].toArray();
+                QCOMPARE(printed.size(), lines.size());
+                for (int i = 0; i < printed.size(); ++i) {
+                    QCOMPARE(printed[i].text, lines[i]["text"].toString());
+                    const QJsonValue colour = lines[i]["colour"];
+                    QCOMPARE(printed[i].colour, colour.isNull() ? before : QColor(colour.toString()));
+                }
+                QStringList visible;
+                for (const char *name : {"imgScreen", "lblLink", "cmdShowL"}) {
+                    if (guide.findChild<QWidget *>(name)->isVisible())
+                        visible << name;
+                }
+                QStringList shows;
+                for (const QJsonValue &name : page["shows"].toArray())
+                    shows << name.toString();
+                QCOMPARE(visible, shows);
+                const QJsonValue endColour = page["endColour"];
+                QCOMPARE(guide.picText->drawingColour(),
+                         endColour.isNull() ? before : QColor(endColour.toString()));
+            }
+
+            for (const QJsonValue &panelValue : family["panels"].toArray()) {
+                const QJsonObject panel = panelValue.toObject();
+                const QString headingBefore = guide.lblKot->text();
+                clickNode(guide.TVW1, panel["topic"].toString());
+                QCOMPARE(guide.frontPanel()->objectName(), panel["panel"].toString());
+                QCOMPARE(guide.lblKot->text(),
+                         panel["heading"].isNull() ? headingBefore : panel["heading"].toString());
+                for (const QJsonValue &name : panel["shows"].toArray())
+                    QVERIFY(guide.findChild<QWidget *>(name.toString())->isVisible());
+            }
+        }
+    }
+
+    void usesTheCodesOfADataFile()
+    {
+        const FeatureCodeList defaults = defaultFeatureCodes();
+        QStringList codes(defaults.begin(), defaults.end());
+        codes[1] = QStringLiteral("71");
+        codes[32] = QString();
+        folder->setCodeRows(codes);
+
+        const QJsonArray families = exportedFamilies({"--db", folder->dataFile(), "--json"});
+        QCOMPARE(families.size(), 4);
+        for (const QJsonValue &family : families) {
+            const QString making = QJsonDocument(pageFor(family.toObject(), "PageMakingCall")).toJson();
+            const QString transfer = QJsonDocument(pageFor(family.toObject(), "PageCallTransfer")).toJson();
+            QCOMPARE(making.count(QStringLiteral(" 71 ")), 1);
+            QVERIFY(!making.contains(QStringLiteral(" 9 ")));
+            QVERIFY(transfer.contains(QStringLiteral(" 9")));
+            QVERIFY(!transfer.contains(QStringLiteral("71")));
+        }
+        const QJsonArray redial = pageFor(families[3].toObject(), "PageRedial")["lines"].toArray();
+        QVERIFY(!redial.last()["text"].toString().contains(u'#'));
+    }
+
+    void refusesWhatItCannotDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("nothing") << QStringList{} << 2;
+        QTest::newRow("no codes chosen") << QStringList{"--json"} << 2;
+        QTest::newRow("no format") << QStringList{"--default-codes"} << 2;
+        QTest::newRow("both code sources") << QStringList{"--json", "--default-codes", "--db", "x"} << 2;
+        QTest::newRow("--db without a path") << QStringList{"--json", "--db"} << 2;
+        QTest::newRow("unknown option") << QStringList{"--json", "--default-codes", "--xml"} << 2;
+        QTest::newRow("missing data file") << QStringList{"--json", "--db", "/nonexistent/price.mdb"} << 1;
+    }
+    void refusesWhatItCannotDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        const Run run = runExport(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!run.err.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_GuideExport)
+#include "tst_guideexport.moc"
