@@ -90,7 +90,8 @@ QString surfaceControlName(SurfaceControl control)
 
 const Page *findPage(QStringView routine)
 {
-    for (const auto area : {basicOperationPages}) {
+    for (const auto area : {basicOperationPages, callHandlingPages, extensionSettingPages, diallingPages,
+                            additionsPages, displayMenuPages, managerPages, shortcutsPages}) {
         for (const Page &page : area()) {
             if (QStringView(page.routine) == routine)
                 return &page;

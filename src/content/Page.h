@@ -101,3 +101,10 @@ const Page *findPage(QStringView routine);
 
 // The pages of each content area.
 std::span<const Page> basicOperationPages();
+std::span<const Page> callHandlingPages();
+std::span<const Page> extensionSettingPages();
+std::span<const Page> diallingPages();
+std::span<const Page> additionsPages();
+std::span<const Page> displayMenuPages();
+std::span<const Page> managerPages();
+std::span<const Page> shortcutsPages();

@@ -1,0 +1,8 @@
+// The shortcuts page.
+
+#include "content/Page.h"
+
+std::span<const Page> shortcutsPages()
+{
+    return {};
+}
