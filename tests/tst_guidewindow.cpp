@@ -606,9 +606,8 @@ private slots:
     void mainWindowTimerOpensTheGuide()
     {
         startMainWindow();
-        QTRY_VERIFY(mainWindow->guide());
+        QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
         frm02TDA *opened = mainWindow->guide();
-        QVERIFY(opened->isVisible());
         QCOMPARE(frontSubWindow(), opened);
         QCOMPARE(CurrentFamily, 0);
         QCOMPARE(opened->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));

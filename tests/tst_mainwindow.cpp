@@ -3,6 +3,7 @@
 #include "registers/Frm09UpDate.h"
 #include "registers/frm13Book.h"
 #include "shell/PictureButton.h"
+#include "guide/frm02TDA.h"
 #include "shell/frm01Main.h"
 #include "support/Dialogs.h"
 #include "support/TestFolder.h"
@@ -105,6 +106,10 @@ private slots:
         QCOMPARE(bool(AppDatabase), databaseOpen);
         QCOMPARE(window->startupSucceeded(), guideTimer);
         QCOMPARE(window->Timer1->isActive(), guideTimer);
+        // A good start loads the guide unseen, for the reference tables; the timer shows it.
+        QCOMPARE(bool(window->guide()), guideTimer);
+        if (window->guide())
+            QVERIFY(!window->guide()->isVisible());
         QCOMPARE(window->cmdTDA->text(), QStringLiteral("הוראות\r\nהפעלה"));
     }
 

@@ -200,8 +200,10 @@ bool frm01Main::loadData()
     if (!readFeatureCodes(*AppDatabase, &codes))
         return false;
     FeatureCodes = codes;
-    // The reference tables of the guide are filled here, in this order: letters,
+    // The reference tables live in the guide window: it is loaded now, unseen,
+    // and the timer shows it. They are filled in this order: letters,
     // programmable keys, personal programming.
+    loadGuide();
     return true;
 }
 
@@ -236,8 +238,7 @@ void frm01Main::Timer1_Timer()
 void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
-    if (!m_guide)
-        m_guide = showInArea(new frm02TDA(m_programFolder));
+    loadGuide();
     m_guide->show();
     m_guide->raise();
     mdiArea->setActiveSubWindow(m_guide);
@@ -279,12 +280,27 @@ void frm01Main::showGroupWindow(GroupWindow kind, const QString &title, const st
 
 QMdiSubWindow *frm01Main::showInArea(QWidget *window)
 {
+    QMdiSubWindow *sub = addToArea(window);
+    sub->show();
+    return sub;
+}
+
+QMdiSubWindow *frm01Main::addToArea(QWidget *window)
+{
     // Child windows sit borderless at the top-left corner of the client area.
     QMdiSubWindow *sub = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
-    sub->show();
     return sub;
+}
+
+void frm01Main::loadGuide()
+{
+    // Once loaded, the guide stays loaded for the life of the program.
+    if (!m_guide) {
+        m_guide = addToArea(new frm02TDA(m_programFolder));
+        m_guide->hide();
+    }
 }
 
 void frm01Main::closeGroupWindowsExcept(GroupWindow keep)

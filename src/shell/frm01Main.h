@@ -85,6 +85,9 @@ private:
     void setTitle(const QString &title);
 
     QMdiSubWindow *showInArea(QWidget *window);
+    QMdiSubWindow *addToArea(QWidget *window);
+    // Loads the guide window, unseen, unless it is loaded already.
+    void loadGuide();
     void closeGroupWindowsExcept(GroupWindow keep);
     // Shows one window of the group (loading it when it is not open) and closes the others.
     void showGroupWindow(GroupWindow kind, const QString &title, const std::function<QWidget *()> &make);
