@@ -8,6 +8,7 @@ int RegisterRecordIndex = -1;
 int BookRecordIndex = -1;
 int CurrentFamily = 0;
 QString FamilyTitle;
+QString PrintTarget;
 
 void resetAppState()
 {
@@ -19,4 +20,5 @@ void resetAppState()
     BookRecordIndex = -1;
     CurrentFamily = 0;
     FamilyTitle.clear();
+    PrintTarget.clear();
 }

@@ -26,4 +26,8 @@ extern int RegisterRecordIndex;
 // The position of the phone book entry to edit; -1 when the entry dialog adds.
 extern int BookRecordIndex;
 
+// The printer the register prints on, by name; empty until the user chooses
+// one, which means the system's default printer.
+extern QString PrintTarget;
+
 void resetAppState();

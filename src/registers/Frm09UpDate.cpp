@@ -3,6 +3,7 @@
 #include "data/AppState.h"
 #include "registers/frm10AddData.h"
 #include "registers/frm11EditData.h"
+#include "registers/frm21PrintFile.h"
 #include "shell/Grid.h"
 #include "shell/Look.h"
 #include "shell/PictureButton.h"
@@ -218,7 +219,8 @@ void Frm09UpDate::cmdPrint_Click()
         Mmsg(Messages::EmptyTable, 1, this);
         return;
     }
-    // The printer chooser opens here and prints what the grid shows.
+    frm21PrintFile chooser(GridData, this);
+    chooser.exec();
 }
 
 void Frm09UpDate::paintEvent(QPaintEvent *)

@@ -627,7 +627,11 @@ void Grid::paintPicture(QPainter &painter, const QRectF &target) const
             const QString text = m_model->text(r, c);
             if (text.isEmpty())
                 continue;
-            painter.setFont(m_model->font(r, c, font()));
+            // Sized in the grid's own pixels, so that the scale above applies on any device.
+            QFont cellFont = m_model->font(r, c, font());
+            if (cellFont.pointSizeF() > 0)
+                cellFont.setPixelSize(qMax(1, qRound(cellFont.pointSizeF() * logicalDpiY() / 72.0)));
+            painter.setFont(cellFont);
             painter.setPen(Qt::black);
             const Qt::Alignment logical = m_model->alignment(r, c);
             QTextOption option(QStyle::visualAlignment(layoutDirection(), logical) | Qt::AlignAbsolute);

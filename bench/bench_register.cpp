@@ -1,0 +1,165 @@
+// Register and phone book speed: fill, sort and search with 10,000 entries,
+// fill and memory with 100,000, and a plain scan of the same rows through the
+// data layer for comparison.
+
+#include "data/AppState.h"
+#include "registers/Frm09UpDate.h"
+#include "registers/frm13Book.h"
+#include "shell/Grid.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Fills a table with count entries: numbers in no order, Hebrew names and departments.
+void fillTable(const TestFolder &folder, const QString &table, int count)
+{
+    folder.sql(QStringLiteral("DELETE FROM %1;"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                              "INSERT INTO %1 (data_number, data_name, data_group) "
+                              "SELECT (i * 7919) %% 1000003, 'כהן ישראל ' || i, 'מחלקה ' || (i %% 40) FROM n;")
+                   .arg(table)
+                   .arg(count)
+                   .replace(QLatin1String("%%"), QLatin1String("%")));
+}
+
+void fillPhoneBook(const TestFolder &folder, int count)
+{
+    folder.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO my_phone (name, phone1, phone2, address, email, remark) "
+                              "SELECT 'לוי דוד ' || ((i * 7919) % 100003), '03-' || i, '', 'רחוב הרצל ' || i, "
+                              "'', '' FROM n;")
+                   .arg(count));
+}
+
+double milliseconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The median of several runs, so one slow run does not decide.
+double median(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(milliseconds(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void report(const char *name, double value, const char *unit)
+{
+    std::printf("BENCH %s %.1f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+void openDatabase(const TestFolder &folder)
+{
+    AppDatabase = folder.open();
+    if (!AppDatabase)
+        qFatal("cannot open the benchmark's data file");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestFolder folder;
+
+    // 10,000 extensions: opening the register is the fill, the sort and the first paint.
+    fillTable(folder, QStringLiteral("stations"), 10000);
+    openDatabase(folder);
+    report("register_fill_10k_ms", median(5, [] {
+               Frm09UpDate window;
+               window.show();
+               window.repaint();
+           }),
+           "ms");
+
+    Frm09UpDate window;
+    window.show();
+    bool descending = true;
+    report("register_sort_10k_ms", median(7, [&] {
+               window.GridData->sort(descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+               descending = !descending;
+           }),
+           "ms");
+
+    // One keystroke each, ending on names near the end of the sorted grid.
+    const QStringList typed{QStringLiteral("כ"), QStringLiteral("כה"), QStringLiteral("כהן ישראל 9"),
+                            QStringLiteral("כהן ישראל 99"), QStringLiteral("כהן ישראל 999")};
+    double searchTotal = 0;
+    int keystrokes = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &text : typed) {
+            searchTotal += milliseconds([&] { window.Text1->setText(text); });
+            ++keystrokes;
+        }
+        window.Text1->clear();
+    }
+    report("register_search_10k_ms", searchTotal / keystrokes, "ms");
+    window.close();
+
+    // 10,000 phone book entries.
+    fillPhoneBook(folder, 10000);
+    openDatabase(folder);
+    report("phonebook_fill_10k_ms", median(5, [] {
+               frm13Book book;
+               book.show();
+               book.repaint();
+           }),
+           "ms");
+
+    // 100,000 extensions: the register's fill against a plain scan of the same rows.
+    AppDatabase.reset();
+    fillTable(folder, QStringLiteral("stations"), 100000);
+    openDatabase(folder);
+    report("raw_scan_100k_ms", median(3, [] {
+               auto cursor = AppDatabase->openTable(QStringLiteral("stations"));
+               qsizetype characters = 0;
+               for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
+                   characters += cursor->text(QStringLiteral("data_number")).size() +
+                                 cursor->text(QStringLiteral("data_name")).size() +
+                                 cursor->text(QStringLiteral("data_group")).size();
+               if (characters == 0)
+                   qFatal("the scan read nothing");
+           }),
+           "ms");
+    {
+        Frm09UpDate big;
+        big.show();
+        report("register_fill_100k_ms", median(3, [&] {
+                   big.Fill_Grid();
+                   big.repaint();
+               }),
+               "ms");
+        report("register_100k_rss_mb", peakRssMb(), "MB");
+    }
+    AppDatabase.reset();
+    return 0;
+}
