@@ -117,6 +117,43 @@ private slots:
         QCOMPARE(fresh->text("data_number"), QStringLiteral("3"));
     }
 
+    // A long row-by-row walk reads ahead; it still shows exactly the rows of its
+    // snapshot: a row removed since reads as gone, a row added since is not met,
+    // and a row read again after a jump shows what is stored now.
+    void longWalkSeesItsSnapshot()
+    {
+        TestFolder folder;
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                           "INSERT INTO stations (data_number, data_name, data_group) "
+                           "SELECT i, 'name ' || i, '' FROM n"));
+        auto db = folder.open();
+        auto walk = db->openTable(QStringLiteral("stations"));
+        QCOMPARE(walk->recordCount(), 1000);
+        walk->moveFirst();
+        QCOMPARE(walk->text("data_number"), QStringLiteral("1"));
+
+        folder.sql(QStringLiteral("DELETE FROM stations WHERE data_number IN ('300', '600');"
+                                  "UPDATE stations SET data_name = 'changed' WHERE data_number = '900';"
+                                  "INSERT INTO stations (data_number) VALUES ('new')"));
+        QStringList numbers;
+        int gone = 0;
+        for (walk->moveNext(); !walk->atEnd(); walk->moveNext()) {
+            bool ok = false;
+            const QString number = walk->text("data_number", &ok);
+            ok ? void(numbers << number) : void(++gone);
+        }
+        QCOMPARE(gone, 2);
+        QCOMPARE(numbers.size(), 997);
+        QCOMPARE(numbers.first(), QStringLiteral("2"));
+        QCOMPARE(numbers.last(), QStringLiteral("1000"));
+        QVERIFY(!numbers.contains(QStringLiteral("new")));
+
+        walk->moveFirst();
+        walk->move(899);
+        QCOMPARE(walk->text("data_name"), QStringLiteral("changed"));
+    }
+
     void updateKeepsPosition()
     {
         TestFolder folder;
@@ -153,7 +190,8 @@ private slots:
         {
             auto db = folder.open();
             auto book = db->openTable(QStringLiteral("my_phone"));
-            QVERIFY(book->addNew({{0, text}, {1, text}, {2, QString()}, {3, QString()}, {4, QString()}, {5, text}}));
+            QVERIFY(book->addNew(
+                {{0, text}, {1, text}, {2, QString()}, {3, QString()}, {4, QString()}, {5, text}}));
         }
         auto db = folder.open();
         auto book = db->openTable(QStringLiteral("my_phone"));
@@ -199,7 +237,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        const QString key = password.isEmpty() ? QString::fromLatin1(Settings::DefaultDatabasePassword) : password;
+        const QString key =
+            password.isEmpty() ? QString::fromLatin1(Settings::DefaultDatabasePassword) : password;
         QString error;
         QVERIFY(!Database::open(folder.dataFile(), key, &error));
         QVERIFY(!error.isEmpty());

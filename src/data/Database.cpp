@@ -3,7 +3,9 @@
 #include "data/FeatureCodes.h"
 
 #include <QFile>
+
 #include <QFileInfo>
+#include <algorithm>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -22,6 +24,9 @@ struct Connection {
 } // namespace detail
 
 namespace {
+
+// Rows a row-by-row scan reads with one statement.
+constexpr int RowsPerBlock = 256;
 
 QString lastMessage(sqlite3 *db)
 {
@@ -102,15 +107,11 @@ bool applyKey(sqlite3 *db, const QString &password, QString *error)
 
 // ---------------------------------------------------------------------------
 
-Database::Database(std::shared_ptr<detail::Connection> connection)
-    : m_connection(std::move(connection))
-{
-}
+Database::Database(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::open(const QString &path, const QString &password,
-                                         QString *error)
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -125,10 +126,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
 
     auto connection = std::make_shared<detail::Connection>();
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        setError(error, connection->db ? lastMessage(connection->db)
-                                       : QStringLiteral("cannot open the data file"));
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        setError(error,
+                 connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
         return nullptr;
     }
     if (!applyKey(connection->db, password, error))
@@ -155,25 +155,25 @@ bool Database::create(const QString &path, const QString &password, QString *err
     {
         detail::Connection connection;
         const QByteArray file = QFile::encodeName(temporary);
-        if (sqlite3_open_v2(file.constData(), &connection.db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        if (sqlite3_open_v2(file.constData(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
             != SQLITE_OK) {
             setError(error, connection.db ? lastMessage(connection.db)
                                           : QStringLiteral("cannot create %1").arg(temporary));
         } else if (applyKey(connection.db, password, error)) {
-            const QString schema = QStringLiteral(
-                "PRAGMA user_version = %1;"
-                "BEGIN;"
-                "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
-                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
-                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
-                " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
-                " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
-                " remark TEXT NOT NULL DEFAULT '');")
-                                       .arg(SchemaVersion);
+            const QString schema =
+                QStringLiteral("PRAGMA user_version = %1;"
+                               "BEGIN;"
+                               "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
+                               " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
+                               " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
+                               " remark TEXT NOT NULL DEFAULT '');")
+                    .arg(SchemaVersion);
             ok = exec(connection.db, schema.toUtf8().constData(), error);
             if (ok) {
                 Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));
@@ -237,8 +237,8 @@ bool TableCursor::load(QString *error)
 {
     sqlite3 *db = m_connection->db;
     {
-        Statement find(db, QStringLiteral(
-                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        Statement find(db,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
         if (!find.prepared()) {
             setError(error, find.error());
             return false;
@@ -272,10 +272,11 @@ bool TableCursor::load(QString *error)
             return false;
         }
     }
-    const QString select = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(m_table));
+    const QString select =
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+            .arg(quoted(m_table));
     const QByteArray utf8 = select.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr) != SQLITE_OK) {
         setError(error, lastMessage(db));
         return false;
     }
@@ -300,45 +301,53 @@ bool TableCursor::columnName(const Column &column, QString *name, QString *error
     return true;
 }
 
-bool TableCursor::loadCurrentRow() const
+const QStringList *TableCursor::currentRow() const
 {
     if (atEnd())
-        return false;
-    if (m_cachedPosition == m_position)
-        return true;
-    m_cachedRow.clear();
-    m_cachedPosition = -1;
-    sqlite3_reset(m_rowStatement);
-    sqlite3_bind_int64(m_rowStatement, 1, m_rowids.at(m_position));
-    if (sqlite3_step(m_rowStatement) != SQLITE_ROW) {
+        return nullptr;
+    if (m_blockStart < 0 || m_position < m_blockStart || m_position >= m_blockStart + m_block.size()) {
+        // One statement reads the next rows of the snapshot; rows added since
+        // the snapshot are passed over, rows removed since stay empty.
+        const int count = std::min(RowsPerBlock, recordCount() - m_position);
+        m_block = QList<std::optional<QStringList>>(count);
+        m_blockStart = m_position;
         sqlite3_reset(m_rowStatement);
-        return false;
+        sqlite3_bind_int64(m_rowStatement, 1, m_rowids.at(m_position));
+        sqlite3_bind_int64(m_rowStatement, 2, m_rowids.at(m_position + count - 1));
+        int index = 0;
+        while (index < count && sqlite3_step(m_rowStatement) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(m_rowStatement, 0);
+            while (index < count && m_rowids.at(m_blockStart + index) < rowid)
+                ++index;
+            if (index == count || m_rowids.at(m_blockStart + index) != rowid)
+                continue;
+            QStringList row;
+            const int columns = sqlite3_column_count(m_rowStatement);
+            row.reserve(columns - 1);
+            for (int i = 1; i < columns; ++i)
+                row << columnText(m_rowStatement, i);
+            m_block[index++] = std::move(row);
+        }
+        sqlite3_reset(m_rowStatement);
     }
-    const int count = sqlite3_column_count(m_rowStatement);
-    for (int i = 0; i < count; ++i)
-        m_cachedRow << columnText(m_rowStatement, i);
-    sqlite3_reset(m_rowStatement);
-    m_cachedPosition = m_position;
-    return true;
+    const std::optional<QStringList> &row = m_block.at(m_position - m_blockStart);
+    return row ? &*row : nullptr;
 }
 
 QString TableCursor::text(const Column &column, bool *ok) const
 {
     if (ok)
         *ok = false;
-    QString name;
-    if (!columnName(column, &name, nullptr) || !loadCurrentRow())
-        return {};
-    const int index = column.byName() ? int(m_columns.indexOf(name)) : column.position();
-    if (index >= m_cachedRow.size())
+    const int index = column.byName() ? int(m_columns.indexOf(column.name())) : column.position();
+    const QStringList *row = index >= 0 ? currentRow() : nullptr;
+    if (!row || index >= row->size())
         return {};
     if (ok)
         *ok = true;
-    return m_cachedRow.at(index);
+    return row->at(index);
 }
 
-bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid,
-                          QString *error)
+bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid, QString *error)
 {
     sqlite3 *db = m_connection->db;
     Statement statement(db, sql);
@@ -359,7 +368,7 @@ bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 r
         setError(error, QStringLiteral("the record is no longer in %1").arg(m_table));
         return false;
     }
-    m_cachedPosition = -1;
+    dropBlock();
     return true;
 }
 
@@ -396,9 +405,9 @@ bool TableCursor::addNew(const ColumnValues &values, QString *error)
         marks << QStringLiteral("?");
         binds << value;
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(m_table), names.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     return execute(sql, binds, -1, error);
 }
 

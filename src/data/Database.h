@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 struct sqlite3;
@@ -49,9 +50,19 @@ public:
     int position() const { return m_position; }
     bool atEnd() const { return m_position < 0 || m_position >= recordCount(); }
 
-    void moveFirst() { m_position = 0; }
+    // Moving on row by row reads the rows ahead in blocks; any other move reads
+    // its row afresh.
+    void moveFirst()
+    {
+        m_position = 0;
+        dropBlock();
+    }
     void moveNext() { ++m_position; }
-    void move(int n) { m_position += n; }
+    void move(int n)
+    {
+        m_position += n;
+        dropBlock();
+    }
 
     // The value of a column of the current row as text; NULL reads as the empty
     // text. ok is false when there is no current row, the row has gone or the
@@ -72,7 +83,8 @@ private:
 
     bool load(QString *error);
     bool columnName(const Column &column, QString *name, QString *error) const;
-    bool loadCurrentRow() const;
+    // The current row's values, or null when there is none or it has gone.
+    const QStringList *currentRow() const;
     bool execute(const QString &sql, const QStringList &binds, qint64 rowid, QString *error);
 
     std::shared_ptr<detail::Connection> m_connection;
@@ -81,9 +93,13 @@ private:
     QList<qint64> m_rowids;
     int m_position = 0;
 
+    void dropBlock() const { m_blockStart = -1; }
+
+    // Rows of the snapshot read ahead: m_block[i] is position m_blockStart + i,
+    // empty when that row has gone.
     mutable sqlite3_stmt *m_rowStatement = nullptr;
-    mutable int m_cachedPosition = -1;
-    mutable QStringList m_cachedRow;
+    mutable int m_blockStart = -1;
+    mutable QList<std::optional<QStringList>> m_block;
 };
 
 // The one connection to an encrypted data file.
