@@ -109,6 +109,45 @@ private slots:
         QCOMPARE(texts(renderPage(rulePage, family, "F - ", defaultFeatureCodes())), lines);
     }
 
+    // Lines inside a family test belong to the values the test knows; a line
+    // outside it is printed for any value.
+    void familyTestKnowsThreeValues_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("NT") << 0 << QStringList{"outside", "tested"};
+        QTest::newRow("DT and T7600") << 1 << QStringList{"outside", "tested", "digital or simple"};
+        QTest::newRow("simple") << 2 << QStringList{"outside", "tested", "digital or simple"};
+        QTest::newRow("a value no family has") << 3 << QStringList{"outside"};
+        QTest::newRow("a negative value") << -1 << QStringList{"outside"};
+    }
+    void familyTestKnowsThreeValues()
+    {
+        QFETCH(int, family);
+        QFETCH(QStringList, lines);
+        static constexpr PageLine testedLines[] = {
+            {All, Current, NoBullet, {u"outside"}},
+            {AnyFamily, Current, NoBullet, {u"tested"}},
+            {DigitalOrSimple, Current, NoBullet, {u"digital or simple"}},
+        };
+        static constexpr Page testedPage{u"PageTested", u" s - ", u"t", testedLines};
+        QCOMPARE(texts(renderPage(testedPage, family, {}, {})), lines);
+    }
+
+    // For a value outside the family test the basic pages print only the line
+    // that stands before the test: the first line of answering a call.
+    void basicPagesForAValueOutsideTheFamilyTest()
+    {
+        for (const Page &page : basicOperationPages()) {
+            const RenderedPage rendered = renderPage(page, 3, QStringLiteral("F - "), defaultFeatureCodes());
+            const bool answering = QStringView(page.routine) == QLatin1String("PageAnsweringCall");
+            QCOMPARE(rendered.lines.size(), answering ? 1 : 0);
+            if (answering)
+                QCOMPARE(rendered.lines.first(),
+                         renderPage(page, 0, {}, defaultFeatureCodes()).lines.first());
+        }
+    }
+
     void headingJoinsPrefixSectionAndTitle()
     {
         QCOMPARE(renderPage(rulePage, 0, "F - ", {}).heading, QStringLiteral("F -  section - title"));

@@ -1,6 +1,7 @@
 // guide-export run as a reviewer runs it, and its pages held against what the
 // guide window shows for the same clicks.
 
+#include "content/Page.h"
 #include "data/AppState.h"
 #include "guide/PageSurface.h"
 #include "guide/frm02TDA.h"
@@ -130,6 +131,21 @@ private slots:
             for (const char *routine :
                  {"PageMakingCall", "PageAnsweringCall", "PageCallTransfer", "PageRedial"})
                 QVERIFY2(!pageFor(family, routine).isEmpty(), routine);
+        }
+    }
+
+    // The general operation pages stand in every family's tree, so every family exports them.
+    void exportsTheGeneralPages()
+    {
+        const QJsonArray families = exportedFamilies({"--json", "--default-codes"});
+        QCOMPARE(families.size(), 4);
+        for (const QJsonValue &family : families) {
+            for (const auto area : {callHandlingPages, extensionSettingPages, diallingPages}) {
+                for (const Page &page : area()) {
+                    const QString routine = QStringView(page.routine).toString();
+                    QVERIFY2(!pageFor(family.toObject(), routine).isEmpty(), qPrintable(routine));
+                }
+            }
         }
     }
 

@@ -436,6 +436,59 @@ private slots:
         QCOMPARE(guide->picText->drawingColour(), QColor(Qt::black));
     }
 
+    // A topic of each general area, clicked in the tree, draws its page: the
+    // heading, every line in its colour, and black left in force.
+    void generalPagesDrawnFromTheTree_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("call park, NT") << "cmdNT" << QStringLiteral("חנית שיחה");
+        QTest::newRow("conference, T7600") << "cmdT7600" << QStringLiteral("שיחת ועידה");
+        QTest::newRow("forwarding, DT") << "cmdDT" << QStringLiteral("עקוב אחרי");
+        QTest::newRow("do not disturb, simple") << "cmdSimple" << QStringLiteral("נא לא להפריע");
+        QTest::newRow("paging, simple") << "cmdSimple" << QStringLiteral("כריזה");
+        QTest::newRow("reminder, NT") << "cmdNT" << QStringLiteral("צלצול תזכורת");
+    }
+    void generalPagesDrawnFromTheTree()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, topic);
+        openGuide();
+        clickButton(family);
+        guide->picText->setDrawingColour(Qt::green);
+        clickNode(QStringLiteral("חדירה לשיחה")); // ends with a blue note, then black
+        QCOMPARE(guide->picText->printedLines().last().colour, QColor(Qt::blue));
+        clickNode(topic);
+
+        const RenderedPage rendered = expected(qPrintable(QStringView(findTopic(topic)->routine).toString()));
+        QCOMPARE(seenPanel(), QStringLiteral("picText"));
+        QCOMPARE(guide->lblKot->text(), rendered.heading);
+        const QList<PageSurface::PrintedLine> printed = guide->picText->printedLines();
+        QCOMPARE(printed.size(), rendered.lines.size());
+        for (int i = 0; i < printed.size(); ++i) {
+            QCOMPARE(printed[i].text, rendered.lines[i].text);
+            const Ink ink = rendered.lines[i].colour == Ink::Current ? Ink::Black : rendered.lines[i].colour;
+            QCOMPARE(printed[i].colour, QColor(QRgb(inkRgb(ink))));
+        }
+        QCOMPARE(guide->picText->drawingColour(), QColor(Qt::black));
+    }
+
+    void generalHeadingsFitTheirLabel()
+    {
+        openGuide();
+        const QLabel *label = guide->lblKot;
+        const int room = label->contentsRect().width() - label->indent();
+        for (const char *familyButton : {"cmdNT", "cmdDT", "cmdT7600", "cmdSimple"}) {
+            clickButton(QString::fromLatin1(familyButton));
+            for (const auto area : {callHandlingPages, extensionSettingPages, diallingPages}) {
+                for (const Page &p : area()) {
+                    const QString heading = renderPage(p, CurrentFamily, FamilyTitle, FeatureCodes).heading;
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(heading) <= room, qPrintable(heading));
+                }
+            }
+        }
+    }
+
     // Uncoloured lines take the colour in force: the surface's own before any
     // page, black after any page that set colours, also across a clear.
     void uncolouredLinesTakeTheColourInForce()

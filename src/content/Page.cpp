@@ -15,6 +15,10 @@ bool shownFor(Variant variant, int family)
         return family == 0;
     case Variant::Digital:
         return family == 1;
+    case Variant::DigitalOrSimple:
+        return family == 1 || family == 2;
+    case Variant::AnyFamily:
+        return family >= 0 && family <= 2;
     }
     return false;
 }

@@ -17,11 +17,14 @@
 
 // Which families print a line: CurrentFamily 0 (NT), 1 (DT and T7600), 2 (simple).
 enum class Variant : std::uint8_t {
-    All,          // every family
-    SystemPhones, // 0 or 1
-    Simple,       // 2
-    NT,           // 0 only
-    Digital,      // 1 only
+    All,             // every value: a line that stands outside the page's family test
+    SystemPhones,    // 0 or 1
+    Simple,          // 2
+    NT,              // 0 only
+    Digital,         // 1 only
+    DigitalOrSimple, // 1 or 2
+    AnyFamily,       // 0, 1 or 2: a line that every branch of the family test prints;
+                     // a value the test does not know prints none of these
 };
 
 // The drawing colour a line sets before it is printed; Current sets none, so
@@ -51,7 +54,7 @@ struct Piece {
     int slot = -1;
 };
 
-inline constexpr int MaxPiecesPerLine = 3;
+inline constexpr int MaxPiecesPerLine = 4;
 
 struct PageLine {
     Variant shownFor;
