@@ -3,12 +3,15 @@
 #include "data/AppState.h"
 #include "guide/FamilyTrees.h"
 #include "guide/PageSurface.h"
+#include "shell/Grid.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
+#include "tables/LetterTable.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -28,6 +31,7 @@ const QColor FamilyHover(255, 192, 128);
 const QColor ShowLettersFace(192, 255, 255);
 const QColor ShowLettersHover(255, 224, 192);
 const QColor LinkBlue(0, 0, 255);
+const QColor LettersFixedCells(192, 192, 255);
 
 const QPoint HandHotSpot(11, 1);
 
@@ -186,10 +190,25 @@ void frm02TDA::buildSurfaceControls()
     lblGridLetters->setAttribute(Qt::WA_TranslucentBackground);
     lblGridLetters->hide();
 
-    GridLetters = new QWidget(picText);
+    // The letter table's frame; FillLetterTable writes its content.
+    GridLetters = new Grid(picText);
     GridLetters->setObjectName(QStringLiteral("GridLetters"));
     GridLetters->setGeometry(twRect(240, 1920, 4395, 4905));
+    GridLetters->setFont(arial(12));
     GridLetters->setLayoutDirection(Qt::RightToLeft);
+    GridLetters->setCols(LetterTable::Cols);
+    GridLetters->setRows(LetterTable::Rows);
+    GridLetters->setFixedCols(1);
+    GridLetters->setBackColorFixed(LettersFixedCells);
+    // Rows as high as the grid's font needs, so that all thirteen are seen;
+    // the columns fill the width, so the grid needs no scroll bars.
+    GridLetters->verticalHeader()->setDefaultSectionSize(GridLetters->fontMetrics().height() + 4);
+    // The key names and the word for a space fill their narrow columns: shown
+    // on one line and whole, not wrapped or elided.
+    GridLetters->setWordWrap(false);
+    GridLetters->setTextElideMode(Qt::ElideNone);
+    GridLetters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridLetters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridLetters->hide();
 
     cmdShowL = new PictureButton(picText);

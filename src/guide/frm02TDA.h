@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Grid.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -67,7 +69,7 @@ public:
 
     // On the page surface.
     QLabel *lblGridLetters = nullptr;
-    QWidget *GridLetters = nullptr;
+    Grid *GridLetters = nullptr;
     PictureButton *cmdShowL = nullptr;
     QSvgWidget *imgScreen = nullptr;
     QLabel *lblLink = nullptr;
