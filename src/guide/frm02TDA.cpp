@@ -23,7 +23,8 @@ namespace {
 
 constexpr int WindowWidth = 15240;
 constexpr int WindowHeight = 7890;
-constexpr QRect PageArea(120, 480, 8895, 7215); // in twips
+constexpr QRect PageArea(120, 480, 8895, 7215);   // in twips
+constexpr QRect LinkPlace(4920, 4860, 1695, 375); // in twips, on the page surface
 
 const QColor WindowGrey(196, 196, 196);
 const QColor BandBlue(0, 66, 136);
@@ -230,7 +231,9 @@ void frm02TDA::buildSurfaceControls()
 
     lblLink = new QLabel(QStringLiteral("User Manual"), picText);
     lblLink->setObjectName(QStringLiteral("lblLink"));
-    lblLink->setGeometry(twRect(4920, 4860, 1695, 375));
+    lblLink->setGeometry(twRect(LinkPlace.x(), LinkPlace.y(), LinkPlace.width(), LinkPlace.height()));
+    // Its text stands at the top, like the surface's line on the same row.
+    lblLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont linkFont(QStringLiteral("MS Sans Serif"));
     linkFont.setStyleHint(QFont::SansSerif);
     linkFont.setPointSizeF(12);
@@ -240,6 +243,8 @@ void frm02TDA::buildSurfaceControls()
     setTextColours(lblLink, LinkBlue);
     lblLink->setAttribute(Qt::WA_TranslucentBackground);
     lblLink->installEventFilter(this);
+    // A wider font than the one the place was measured with still shows the whole link.
+    lblLink->resize(qMax(lblLink->width(), lblLink->sizeHint().width()), lblLink->height());
     lblLink->hide();
 }
 
@@ -316,6 +321,16 @@ void frm02TDA::cmdShowL_Click()
     cmdShowL->setText(pressed ? QStringLiteral("הסתר טבלת אותיות") : QStringLiteral("הצג טבלת אותיות"));
     GridLetters->setVisible(pressed);
     lblGridLetters->setVisible(pressed);
+}
+
+void frm02TDA::keepLinkBesideItsLine()
+{
+    // The link completes the sentence printed on its row, to the left of it; with
+    // this platform's fonts that sentence can run into the link's measured place.
+    const int row = lblLink->y() / PageSurface::linePitch();
+    const int textWidth = lblLink->fontMetrics().horizontalAdvance(lblLink->text());
+    const int limit = picText->textLeft(row) - lblLink->fontMetrics().horizontalAdvance(u' ');
+    lblLink->move(qMin(tw(LinkPlace.x()), limit - textWidth), lblLink->y());
 }
 
 void frm02TDA::lblLink_Click()

@@ -92,6 +92,8 @@ private:
     void selectFamily(const Family &family);
     void addNodes(std::span<const NodeGroup> groups);
     void drawPage(const Page &page, const QString &topic);
+    // Moves the link left of the text on its row when that text reaches it.
+    void keepLinkBesideItsLine();
     QWidget *panelNamed(const QString &name) const;
 
     QString m_programFolder;
