@@ -5,6 +5,8 @@
 #include "data/AppState.h"
 #include "guide/PageSurface.h"
 #include "guide/frm02TDA.h"
+#include "shell/Grid.h"
+#include "shell/frm01Main.h"
 #include "support/TestFolder.h"
 
 #include <QAbstractButton>
@@ -208,6 +210,31 @@ private slots:
                     QVERIFY(guide.findChild<QWidget *>(name.toString())->isVisible());
             }
         }
+    }
+
+    // The letter table is exported as the start-up fills it: all 13 rows of
+    // 10 cells, empty cells as empty texts.
+    void letterTableEqualsTheGrid()
+    {
+        const Run run = runExport({"--json", "--default-codes"});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject tables = QJsonDocument::fromJson(run.out).object()["tables"].toObject();
+        const QJsonArray rows = tables["GridLetters"].toArray();
+        QCOMPARE(rows.size(), 13);
+
+        frm01Main window(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        QVERIFY(window.startupSucceeded());
+        const Grid *grid = window.guide()->GridLetters;
+        QCOMPARE(grid->rows(), rows.size());
+        for (int row = 0; row < rows.size(); ++row) {
+            const QJsonArray cells = rows[row].toArray();
+            QCOMPARE(cells.size(), 10);
+            for (int col = 0; col < cells.size(); ++col) {
+                QVERIFY(cells[col].isString());
+                QCOMPARE(cells[col].toString(), grid->textMatrix(row, col));
+            }
+        }
+        QCOMPARE(rows[12][7].toString(), QString(QChar(0x20AC)));
     }
 
     void usesTheCodesOfADataFile()

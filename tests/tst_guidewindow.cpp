@@ -299,7 +299,7 @@ private slots:
                 if (topic->action == TopicAction::PageRoutine) {
                     if (const Page *page = findPage(topic->routine)) {
                         const RenderedPage rendered =
-                            renderPage(*page, CurrentFamily, FamilyTitle, FeatureCodes);
+                            renderPage(*page, CurrentFamily, FamilyTitle, FeatureCodes, leaf);
                         QCOMPARE(seenPanel(), QStringLiteral("picText"));
                         QCOMPARE(guide->lblKot->text(), rendered.heading);
                         QCOMPARE(guide->picText->printedLines().size(), rendered.lines.size());

@@ -9,6 +9,7 @@
 #include "data/Settings.h"
 #include "guide/FamilyTrees.h"
 #include "guide/Topics.h"
+#include "tables/LetterTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -157,6 +158,15 @@ QJsonObject familyJson(const Family &family, const FeatureCodeList &codes)
                        {QStringLiteral("panels"), panels}};
 }
 
+// The keypad letter table as the start-up fills it: rows of cell texts, the heading row first.
+QJsonArray gridLettersJson()
+{
+    QJsonArray rows;
+    for (const QStringList &row : LetterTable::cells())
+        rows.append(QJsonArray::fromStringList(row));
+    return rows;
+}
+
 // The codes the program would print with this data file: the first 36 rows, or
 // what the code editor shows when the table is short.
 bool codesFromFile(const QString &path, FeatureCodeList *codes, QString *error)
@@ -210,10 +220,13 @@ int main(int argc, char *argv[])
     QJsonArray familyList;
     for (const Family &family : families())
         familyList.append(familyJson(family, codes));
+    QJsonObject tables;
+    tables.insert(QStringLiteral("GridLetters"), gridLettersJson());
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
-    out.write(
-        QJsonDocument(QJsonObject{{QStringLiteral("families"), familyList}}).toJson(QJsonDocument::Indented));
+    out.write(QJsonDocument(
+                  QJsonObject{{QStringLiteral("families"), familyList}, {QStringLiteral("tables"), tables}})
+                  .toJson(QJsonDocument::Indented));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "content/Page.h"
 
+#include <algorithm>
+
 namespace {
 
 bool shownFor(Variant variant, int family)
@@ -28,6 +30,13 @@ QString fromView(std::u16string_view text)
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
+// The picture of the display covers the top of the surface: the text starts below it.
+void SkipScreenImage(QList<RenderedLine> &lines)
+{
+    for (int i = 0; i < ScreenImageLines; ++i)
+        lines.append({Ink::Current, QString()});
+}
+
 } // namespace
 
 RenderedPage renderPage(const Page &page, int family, const QString &familyTitle,
@@ -36,6 +45,8 @@ RenderedPage renderPage(const Page &page, int family, const QString &familyTitle
     RenderedPage rendered;
     rendered.heading =
         familyTitle + fromView(page.section) + (page.title.empty() ? topic : fromView(page.title));
+    if (std::ranges::find(page.shows, SurfaceControl::imgScreen) != page.shows.end())
+        SkipScreenImage(rendered.lines);
     for (const PageLine &line : page.lines) {
         if (!shownFor(line.shownFor, family))
             continue;

@@ -69,8 +69,12 @@ struct Page {
     std::u16string_view title;   // empty: the topic text the page is shown for
     std::span<const PageLine> lines;
     Ink inkAfter = Ink::Current; // a colour set after the last line
+    // A page that shows imgScreen prints its lines below the picture (SkipScreenImage).
     std::span<const SurfaceControl> shows = {};
 };
+
+// The blank lines that carry the print position past the display picture.
+inline constexpr int ScreenImageLines = 12;
 
 struct RenderedLine {
     Ink colour; // Current: printed without setting a colour

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QTextLayout>
+#include <QtMath>
 
 namespace {
 
@@ -12,6 +13,23 @@ constexpr int LinePitchTwips = 270;
 constexpr int RightMarginTwips = 45;
 
 const QString LineBreak = QStringLiteral("\r\n");
+
+// One printed line laid out as its own right-to-left paragraph, also one that
+// starts with a Latin word, ending at the right edge: the line's box is the
+// surface's width, and the alignment puts the text at its right end.
+QTextLine layOutLine(QTextLayout &layout, qreal right)
+{
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(right);
+    layout.endLayout();
+    line.setPosition(QPointF(0, 0));
+    return line;
+}
 
 } // namespace
 
@@ -52,17 +70,25 @@ void PageSurface::printLine(const QString &text)
     update();
 }
 
+int PageSurface::textLeft(int row) const
+{
+    const qreal right = width() - tw(RightMarginTwips);
+    qreal left = right;
+    for (const PrintedLine &line : m_lines) {
+        const QStringList parts = line.text.split(LineBreak);
+        if (row < line.row || row >= line.row + parts.size() || parts[row - line.row].isEmpty())
+            continue;
+        QTextLayout layout(parts[row - line.row], font(), this);
+        left = qMin(left, right - layOutLine(layout, right).naturalTextWidth());
+    }
+    return qFloor(left);
+}
+
 void PageSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
     const qreal right = width() - tw(RightMarginTwips);
-
-    // Every line is its own right-to-left paragraph, also one that starts with
-    // a Latin word, and ends at the right edge.
-    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
-    option.setTextDirection(Qt::RightToLeft);
-    option.setWrapMode(QTextOption::NoWrap);
 
     for (const PrintedLine &line : m_lines) {
         painter.setPen(line.colour);
@@ -74,14 +100,7 @@ void PageSurface::paintEvent(QPaintEvent *)
             if (part.isEmpty())
                 continue;
             QTextLayout layout(part, font(), this);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine textLine = layout.createLine();
-            textLine.setLineWidth(right);
-            layout.endLayout();
-            // The line's box is the surface's width; the alignment puts the text at its right end.
-            textLine.setPosition(QPointF(0, 0));
-            textLine.draw(&painter, QPointF(0, top));
+            layOutLine(layout, right).draw(&painter, QPointF(0, top));
         }
     }
 }

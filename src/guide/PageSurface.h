@@ -26,6 +26,9 @@ public:
     void printLine(const QString &text);
 
     const QList<PrintedLine> &printedLines() const { return m_lines; }
+    // The x at which the text printed on a row begins, at its left end; the
+    // right edge of the text area when nothing is printed on the row.
+    int textLeft(int row) const;
 
     // 270 twips from one line to the next.
     static int linePitch();

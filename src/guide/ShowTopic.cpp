@@ -92,4 +92,6 @@ void frm02TDA::drawPage(const Page &page, const QString &topic)
     }
     if (rendered.endColour != Ink::Current)
         picText->setDrawingColour(inkColour(rendered.endColour));
+    if (!lblLink->isHidden())
+        keepLinkBesideItsLine();
 }

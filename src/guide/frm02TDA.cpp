@@ -3,12 +3,15 @@
 #include "data/AppState.h"
 #include "guide/FamilyTrees.h"
 #include "guide/PageSurface.h"
+#include "shell/Grid.h"
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
+#include "tables/LetterTable.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -20,7 +23,8 @@ namespace {
 
 constexpr int WindowWidth = 15240;
 constexpr int WindowHeight = 7890;
-constexpr QRect PageArea(120, 480, 8895, 7215); // in twips
+constexpr QRect PageArea(120, 480, 8895, 7215);   // in twips
+constexpr QRect LinkPlace(4920, 4860, 1695, 375); // in twips, on the page surface
 
 const QColor WindowGrey(196, 196, 196);
 const QColor BandBlue(0, 66, 136);
@@ -28,6 +32,7 @@ const QColor FamilyHover(255, 192, 128);
 const QColor ShowLettersFace(192, 255, 255);
 const QColor ShowLettersHover(255, 224, 192);
 const QColor LinkBlue(0, 0, 255);
+const QColor LettersFixedCells(192, 192, 255);
 
 const QPoint HandHotSpot(11, 1);
 
@@ -186,10 +191,25 @@ void frm02TDA::buildSurfaceControls()
     lblGridLetters->setAttribute(Qt::WA_TranslucentBackground);
     lblGridLetters->hide();
 
-    GridLetters = new QWidget(picText);
+    // The letter table's frame; FillLetterTable writes its content.
+    GridLetters = new Grid(picText);
     GridLetters->setObjectName(QStringLiteral("GridLetters"));
     GridLetters->setGeometry(twRect(240, 1920, 4395, 4905));
+    GridLetters->setFont(arial(12));
     GridLetters->setLayoutDirection(Qt::RightToLeft);
+    GridLetters->setCols(LetterTable::Cols);
+    GridLetters->setRows(LetterTable::Rows);
+    GridLetters->setFixedCols(1);
+    GridLetters->setBackColorFixed(LettersFixedCells);
+    // Rows as high as the grid's font needs, so that all thirteen are seen;
+    // the columns fill the width, so the grid needs no scroll bars.
+    GridLetters->verticalHeader()->setDefaultSectionSize(GridLetters->fontMetrics().height() + 4);
+    // The key names and the word for a space fill their narrow columns: shown
+    // on one line and whole, not wrapped or elided.
+    GridLetters->setWordWrap(false);
+    GridLetters->setTextElideMode(Qt::ElideNone);
+    GridLetters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridLetters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     GridLetters->hide();
 
     cmdShowL = new PictureButton(picText);
@@ -211,7 +231,9 @@ void frm02TDA::buildSurfaceControls()
 
     lblLink = new QLabel(QStringLiteral("User Manual"), picText);
     lblLink->setObjectName(QStringLiteral("lblLink"));
-    lblLink->setGeometry(twRect(4920, 4860, 1695, 375));
+    lblLink->setGeometry(twRect(LinkPlace.x(), LinkPlace.y(), LinkPlace.width(), LinkPlace.height()));
+    // Its text stands at the top, like the surface's line on the same row.
+    lblLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont linkFont(QStringLiteral("MS Sans Serif"));
     linkFont.setStyleHint(QFont::SansSerif);
     linkFont.setPointSizeF(12);
@@ -221,6 +243,8 @@ void frm02TDA::buildSurfaceControls()
     setTextColours(lblLink, LinkBlue);
     lblLink->setAttribute(Qt::WA_TranslucentBackground);
     lblLink->installEventFilter(this);
+    // A wider font than the one the place was measured with still shows the whole link.
+    lblLink->resize(qMax(lblLink->width(), lblLink->sizeHint().width()), lblLink->height());
     lblLink->hide();
 }
 
@@ -297,6 +321,16 @@ void frm02TDA::cmdShowL_Click()
     cmdShowL->setText(pressed ? QStringLiteral("הסתר טבלת אותיות") : QStringLiteral("הצג טבלת אותיות"));
     GridLetters->setVisible(pressed);
     lblGridLetters->setVisible(pressed);
+}
+
+void frm02TDA::keepLinkBesideItsLine()
+{
+    // The link completes the sentence printed on its row, to the left of it; with
+    // this platform's fonts that sentence can run into the link's measured place.
+    const int row = lblLink->y() / PageSurface::linePitch();
+    const int textWidth = lblLink->fontMetrics().horizontalAdvance(lblLink->text());
+    const int limit = picText->textLeft(row) - lblLink->fontMetrics().horizontalAdvance(u' ');
+    lblLink->move(qMin(tw(LinkPlace.x()), limit - textWidth), lblLink->y());
 }
 
 void frm02TDA::lblLink_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Grid.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -67,7 +69,7 @@ public:
 
     // On the page surface.
     QLabel *lblGridLetters = nullptr;
-    QWidget *GridLetters = nullptr;
+    Grid *GridLetters = nullptr;
     PictureButton *cmdShowL = nullptr;
     QSvgWidget *imgScreen = nullptr;
     QLabel *lblLink = nullptr;
@@ -90,6 +92,8 @@ private:
     void selectFamily(const Family &family);
     void addNodes(std::span<const NodeGroup> groups);
     void drawPage(const Page &page, const QString &topic);
+    // Moves the link left of the text on its row when that text reaches it.
+    void keepLinkBesideItsLine();
     QWidget *panelNamed(const QString &name) const;
 
     QString m_programFolder;

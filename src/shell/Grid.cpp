@@ -3,6 +3,7 @@
 #include "shell/Twips.h"
 
 #include <QHeaderView>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -110,6 +111,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return f->picture;
         return {};
     case Qt::BackgroundRole:
+        if (col < m_fixedCols && m_fixedColour.isValid())
+            return m_fixedColour;
         return QColor(Qt::white);
     default:
         return {};
@@ -132,6 +135,16 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     case Qt::DecorationRole:
         if (const GridCellFormat *f = formatAt(0, section); f && !f->picture.isNull())
             return f->picture;
+        return {};
+    case Qt::BackgroundRole:
+        if (m_fixedColour.isValid()) {
+            // The style shades a plain header colour; a gradient of one colour it paints as it is.
+            QLinearGradient flat(0, 0, 0, 1);
+            flat.setCoordinateMode(QGradient::ObjectBoundingMode);
+            flat.setColorAt(0, m_fixedColour);
+            flat.setColorAt(1, m_fixedColour);
+            return QBrush(flat);
+        }
         return {};
     default:
         return {};
@@ -266,6 +279,24 @@ void GridModel::setColAlignment(int col, Qt::Alignment alignment)
 Qt::Alignment GridModel::colAlignment(int col) const
 {
     return m_colAlignments.value(col, DefaultAlignment);
+}
+
+void GridModel::setFixedCols(int cols)
+{
+    m_fixedCols = qMax(cols, 0);
+    if (!m_batch && rows() > 1 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 2, m_cols - 1), {Qt::BackgroundRole});
+}
+
+void GridModel::setFixedColour(const QColor &colour)
+{
+    m_fixedColour = colour;
+    if (m_batch)
+        return;
+    if (m_cols > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+    if (rows() > 1 && m_cols > 0)
+        emit dataChanged(index(0, 0), index(rows() - 2, m_cols - 1), {Qt::BackgroundRole});
 }
 
 void GridModel::sortRows(int col, Qt::SortOrder order)
@@ -616,7 +647,13 @@ void Grid::paintPicture(QPainter &painter, const QRectF &target) const
                     cellHeight += rowHeightPx(r + k);
             }
             const QRect cell(left[c], y, columnWidth(c), cellHeight);
-            painter.fillRect(cell, r == 0 ? HeadingGrey : QColor(Qt::white));
+            const QColor fixedColour = m_model->fixedColour();
+            QColor background = Qt::white;
+            if (r == 0)
+                background = fixedColour.isValid() ? fixedColour : HeadingGrey;
+            else if (c < m_model->fixedCols() && fixedColour.isValid())
+                background = fixedColour;
+            painter.fillRect(cell, background);
             painter.setPen(LineGrey);
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QIcon>
@@ -49,6 +50,13 @@ public:
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;
 
+    // Fixed cells: the heading row and the first fixedCols columns, drawn on
+    // their own colour when one is set.
+    void setFixedCols(int cols);
+    int fixedCols() const { return m_fixedCols; }
+    void setFixedColour(const QColor &colour);
+    QColor fixedColour() const { return m_fixedColour; }
+
     // Data rows only; equal cells keep their order.
     void sortRows(int col, Qt::SortOrder order);
 
@@ -66,6 +74,8 @@ private:
     int m_cols = 0;
     QHash<quint64, GridCellFormat> m_formats;
     QHash<int, Qt::Alignment> m_colAlignments;
+    int m_fixedCols = 0;
+    QColor m_fixedColour;
     bool m_batch = false;
 };
 
@@ -90,6 +100,11 @@ public:
     void setColAlignment(int col, Qt::Alignment alignment) { m_model->setColAlignment(col, alignment); }
     void setRowHeight(int row, int twips);
     void setMergeCol(int col, bool merge);
+    // Columns before cols are fixed like the heading row; colour is the fixed cells' background.
+    void setFixedCols(int cols) { m_model->setFixedCols(cols); }
+    int fixedCols() const { return m_model->fixedCols(); }
+    void setBackColorFixed(const QColor &colour) { m_model->setFixedColour(colour); }
+    QColor backColorFixed() const { return m_model->fixedColour(); }
 
     QString textMatrix(int row, int col) const { return m_model->text(row, col); }
     void setTextMatrix(int row, int col, const QString &text);

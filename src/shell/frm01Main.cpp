@@ -204,6 +204,7 @@ bool frm01Main::loadData()
     // and the timer shows it. They are filled in this order: letters,
     // programmable keys, personal programming.
     loadGuide();
+    FillLetterTable();
     return true;
 }
 
@@ -239,6 +240,8 @@ void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
     loadGuide();
+    // Loaded during the start-up, before the area had its size: it fills the area when shown.
+    m_guide->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
     m_guide->show();
     m_guide->raise();
     mdiArea->setActiveSubWindow(m_guide);

@@ -47,6 +47,9 @@ public:
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;
 
+    // Writes the keypad letter table into the loaded guide window.
+    void FillLetterTable();
+
     QWidget *Picture1 = nullptr;
     QLabel *lblPBXtype = nullptr;
     PictureButton *cmdPhoneB = nullptr;
