@@ -204,6 +204,8 @@ bool frm01Main::loadData()
     // and the timer shows it. They are filled in this order: letters,
     // programmable keys, personal programming.
     loadGuide();
+    FillProgButtons();
+    FillTklali();
     return true;
 }
 

@@ -47,6 +47,10 @@ public:
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;
 
+    // Start-up fills these reference tables of the guide window once.
+    void FillProgButtons();
+    void FillTklali();
+
     QWidget *Picture1 = nullptr;
     QLabel *lblPBXtype = nullptr;
     PictureButton *cmdPhoneB = nullptr;
