@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -391,6 +392,19 @@ private slots:
             QCOMPARE(grid->rowSpan(r - 1, 2), 1);
             QCOMPARE(grid->rowSpan(r - 1, 3), 1);
         }
+    }
+
+    // The guide that start-up loaded unseen shows whole when the timer opens it.
+    void guideLoadedAtStartUpShowsWhole()
+    {
+        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+        QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
+        guide = mainWindow->guide();
+        QCOMPARE(guide->parentWidget()->geometry(),
+                 QRect(QPoint(0, 0), mainWindow->mdiArea->viewport()->size()));
+        QCOMPARE(guide->GridCodes->rows(), 9);
     }
 
     // Without its data file start-up fills nothing, and the guide opened by

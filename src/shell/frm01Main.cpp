@@ -241,6 +241,8 @@ void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
     loadGuide();
+    // Start-up loads it before the main window is laid out: it takes the client area when shown.
+    m_guide->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
     m_guide->show();
     m_guide->raise();
     mdiArea->setActiveSubWindow(m_guide);
