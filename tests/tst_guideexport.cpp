@@ -5,6 +5,7 @@
 #include "data/AppState.h"
 #include "guide/PageSurface.h"
 #include "guide/frm02TDA.h"
+#include "shell/CaptionLabel.h"
 #include "shell/Grid.h"
 #include "shell/frm01Main.h"
 #include "support/TestFolder.h"
@@ -38,6 +39,26 @@ Run runExport(const QStringList &arguments)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+QJsonObject exportedDocument(const QStringList &arguments)
+{
+    const Run run = runExport(arguments);
+    if (run.exitCode != 0)
+        qWarning("guide-export failed: %s", run.err.constData());
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+QJsonArray gridJson(const Grid *grid)
+{
+    QJsonArray rows;
+    for (int r = 0; r < grid->rows(); ++r) {
+        QJsonArray row;
+        for (int c = 0; c < grid->cols(); ++c)
+            row.append(grid->textMatrix(r, c));
+        rows.append(row);
+    }
+    return rows;
 }
 
 QJsonArray exportedFamilies(const QStringList &arguments)
@@ -235,6 +256,66 @@ private slots:
             }
         }
         QCOMPARE(rows[12][7].toString(), QString(QChar(0x20AC)));
+    }
+
+    // Each model page as the window shows it after a click on its node.
+    void modelsEqualWhatThePanelShows()
+    {
+        const QJsonArray models = exportedDocument({"--json", "--default-codes"})["models"].toArray();
+        QCOMPARE(models.size(), 12);
+        frm02TDA guide(folder->path());
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        for (const QJsonValue &value : models) {
+            const QJsonObject model = value.toObject();
+            const QString topic = model["topic"].toString();
+            const char *button = topic.startsWith(u"NT")   ? "cmdNT"
+                                 : topic.startsWith(u"DT") ? "cmdDT"
+                                                           : "cmdT7600";
+            QTest::mouseClick(guide.findChild<QAbstractButton *>(button), Qt::LeftButton);
+            clickNode(guide.TVW1, topic);
+            QCOMPARE(guide.frontPanel(), guide.picPhones);
+            QCOMPARE(guide.lblKot->text(), model["heading"].toString());
+            QCOMPARE(guide.lblNT->text(), model["features"].toString());
+            for (int i = 0; i < int(guide.Image1.size()); ++i)
+                QCOMPARE(guide.Image1[std::size_t(i)]->isVisible(), i == model["photo"].toInt());
+            const QJsonValue note = model["note"];
+            QCOMPARE(guide.lblNT366->isVisible(), note.toString() == u"lblNT366");
+            QCOMPARE(guide.lblDT321->isVisible(), note.toString() == u"lblDT321");
+            QVERIFY(note.isNull() || note.toString().startsWith(u"lbl"));
+        }
+    }
+
+    // The reference tables as start-up and the family buttons fill them.
+    void tablesEqualWhatTheWindowShows()
+    {
+        const QJsonObject tables = exportedDocument({"--json", "--default-codes"})["tables"].toObject();
+        frm01Main main(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        QVERIFY(main.startupSucceeded());
+        main.cmdTDA_Click();
+        frm02TDA *guide = main.guide();
+        QVERIFY(guide);
+
+        QCOMPARE(gridJson(guide->GridButtons), tables["GridButtonsNT"].toArray());
+        QTest::mouseClick(guide->findChild<QAbstractButton *>("cmdDT"), Qt::LeftButton);
+        QCOMPARE(gridJson(guide->GridButtons), tables["GridButtonsDigital"].toArray());
+        QCOMPARE(tables["GridButtonsNT"].toArray().size(), 18);
+        QCOMPARE(tables["GridButtonsDigital"].toArray().size(), 13);
+
+        QCOMPARE(gridJson(guide->GridCodes), tables["GridCodes"].toArray());
+        QCOMPARE(gridJson(guide->gridFeature), tables["gridFeature"].toArray());
+        QCOMPARE(guide->lblTkalali->text(), tables["lblTkalali"].toString());
+
+        const QJsonArray lines = tables["picProgB"].toArray();
+        const QList<PageSurface::PrintedLine> printed = guide->picProgB->printedLines();
+        QCOMPARE(printed.size(), lines.size());
+        QColor colour = printed.first().colour;
+        for (int i = 0; i < printed.size(); ++i) {
+            QCOMPARE(printed[i].text, lines[i]["text"].toString());
+            if (!lines[i]["colour"].isNull())
+                colour = QColor(lines[i]["colour"].toString());
+            QCOMPARE(printed[i].colour, colour);
+        }
     }
 
     void usesTheCodesOfADataFile()

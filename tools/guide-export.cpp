@@ -4,12 +4,16 @@
 // the same tables and renders with the same code as the guide window.
 
 #include "content/Page.h"
+#include "content/PhoneModels.h"
 #include "data/Database.h"
 #include "data/FeatureCodes.h"
 #include "data/Settings.h"
 #include "guide/FamilyTrees.h"
 #include "guide/Topics.h"
+#include "tables/ButtonTables.h"
 #include "tables/LetterTable.h"
+#include "tables/PersonalProgramming.h"
+#include "tables/ProgButtons.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -167,6 +171,51 @@ QJsonArray gridLettersJson()
     return rows;
 }
 
+QJsonArray modelsJson()
+{
+    QJsonArray models;
+    for (const PhoneModel &model : phoneModels()) {
+        const QString note = modelNoteName(model.note);
+        models.append(QJsonObject{
+            {QStringLiteral("topic"), fromView(model.topic)},
+            {QStringLiteral("heading"), modelHeading(model)},
+            {QStringLiteral("features"), modelFeatureCaption(model)},
+            {QStringLiteral("photo"), model.photo},
+            {QStringLiteral("note"), note.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(note)}});
+    }
+    return models;
+}
+
+QJsonArray cellsJson(const QList<QStringList> &rows)
+{
+    QJsonArray array;
+    for (const QStringList &row : rows)
+        array.append(QJsonArray::fromStringList(row));
+    return array;
+}
+
+QJsonArray printedJson(const RenderedPage &print)
+{
+    QJsonArray lines;
+    for (const RenderedLine &line : print.lines)
+        lines.append(QJsonObject{{QStringLiteral("colour"), colourValue(line.colour)},
+                                 {QStringLiteral("text"), line.text}});
+    return lines;
+}
+
+// The reference tables: every cell text, heading row first, and the printed
+// and label texts of their panels.
+void addReferenceTables(QJsonObject *tables)
+{
+    tables->insert(QStringLiteral("GridLetters"), gridLettersJson());
+    tables->insert(QStringLiteral("GridButtonsNT"), cellsJson(buttonTableCells(buttonTableNT())));
+    tables->insert(QStringLiteral("GridButtonsDigital"), cellsJson(buttonTableCells(buttonTableDigital())));
+    tables->insert(QStringLiteral("picProgB"), printedJson(progButtonsPrint()));
+    tables->insert(QStringLiteral("GridCodes"), cellsJson(progCodeCells()));
+    tables->insert(QStringLiteral("lblTkalali"), personalProgrammingSteps());
+    tables->insert(QStringLiteral("gridFeature"), cellsJson(personalProgrammingCells()));
+}
+
 // The codes the program would print with this data file: the first 36 rows, or
 // what the code editor shows when the table is short.
 bool codesFromFile(const QString &path, FeatureCodeList *codes, QString *error)
@@ -220,13 +269,14 @@ int main(int argc, char *argv[])
     QJsonArray familyList;
     for (const Family &family : families())
         familyList.append(familyJson(family, codes));
-    QJsonObject tables;
-    tables.insert(QStringLiteral("GridLetters"), gridLettersJson());
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 1;
-    out.write(QJsonDocument(
-                  QJsonObject{{QStringLiteral("families"), familyList}, {QStringLiteral("tables"), tables}})
-                  .toJson(QJsonDocument::Indented));
+    QJsonObject tables;
+    addReferenceTables(&tables);
+    const QJsonObject document{{QStringLiteral("families"), familyList},
+                               {QStringLiteral("models"), modelsJson()},
+                               {QStringLiteral("tables"), tables}};
+    out.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
     return 0;
 }

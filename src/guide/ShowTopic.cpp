@@ -1,4 +1,5 @@
 #include "content/Page.h"
+#include "content/PhoneModels.h"
 #include "data/AppState.h"
 #include "guide/PageSurface.h"
 #include "guide/Topics.h"
@@ -35,7 +36,10 @@ void frm02TDA::ShowTopic(const QString &text)
         return;
     switch (topic->action) {
     case TopicAction::Nothing:
-    case TopicAction::ModelPage: // the model panel has no models yet
+        return;
+    case TopicAction::ModelPage:
+        if (const PhoneModel *model = findPhoneModel(text))
+            showModelPage(*model);
         return;
     case TopicAction::DeviceDescription:
     case TopicAction::ButtonTable:

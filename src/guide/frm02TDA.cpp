@@ -145,6 +145,7 @@ void frm02TDA::buildPageArea()
     // Bottom to top; the page surface ends up in front.
     picPhones = whitePanel(this, "picPhones");
     picPhones->hide();
+    buildModelPanel();
 
     picDemo1 = whitePanel(this, "picDemo1");
     ImageDemo1 = new QSvgWidget(QStringLiteral(":/guide/nt-phone.svg"), picDemo1);
@@ -169,8 +170,12 @@ void frm02TDA::buildPageArea()
         lbl7665d_0->setGeometry(lbl7665d_0->geometry().adjusted(lbl7665d_0->width() - needed, 0, 0, 0));
 
     picButt7636 = whitePanel(this, "picButt7636");
-    picProgB = whitePanel(this, "picProgB");
+    // The programmable-key panel keeps what start-up prints on it, as the page surface does.
+    picProgB = new PageSurface(this);
+    picProgB->setObjectName(QStringLiteral("picProgB"));
+    picProgB->setGeometry(twRect(PageArea.x(), PageArea.y(), PageArea.width(), PageArea.height()));
     picTichnutKlali = whitePanel(this, "picTichnutKlali");
+    buildTablePanels();
 
     picText = new PageSurface(this);
     picText->setObjectName(QStringLiteral("picText"));
@@ -276,7 +281,13 @@ void frm02TDA::selectFamily(const Family &family)
 {
     // The value first: what is called next already reads it.
     CurrentFamily = family.value;
-    // The phone-button table of the family is filled here.
+    // The simple telephone has no key table; the grid keeps the last one.
+    if (family.systemPhone) {
+        if (family.series == PhoneSeries::NT)
+            FillButtonsNT();
+        else
+            FillButtonsDigital();
+    }
     if (family.systemPhone) {
         FillTreeCommon();
         switch (family.series) {

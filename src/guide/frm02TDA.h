@@ -13,11 +13,15 @@ class QSvgRenderer;
 class QSvgWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class CaptionLabel;
+class Grid;
 class PageSurface;
 class PictureButton;
+struct ButtonTable;
 struct Family;
 struct NodeGroup;
 struct Page;
+struct PhoneModel;
 
 // The guide window: the family buttons at the right, the topic tree beside
 // them, and the page area at the left, where one of seven panels lying on the
@@ -39,6 +43,12 @@ public:
     void FillTreeModelsT7600();
     void FillTreeSimple();
 
+    // Hides the eleven phone photographs and the two red notes of the model panel.
+    void HideModelImages();
+    // Rewrite the phone-button table with the keys of a family.
+    void FillButtonsNT();
+    void FillButtonsDigital();
+
     // The panel of the page area seen now.
     QWidget *frontPanel() const { return m_front; }
     void bringToFront(QWidget *panel);
@@ -53,12 +63,24 @@ public:
     QWidget *picDemo1 = nullptr;
     QWidget *pic7665Demo = nullptr;
     QWidget *picButt7636 = nullptr;
-    QWidget *picProgB = nullptr;
+    PageSurface *picProgB = nullptr;
     QWidget *picTichnutKlali = nullptr;
 
     QSvgWidget *ImageDemo1 = nullptr;
     QSvgWidget *imgDemo7665 = nullptr;
     QLabel *lbl7665d_0 = nullptr;
+
+    // The phone-model panel.
+    CaptionLabel *lblNT = nullptr;
+    QLabel *lblNT366 = nullptr;
+    QLabel *lblDT321 = nullptr;
+    std::array<QSvgWidget *, 11> Image1{};
+
+    // The reference tables of the page area.
+    Grid *GridButtons = nullptr;
+    Grid *GridCodes = nullptr;
+    CaptionLabel *lblTkalali = nullptr;
+    Grid *gridFeature = nullptr;
 
     QTreeWidget *TVW1 = nullptr;
 
@@ -88,6 +110,10 @@ private:
     void buildTitleBand();
     void buildPageArea();
     void buildSurfaceControls();
+    void buildModelPanel();
+    void buildTablePanels();
+    void showModelPage(const PhoneModel &model);
+    void fillButtons(const ButtonTable &table);
     void buildFamilyButtons();
     void selectFamily(const Family &family);
     void addNodes(std::span<const NodeGroup> groups);

@@ -205,6 +205,8 @@ bool frm01Main::loadData()
     // programmable keys, personal programming.
     loadGuide();
     FillLetterTable();
+    FillProgButtons();
+    FillTklali();
     return true;
 }
 
@@ -240,7 +242,7 @@ void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
     loadGuide();
-    // Loaded during the start-up, before the area had its size: it fills the area when shown.
+    // Start-up loads it before the main window is laid out: it takes the client area when shown.
     m_guide->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
     m_guide->show();
     m_guide->raise();

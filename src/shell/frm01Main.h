@@ -47,8 +47,10 @@ public:
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;
 
-    // Writes the keypad letter table into the loaded guide window.
+    // Start-up fills these reference tables of the loaded guide window once.
     void FillLetterTable();
+    void FillProgButtons();
+    void FillTklali();
 
     QWidget *Picture1 = nullptr;
     QLabel *lblPBXtype = nullptr;
