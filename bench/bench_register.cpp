@@ -73,7 +73,7 @@ double peakRssMb()
 
 void report(const char *name, double value, const char *unit)
 {
-    std::printf("BENCH %s %.1f %s\n", name, value, unit);
+    std::printf("BENCH %s %.2f %s\n", name, value, unit);
     std::fflush(stdout);
 }
 
