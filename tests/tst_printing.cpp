@@ -151,6 +151,38 @@ private slots:
         QVERIFY(again.value(0).contains(QStringLiteral("PAGE NUMBER : 1")));
     }
 
+    // Whatever a name holds is printed as text in its cell: direction controls,
+    // combining marks, control characters, quotes and SQL do not disturb the page.
+    void hostileNamesPrintInTheirCells()
+    {
+        const QStringList names{
+            QStringLiteral("'; DROP TABLE stations; --"),
+            QStringLiteral("\u202Eabc\u202C \u2066xyz\u2069 \u200F\u200E"),
+            QStringLiteral("a\u0301\u0301\u0301\u05B0\u05B0"),
+            QStringLiteral("tab\there\abell\x01"),
+            QStringLiteral("\"quoted\" \\ back\\slash"),
+            QString(30, QChar(0x05D0)),
+        };
+        AppDatabase = folder->open();
+        auto table = AppDatabase->openTable(QStringLiteral("stations"));
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(table->addNew({{"data_number", QString::number(i + 1)}, {"data_name", names[i]}}));
+        table.reset();
+        window = std::make_unique<Frm09UpDate>();
+        window->show();
+        QCOMPARE(window->GridData->rows(), names.size() + 1);
+
+        int printed = 0;
+        const QStringList text = printToPdf(&printed);
+        QCOMPARE(printed, 1);
+        QCOMPARE(text.size(), 1);
+        // Laid out right to left like every cell: the Latin run keeps its order.
+        QVERIFY2(text[0].contains(QStringLiteral("DROP TABLE stations")), qPrintable(text[0]));
+        QVERIFY(text[0].contains(QStringLiteral("\"quoted\" \\ back\\slash")));
+        QVERIFY(text[0].contains(QStringLiteral("PAGE NUMBER : 1")));
+        QCOMPARE(folder->column0(QStringLiteral("stations")).size(), names.size());
+    }
+
     void headingIsCaptionAndShortDate()
     {
         const QDate date(2026, 3, 4);
