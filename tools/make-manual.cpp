@@ -245,7 +245,10 @@ bool writePdf(QTextDocument *doc, const Source &source, const QString &file)
             writer.newPage();
         painter.save();
         painter.translate(mm(SideMargin), mm(TopMargin) - page * BodySize.height());
-        doc->drawContents(&painter, QRectF(QPointF(0, page * BodySize.height()), BodySize));
+        // A block that starts a hair above the page top (layout rounding) must
+        // not leave a sliver at the foot of the page before.
+        doc->drawContents(&painter,
+                          QRectF(0, page * BodySize.height(), BodySize.width(), BodySize.height() - 0.5));
         painter.restore();
         if (page == 0)
             continue; // the title page has no running head
