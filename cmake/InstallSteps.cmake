@@ -1,0 +1,35 @@
+# Install-time steps that plain install() rules cannot express. Runs inside
+# cmake_install.cmake; the including install(CODE) sets PBX_PROGRAM_DIR,
+# PBX_DESKTOP_TEMPLATE and PBX_MAKE_PRICEDB.
+
+set(_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+# The command users type: a relative link into the program folder. The
+# program finds its data file and manual beside its real location.
+file(MAKE_DIRECTORY "${_root}/bin")
+file(CREATE_LINK "../${PBX_PROGRAM_DIR}/pbxguide" "${_root}/bin/pbxguide" SYMBOLIC)
+message(STATUS "Installing: ${_root}/bin/pbxguide -> ../${PBX_PROGRAM_DIR}/pbxguide")
+
+# The menu entry names the installed program by its full path, so it starts
+# even when the prefix's bin folder is not on the desktop session's PATH.
+file(READ "${PBX_DESKTOP_TEMPLATE}" _entry)
+string(REPLACE "@PBX_EXEC@" "${CMAKE_INSTALL_PREFIX}/bin/pbxguide" _entry "${_entry}")
+file(MAKE_DIRECTORY "${_root}/share/applications")
+file(WRITE "${_root}/share/applications/pbxguide.desktop" "${_entry}")
+message(STATUS "Installing: ${_root}/share/applications/pbxguide.desktop")
+
+# A fresh data file, only where none is: reinstalling keeps the site's data.
+# A staged install (DESTDIR, packages) ships no data file; the package makes
+# it after unpacking.
+if("$ENV{DESTDIR}" STREQUAL "")
+  set(_data "${_root}/${PBX_PROGRAM_DIR}/price.mdb")
+  if(EXISTS "${_data}")
+    message(STATUS "Keeping: ${_data}")
+  else()
+    execute_process(COMMAND "${PBX_MAKE_PRICEDB}" --if-absent "${_data}" RESULT_VARIABLE _result)
+    if(NOT _result EQUAL 0)
+      message(FATAL_ERROR "could not make ${_data}")
+    endif()
+    message(STATUS "Installing: ${_data} (a fresh data file)")
+  endif()
+endif()

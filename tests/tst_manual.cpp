@@ -1,0 +1,149 @@
+// The user manual help.pdf as the build leaves it beside the program: it
+// opens, holds the manual's chapters in Hebrew, its contents name the pages
+// the chapters really start on, and the pictures of the windows are in it.
+
+#include "support/PdfText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct Heading {
+    int level;
+    QString text;
+};
+
+QString source()
+{
+    QFile file(QStringLiteral(PBX_MANUAL_SOURCE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// Bidirectional text extraction turns brackets round in right-to-left runs;
+// compare texts without them and with single spaces.
+QString comparable(QString text)
+{
+    text.remove(
+        QRegularExpression(QStringLiteral("[()\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\x{200E}\\x{200F}]")));
+    return text.simplified();
+}
+
+QList<Heading> headings()
+{
+    QList<Heading> found;
+    auto matches = QRegularExpression(QStringLiteral("<h([12])[^>]*>(.*?)</h\\1>"),
+                                      QRegularExpression::DotMatchesEverythingOption)
+                       .globalMatch(source());
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        QString text = match.captured(2);
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        found.append({match.captured(1).toInt(), comparable(text)});
+    }
+    return found;
+}
+
+// One page as pdftotext lays it out, line by line: a table row stays one line.
+QStringList layoutLines(const QString &file, int page)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                     QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                     file, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\n'))
+        lines.append(comparable(line));
+    return lines;
+}
+
+} // namespace
+
+class tst_Manual : public QObject {
+    Q_OBJECT
+
+private:
+    const QString pdf = QStringLiteral(PBX_HELP_PDF);
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo::exists(pdf), "the build did not leave help.pdf beside the program");
+        QVERIFY2(!headings().isEmpty(), "the manual's source has no chapters");
+    }
+
+    void opensWithPages()
+    {
+        const QList<Heading> all = headings();
+        const int chapters =
+            int(std::count_if(all.cbegin(), all.cend(), [](const Heading &h) { return h.level == 1; }));
+        // A title page, the contents, and at least one page for every chapter.
+        QVERIFY2(pdfPageCount(pdf) >= chapters + 2,
+                 qPrintable(QStringLiteral("%1 pages for %2 chapters").arg(pdfPageCount(pdf)).arg(chapters)));
+    }
+
+    void holdsEveryChapterInHebrew()
+    {
+        const QString text = comparable(pdfPages(pdf).join(u'\n'));
+        QVERIFY(text.contains(QRegularExpression(QStringLiteral("[\\x{05D0}-\\x{05EA}]{3,}"))));
+        for (const Heading &heading : headings())
+            QVERIFY2(text.contains(heading.text), qPrintable(heading.text));
+    }
+
+    // Each line of the contents reads, left to right on the page, the page
+    // number and then the title: right to left, the title comes first. The
+    // page named must be the page the heading stands on.
+    void contentsNameTheRightPages()
+    {
+        const QStringList pages = pdfPages(pdf);
+        int contentsPage = 0;
+        QList<std::pair<QString, int>> entries;
+        for (int page = 1; page <= pages.size() && entries.isEmpty(); ++page) {
+            for (const QString &line : layoutLines(pdf, page)) {
+                const auto match = QRegularExpression(QStringLiteral("^(\\d+) (\\D.*)$")).match(line);
+                if (match.hasMatch()) {
+                    entries.append({match.captured(2), match.captured(1).toInt()});
+                    contentsPage = page;
+                }
+            }
+        }
+        const QList<Heading> expected = headings();
+        QVERIFY2(entries.size() >= expected.size(), "the contents miss headings");
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const auto &[title, page] = entries.at(i);
+            QCOMPARE(title, expected.at(i).text);
+            QVERIFY2(page > contentsPage && page <= pages.size(), qPrintable(title));
+            QStringList lines;
+            for (const QString &line : pages.at(page - 1).split(u'\n'))
+                lines.append(comparable(line));
+            QVERIFY2(lines.contains(title),
+                     qPrintable(QStringLiteral("%1 is not on page %2").arg(title).arg(page)));
+        }
+    }
+
+    void showsThePicturesOfTheWindows()
+    {
+        const qsizetype pictures = source().count(QRegularExpression(QStringLiteral("<img\\s")));
+        QVERIFY(pictures > 0);
+        QProcess pdfimages;
+        pdfimages.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(pdfimages.waitForFinished(60000));
+        QCOMPARE(pdfimages.exitCode(), 0);
+        // Two heading lines, then one line per image.
+        const auto lines =
+            QString::fromUtf8(pdfimages.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() - 2 >= pictures,
+                 qPrintable(QStringLiteral("%1 images for %2 pictures").arg(lines.size() - 2).arg(pictures)));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Manual)
+#include "tst_manual.moc"
