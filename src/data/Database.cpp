@@ -23,6 +23,9 @@ struct Connection {
 
 namespace {
 
+// The smallest page SQLite writes: every database file holds at least one.
+constexpr qint64 MinimumPageSize = 512;
+
 QString lastMessage(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -102,33 +105,33 @@ bool applyKey(sqlite3 *db, const QString &password, QString *error)
 
 // ---------------------------------------------------------------------------
 
-Database::Database(std::shared_ptr<detail::Connection> connection)
-    : m_connection(std::move(connection))
-{
-}
+Database::Database(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::open(const QString &path, const QString &password,
-                                         QString *error)
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
         setError(error, QStringLiteral("no data file at %1").arg(path));
         return nullptr;
     }
-    // SQLite would take an empty file for a new, empty database.
+    // SQLite would take an empty file, or one too short to hold a single page,
+    // for a new, empty database.
     if (info.size() == 0) {
         setError(error, QStringLiteral("the data file is empty"));
+        return nullptr;
+    }
+    if (info.size() < MinimumPageSize) {
+        setError(error, QStringLiteral("the data file is too short to be a database"));
         return nullptr;
     }
 
     auto connection = std::make_shared<detail::Connection>();
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        setError(error, connection->db ? lastMessage(connection->db)
-                                       : QStringLiteral("cannot open the data file"));
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        setError(error,
+                 connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
         return nullptr;
     }
     if (!applyKey(connection->db, password, error))
@@ -155,25 +158,25 @@ bool Database::create(const QString &path, const QString &password, QString *err
     {
         detail::Connection connection;
         const QByteArray file = QFile::encodeName(temporary);
-        if (sqlite3_open_v2(file.constData(), &connection.db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        if (sqlite3_open_v2(file.constData(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
             != SQLITE_OK) {
             setError(error, connection.db ? lastMessage(connection.db)
                                           : QStringLiteral("cannot create %1").arg(temporary));
         } else if (applyKey(connection.db, password, error)) {
-            const QString schema = QStringLiteral(
-                "PRAGMA user_version = %1;"
-                "BEGIN;"
-                "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
-                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
-                " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
-                "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
-                " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
-                " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
-                " remark TEXT NOT NULL DEFAULT '');")
-                                       .arg(SchemaVersion);
+            const QString schema =
+                QStringLiteral("PRAGMA user_version = %1;"
+                               "BEGIN;"
+                               "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
+                               " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
+                               " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
+                               " remark TEXT NOT NULL DEFAULT '');")
+                    .arg(SchemaVersion);
             ok = exec(connection.db, schema.toUtf8().constData(), error);
             if (ok) {
                 Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));
@@ -237,8 +240,8 @@ bool TableCursor::load(QString *error)
 {
     sqlite3 *db = m_connection->db;
     {
-        Statement find(db, QStringLiteral(
-                               "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        Statement find(db,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
         if (!find.prepared()) {
             setError(error, find.error());
             return false;
@@ -274,8 +277,7 @@ bool TableCursor::load(QString *error)
     }
     const QString select = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoted(m_table));
     const QByteArray utf8 = select.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr) != SQLITE_OK) {
         setError(error, lastMessage(db));
         return false;
     }
@@ -337,8 +339,7 @@ QString TableCursor::text(const Column &column, bool *ok) const
     return m_cachedRow.at(index);
 }
 
-bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid,
-                          QString *error)
+bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid, QString *error)
 {
     sqlite3 *db = m_connection->db;
     Statement statement(db, sql);
@@ -396,9 +397,9 @@ bool TableCursor::addNew(const ColumnValues &values, QString *error)
         marks << QStringLiteral("?");
         binds << value;
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(quoted(m_table), names.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     return execute(sql, binds, -1, error);
 }
 
