@@ -13,6 +13,7 @@
 #include "shell/Grid.h"
 #include "shell/PictureButton.h"
 #include "shell/frm01Main.h"
+#include "shell/frm42MSG.h"
 #include "support/Dialogs.h"
 #include "support/TestFolder.h"
 
@@ -287,7 +288,7 @@ private slots:
             } else {
                 MessageAnswer reply;
                 button(name)->click();
-                QCOMPARE(reply.message(), QStringLiteral("לא ניתן לפתוח את קובץ הנתונים"));
+                QCOMPARE(reply.message(), Messages::NoDataFile);
                 QVERIFY(!window->openGroupWindow());
             }
         }
@@ -295,7 +296,7 @@ private slots:
             return;
 
         // Writing works where the tables allow it, and says so where they do not.
-        const QString failed = QStringLiteral("שמירת הנתונים נכשלה");
+        const QString failed = Messages::SaveFailed;
         button("cmdList")->click();
         Frm09UpDate *list = window->registerWindow();
         QVERIFY(list);

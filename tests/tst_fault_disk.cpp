@@ -13,6 +13,7 @@
 #include "shell/Grid.h"
 #include "shell/PictureButton.h"
 #include "shell/frm01Main.h"
+#include "shell/frm42MSG.h"
 #include "support/Dialogs.h"
 #include "support/TestFolder.h"
 
@@ -29,8 +30,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-const QString Failed = QStringLiteral("שמירת הנתונים נכשלה");
 
 QString run(const QStringList &command)
 {
@@ -229,9 +228,9 @@ private:
                              const QString &newCode, bool mustFail)
     {
         const auto check = [&](const char *what, const QString &message, bool changed) {
-            QVERIFY2(message.isEmpty() || message == Failed,
+            QVERIFY2(message.isEmpty() || message == Messages::SaveFailed,
                      qPrintable(QStringLiteral("%1 said %2").arg(what, message)));
-            const bool reported = message == Failed;
+            const bool reported = message == Messages::SaveFailed;
             QVERIFY2(reported != changed, qPrintable(QStringLiteral("%1: reported %2, changed %3")
                                                          .arg(QLatin1String(what))
                                                          .arg(reported)
@@ -297,8 +296,8 @@ private slots:
         disk.fill(freeBytes);
         const Said said = writeEverything(QStringLiteral("*full"));
         qInfo("failed: codes %d, register add %d, register delete %d, phone book add %d",
-              said.codes == Failed, said.registerAdd == Failed, said.registerDelete == Failed,
-              said.bookAdd == Failed);
+              said.codes == Messages::SaveFailed, said.registerAdd == Messages::SaveFailed,
+              said.registerDelete == Messages::SaveFailed, said.bookAdd == Messages::SaveFailed);
         QCOMPARE(integrity(file), QStringLiteral("ok"));
         const Content after = read(file);
         checkOutcome(said, before, after, QStringLiteral("*full"), freeBytes == 0);

@@ -11,6 +11,7 @@
 #include "registers/frm14AddP.h"
 #include "shell/Grid.h"
 #include "shell/PictureButton.h"
+#include "shell/frm42MSG.h"
 #include "support/Dialogs.h"
 #include "support/TestFolder.h"
 
@@ -270,7 +271,7 @@ private slots:
 
         const Outcome outcome = attempt(
             kind, [this] { lock.emplace(folder->dataFile()); }, true);
-        QCOMPARE(outcome.message, QStringLiteral("שמירת הנתונים נכשלה"));
+        QCOMPARE(outcome.message, Messages::SaveFailed);
         // It waits for the other program, but not for long.
         QVERIFY2(outcome.waitedMs >= Database::BusyTimeoutMs * 9 / 10,
                  qPrintable(QStringLiteral("gave up after %1 ms").arg(outcome.waitedMs)));
