@@ -78,15 +78,21 @@ FileState inspect(const QString &file)
     return state;
 }
 
-// The generation of a whole set of codes; -1 when the set is mixed or not one of the writer's.
+constexpr int DefaultCodes = -1; // the fresh file's codes, before the writer's first save
+constexpr int MixedCodes = -2;   // neither a whole set of the writer's nor the defaults
+
+// The generation of a whole set of codes written by the writer.
 int generationOf(const QStringList &codes)
 {
+    const FeatureCodeList defaults = defaultFeatureCodes();
+    if (codes == QStringList(defaults.begin(), defaults.end()))
+        return DefaultCodes;
     if (codes.size() != FeatureCodeCount)
-        return -1;
+        return MixedCodes;
     const QString generation = codes.first().section(u'*', 0, 0);
     for (int slot = 0; slot < FeatureCodeCount; ++slot) {
         if (codes[slot] != QStringLiteral("%1*%2").arg(generation).arg(slot))
-            return -1;
+            return MixedCodes;
     }
     return generation.toInt();
 }
@@ -138,7 +144,8 @@ private slots:
         const QString file = folder.dataFile();
         const int kills = killCount();
         int hotJournals = 0;
-        long long lastCodes = -1;
+        int saves = 0;
+        int previous = DefaultCodes; // what the file held after the last round
         QSet<long long> removedSoFar;
         QRandomGenerator random(20260101);
 
@@ -171,24 +178,23 @@ private slots:
             QVERIFY2(state.problems.isEmpty(),
                      qPrintable(QStringLiteral("round %1: %2").arg(round).arg(state.problems.join(u'\n'))));
 
-            // Codes: the whole old set or the whole new one, never a mix.
+            // Codes: the whole old set or the whole new one, never a mix. A
+            // writer starts from what the file holds and may be killed after a
+            // save went through but before it said so.
             const int generation = generationOf(state.codes);
-            if (reported.codes >= 0)
-                lastCodes = reported.codes;
-            if (lastCodes >= 0) {
-                const int done = int(lastCodes % 1000);
-                const int next = int((lastCodes + 1) % 1000);
-                QVERIFY2(generation == done || generation == next,
-                         qPrintable(QStringLiteral("round %1: codes %2 after save %3 was reported")
-                                        .arg(round)
-                                        .arg(state.codes.join(u' '))
-                                        .arg(done)));
-            } else {
-                QVERIFY2(
-                    state.codes == QStringList(defaultFeatureCodes().begin(), defaultFeatureCodes().end())
-                        || generation >= 0,
-                    qPrintable(QStringLiteral("round %1: codes %2").arg(round).arg(state.codes.join(u' '))));
-            }
+            const bool saidSome = reported.codes >= 0;
+            const int base = saidSome ? int(reported.codes % 1000) : qMax(previous, 0);
+            const int next = (base + 1) % 1000;
+            QVERIFY2(generation == next || generation == (saidSome ? base : previous),
+                     qPrintable(
+                         QStringLiteral("round %1: codes %2; the file held generation %3, the writer said %4")
+                             .arg(round)
+                             .arg(state.codes.join(u' '))
+                             .arg(previous)
+                             .arg(reported.codes)));
+            if (generation != previous)
+                ++saves;
+            previous = generation;
 
             // Register: every entry whole, no number twice, and the last add the
             // writer reported is there unless it reported removing it.
@@ -211,10 +217,10 @@ private slots:
                                         .arg(reported.added)));
         }
         // The kills must have hit writes in progress, not only idle moments.
-        qInfo("%d kills, %d left a transaction to roll back; last codes generation %lld", kills, hotJournals,
-              lastCodes);
+        qInfo("%d kills, %d left a transaction to roll back; the codes changed in %d rounds", kills,
+              hotJournals, saves);
         QVERIFY2(hotJournals > 0, "no kill hit a write in progress");
-        QVERIFY2(lastCodes > 0, "the writer never finished a save");
+        QVERIFY2(saves > 0, "the writer never finished a save");
     }
 };
 

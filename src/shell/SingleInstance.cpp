@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(const QString &programFolder)
@@ -49,8 +50,16 @@ bool SingleInstance::removeUnreadableStaleLock() const
     if (fd < 0)
         return false;
     bool removed = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        removed = ::unlink(QFile::encodeName(m_path).constData()) == 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Only the file looked at: a copy starting beside us may have removed
+        // it and made its own in the meantime.
+        const QByteArray path = QFile::encodeName(m_path);
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0
+            && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            removed = ::unlink(path.constData()) == 0;
+    }
     ::close(fd);
     return removed;
 }
