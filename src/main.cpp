@@ -1,14 +1,73 @@
+#include "guide/frm02TDA.h"
 #include "shell/SingleInstance.h"
 #include "shell/frm01Main.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+double monotonicMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// PBX_TRACE_STARTUP=1 prints two lines to standard error, for measuring the
+// start-up: when the main window first paints, and when the guide window first
+// paints after the start timer showed it, less the timer's interval. Each line
+// gives the monotonic clock in ms and the ms since main() began.
+class StartupTrace : public QObject {
+public:
+    StartupTrace(double started, frm01Main *window) : m_started(started), m_window(window)
+    {
+        if (window->Timer1->isActive())
+            m_timerWait = window->Timer1->interval();
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!m_painted && widget->window() == m_window) {
+            m_painted = true;
+            print("first-paint", monotonicMs());
+        }
+        QWidget *guide = m_window->guide();
+        if (!m_guideShown && guide && (widget == guide || guide->isAncestorOf(widget))) {
+            m_guideShown = true;
+            print("guide-shown", monotonicMs() - m_timerWait);
+        }
+        if (m_painted && (m_guideShown || !m_window->startupSucceeded()))
+            qApp->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    void print(const char *what, double at) const
+    {
+        std::fprintf(stderr, "pbxguide startup: %s %.3f ms monotonic, %.3f ms after main\n", what, at,
+                     at - m_started);
+        std::fflush(stderr);
+    }
+
+    double m_started;
+    frm01Main *m_window;
+    double m_timerWait = 0;
+    bool m_painted = false;
+    bool m_guideShown = false;
+};
 
 int signalPipe[2] = {-1, -1};
 
@@ -43,6 +102,7 @@ void closeOnTerminate(QWidget *window)
 
 int main(int argc, char *argv[])
 {
+    const double started = monotonicMs();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
 
@@ -52,6 +112,9 @@ int main(int argc, char *argv[])
 
     frm01Main window;
     closeOnTerminate(&window);
+    std::unique_ptr<StartupTrace> trace;
+    if (qEnvironmentVariableIntValue("PBX_TRACE_STARTUP") == 1)
+        trace = std::make_unique<StartupTrace>(started, &window);
     window.show();
     return app.exec();
 }

@@ -28,6 +28,9 @@ namespace {
 // Rows a row-by-row scan reads with one statement.
 constexpr int RowsPerBlock = 256;
 
+// The smallest page SQLite writes: every database file holds at least one.
+constexpr qint64 MinimumPageSize = 512;
+
 QString lastMessage(sqlite3 *db)
 {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -118,9 +121,14 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         setError(error, QStringLiteral("no data file at %1").arg(path));
         return nullptr;
     }
-    // SQLite would take an empty file for a new, empty database.
+    // SQLite would take an empty file, or one too short to hold a single page,
+    // for a new, empty database.
     if (info.size() == 0) {
         setError(error, QStringLiteral("the data file is empty"));
+        return nullptr;
+    }
+    if (info.size() < MinimumPageSize) {
+        setError(error, QStringLiteral("the data file is too short to be a database"));
         return nullptr;
     }
 

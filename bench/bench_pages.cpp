@@ -1,0 +1,76 @@
+// Draws every instruction page of every family once on the guide's page
+// surface: the page routine's lines and the surface's paint. Picks up every
+// page the guide holds, through the families' trees and the topic table.
+
+#include "content/Page.h"
+#include "data/AppState.h"
+#include "guide/FamilyTrees.h"
+#include "guide/PageSurface.h"
+#include "guide/Topics.h"
+#include "guide/frm02TDA.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString fromView(std::u16string_view text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+// One pass: each family's button, then each page topic of its tree drawn and painted.
+int drawAll(frm02TDA &guide, QImage &image)
+{
+    int pages = 0;
+    for (const Family &family : families()) {
+        if (auto *button = guide.findChild<QAbstractButton *>(fromView(family.button)))
+            button->click();
+        for (const NodeGroup &group : familyTree(family)) {
+            for (const TreeNode &node : group.nodes) {
+                const Topic *topic = findTopic(node.text);
+                if (!topic || topic->action != TopicAction::PageRoutine || !findPage(topic->routine))
+                    continue;
+                guide.ShowTopic(fromView(node.text));
+                guide.picText->render(&image);
+                ++pages;
+            }
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    FeatureCodes = defaultFeatureCodes();
+    QTemporaryDir folder;
+    frm02TDA guide(folder.path());
+    guide.show();
+    QCoreApplication::processEvents();
+    QImage image(guide.picText->size(), QImage::Format_ARGB32_Premultiplied);
+
+    const int pages = drawAll(guide, image); // warms fonts and caches
+    std::vector<double> passes;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        drawAll(guide, image);
+        passes.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(passes.begin(), passes.end());
+    std::printf("BENCH pages_all_ms %.1f ms\n", passes[passes.size() / 2]);
+    std::printf("BENCH pages_all_count %d pages\n", pages);
+    if (passes[passes.size() / 2] >= 50)
+        std::fprintf(stderr, "bench_pages: over its limit of 50 ms\n");
+    return 0;
+}
