@@ -7,6 +7,7 @@
 #include "guide/frm02TDA.h"
 #include "shell/CaptionLabel.h"
 #include "shell/PictureButton.h"
+#include "shell/SvgPicture.h"
 #include "support/TestFolder.h"
 
 #include <QLabel>
@@ -174,9 +175,13 @@ private slots:
         QVERIFY(modelFeatureText('u').isEmpty());
         QVERIFY(!findPhoneModel(u"NT-366 "));
         QVERIFY(!findPhoneModel(u"nt-366"));
+        // Every photograph reads as a picture (they are read when first shown).
+        openGuide();
         for (int i = 0; i < ModelPhotoCount; ++i) {
-            openGuide();
-            QVERIFY2(guide->Image1[std::size_t(i)]->renderer()->isValid(), qPrintable(QString::number(i)));
+            auto *photo = qobject_cast<SvgPicture *>(guide->Image1[std::size_t(i)]);
+            QVERIFY(photo && !photo->isLoaded());
+            photo->ensureLoaded();
+            QVERIFY2(photo->renderer()->isValid(), qPrintable(QString::number(i)));
         }
     }
 

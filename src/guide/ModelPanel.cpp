@@ -4,6 +4,7 @@
 #include "content/PhoneModels.h"
 #include "guide/frm02TDA.h"
 #include "shell/CaptionLabel.h"
+#include "shell/SvgPicture.h"
 #include "shell/Twips.h"
 
 #include <QLabel>
@@ -73,7 +74,7 @@ void frm02TDA::buildModelPanel()
 {
     for (std::size_t i = 0; i < Photos.size(); ++i) {
         const Photo &photo = Photos[i];
-        auto *image = new QSvgWidget(QStringLiteral(":/phones/") + QLatin1String(photo.file), picPhones);
+        auto *image = new SvgPicture(QStringLiteral(":/phones/") + QLatin1String(photo.file), picPhones);
         image->setObjectName(QStringLiteral("Image1_%1").arg(i));
         image->setGeometry(
             twRect(photo.place.x(), photo.place.y(), photo.place.width(), photo.place.height()));

@@ -5,6 +5,7 @@
 #include "guide/PageSurface.h"
 #include "shell/Grid.h"
 #include "shell/PictureButton.h"
+#include "shell/SvgPicture.h"
 #include "shell/Twips.h"
 #include "tables/LetterTable.h"
 
@@ -148,12 +149,12 @@ void frm02TDA::buildPageArea()
     buildModelPanel();
 
     picDemo1 = whitePanel(this, "picDemo1");
-    ImageDemo1 = new QSvgWidget(QStringLiteral(":/guide/nt-phone.svg"), picDemo1);
+    ImageDemo1 = new SvgPicture(QStringLiteral(":/guide/nt-phone.svg"), picDemo1);
     ImageDemo1->setObjectName(QStringLiteral("ImageDemo1"));
     ImageDemo1->setGeometry(twRect(240, 240, 8400, 6420));
 
     pic7665Demo = whitePanel(this, "pic7665Demo");
-    imgDemo7665 = new QSvgWidget(QStringLiteral(":/guide/digital-phone.svg"), pic7665Demo);
+    imgDemo7665 = new SvgPicture(QStringLiteral(":/guide/digital-phone.svg"), pic7665Demo);
     imgDemo7665->setObjectName(QStringLiteral("imgDemo7665"));
     imgDemo7665->setGeometry(twRect(0, 240, 9000, 6705));
     lbl7665d_0 = new QLabel(QStringLiteral("מקש ניווט"), pic7665Demo);
@@ -229,7 +230,7 @@ void frm02TDA::buildSurfaceControls()
     cmdShowL->hide();
     connect(cmdShowL, &QAbstractButton::clicked, this, &frm02TDA::cmdShowL_Click);
 
-    imgScreen = new QSvgWidget(QStringLiteral(":/guide/display.svg"), picText);
+    imgScreen = new SvgPicture(QStringLiteral(":/guide/display.svg"), picText);
     imgScreen->setObjectName(QStringLiteral("imgScreen"));
     imgScreen->setGeometry(twRect(1560, 120, 5805, 2850));
     imgScreen->hide();
