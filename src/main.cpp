@@ -78,17 +78,13 @@ void onTerminate(int)
 }
 
 // A session logout or a kill asks the window to close, so that it unloads its
-// children and releases the data file as the exit button does.
-void closeOnTerminate(QWidget *window)
+// children and releases the data file as the exit button does. The signals are
+// caught from the start; one that comes before the window is up waits in the
+// pipe and closes the window as soon as the event loop runs.
+bool catchTerminate()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
-        window->close();
-    });
+        return false;
     struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
@@ -96,6 +92,17 @@ void closeOnTerminate(QWidget *window)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+void closeOnTerminate(QWidget *window)
+{
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
+        window->close();
+    });
 }
 
 } // namespace
@@ -103,6 +110,7 @@ void closeOnTerminate(QWidget *window)
 int main(int argc, char *argv[])
 {
     const double started = monotonicMs();
+    const bool terminateCaught = catchTerminate();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
 
@@ -111,7 +119,8 @@ int main(int argc, char *argv[])
         return 0; // another copy runs: end silently
 
     frm01Main window;
-    closeOnTerminate(&window);
+    if (terminateCaught)
+        closeOnTerminate(&window);
     std::unique_ptr<StartupTrace> trace;
     if (qEnvironmentVariableIntValue("PBX_TRACE_STARTUP") == 1)
         trace = std::make_unique<StartupTrace>(started, &window);
