@@ -11,6 +11,7 @@
 #include "registers/frm13Book.h"
 #include "registers/frm14AddP.h"
 #include "registers/frm21PrintFile.h"
+#include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm01Main.h"
 #include "shell/frm42MSG.h"
@@ -228,6 +229,36 @@ private slots:
         Mmsg(QStringLiteral("x"), 1);
         QCOMPARE(ok, QPoint(tw(1635), tw(1200)));
         QVERIFY(!cancelShown);
+    }
+
+    // The 12-point page text stays on the surface: no line runs past its left
+    // edge, and the last line ends above its bottom edge.
+    void pagesStayOnTheSurface()
+    {
+        frm02TDA *guide = main->guide();
+        PageSurface *surface = guide->picText;
+        const int rows = surface->height() / PageSurface::linePitch();
+        int lines = 0;
+        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+            family->click();
+            QStringList topics;
+            for (QTreeWidgetItemIterator it(guide->TVW1); *it; ++it)
+                topics << (*it)->text(0);
+            for (const QString &topic : topics) {
+                guide->ShowTopic(topic);
+                for (const PageSurface::PrintedLine &line : surface->printedLines()) {
+                    ++lines;
+                    const int lineRows = int(line.text.count(QStringLiteral("\r\n"))) + 1;
+                    for (int row = line.row; row < line.row + lineRows; ++row) {
+                        QVERIFY2(row < rows, qPrintable(family->objectName() + u' ' + topic));
+                        QVERIFY2(surface->textLeft(row) >= 0,
+                                 qPrintable(family->objectName() + u' ' + topic));
+                    }
+                }
+            }
+        }
+        QVERIFY(lines > 1000); // every family's pages were drawn
+        guide->cmdNT->click();
     }
 
     // Every node's text is shown whole: the tree scrolls sideways rather than
