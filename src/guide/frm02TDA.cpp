@@ -92,6 +92,13 @@ frm02TDA::frm02TDA(const QString &programFolder, QWidget *parent)
     TVW1->setHeaderHidden(true);
     TVW1->setColumnCount(1);
     TVW1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A node's whole text is shown, never cut short: the column is as wide as
+    // the widest open node, and a horizontal scroll bar reaches what the
+    // tree's width does not show, as the platform's tree views do.
+    TVW1->setTextElideMode(Qt::ElideNone);
+    TVW1->header()->setStretchLastSection(false);
+    TVW1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TVW1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(TVW1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { ShowTopic(item->text(0)); });
     // Enter on a node shows it as a click does.

@@ -28,6 +28,7 @@ Frm09UpDate::Frm09UpDate(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm09UpDate"));
     setWindowTitle(QStringLiteral("PBX QUILLET"));
+    setFixedSize(tw(15270), tw(7950));
 
     const std::array<QString, 2> switches{QStringLiteral("רשימת שלוחות"), QStringLiteral("רשימת קווים")};
     for (int i = 0; i < 2; ++i) {

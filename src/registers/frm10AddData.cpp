@@ -34,6 +34,7 @@ frm10AddData::frm10AddData(Frm09UpDate *registerWindow) : QDialog(registerWindow
     cmdOK = Look::okButton(this, twRect(3030, 2400, 1215, 495));
     cmdQuit = Look::crossButton(this, twRect(1350, 2400, 1215, 495), "cmdQuit");
     connect(cmdOK, &QAbstractButton::clicked, this, &frm10AddData::cmdOK_Click);
+    Look::pressOnEnter(this, cmdOK);
     connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
 
     setTabOrder(txtInput, txtName);

@@ -46,6 +46,7 @@ frm11EditData::frm11EditData(Frm09UpDate *registerWindow)
     cmdOK = Look::okButton(this, twRect(3030, 2400, 1215, 495));
     cmdQuit = Look::crossButton(this, twRect(1350, 2400, 1215, 495), "cmdQuit");
     connect(cmdOK, &QAbstractButton::clicked, this, &frm11EditData::cmdOK_Click);
+    Look::pressOnEnter(this, cmdOK);
     connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
 
     // The entry at the position the register's rows were read at, on the

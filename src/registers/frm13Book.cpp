@@ -36,6 +36,7 @@ QLabel *detailLabel(QWidget *parent, const QString &name, const QString &text, c
 frm13Book::frm13Book(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frm13Book"));
+    setFixedSize(tw(15360), tw(7890));
 
     Label2 = detailLabel(this, QStringLiteral("Label2"), QStringLiteral("רשימת השמות"),
                          twRect(11520, 540, 3360, 375), true);

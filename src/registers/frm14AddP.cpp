@@ -52,6 +52,7 @@ frm14AddP::frm14AddP(frm13Book *book) : QDialog(book), m_book(book)
     cmdOK = Look::okButton(this, twRect(3030, 4380, 1215, 495));
     cmdQuit = Look::crossButton(this, twRect(1350, 4380, 1215, 495), "cmdQuit");
     connect(cmdOK, &QAbstractButton::clicked, this, &frm14AddP::cmdOK_Click);
+    Look::pressOnEnter(this, cmdOK);
     connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
 
     for (int i = 1; i < FieldCount; ++i)

@@ -42,6 +42,7 @@ frm21PrintFile::frm21PrintFile(const Grid *source, QWidget *parent) : QDialog(pa
     cmdOK = Look::okButton(this, twRect(3353, 3480, 1215, 495));
     cmdCancel = Look::crossButton(this, twRect(1433, 3480, 1215, 495), "cmdCancel");
     connect(cmdOK, &QAbstractButton::clicked, this, &frm21PrintFile::choose);
+    Look::pressOnEnter(this, cmdOK);
     connect(cmdCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
     setTabOrder(lstPrinter, cmdOK);

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -35,6 +37,28 @@ protected:
         }
         return false;
     }
+};
+
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject *parent, QAbstractButton *button) : QObject(parent), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !m_button
+            || !m_button->isVisible() || !m_button->isEnabled())
+            return false;
+        m_button->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_button;
 };
 
 } // namespace
@@ -164,6 +188,13 @@ void centreOnScreen(QWidget *window)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void pressOnEnter(QDialog *dialog, QAbstractButton *button)
+{
+    // The dialog sees the key only when the control with the focus has let it
+    // pass: a button takes Enter itself, a box of several lines makes a new line.
+    dialog->installEventFilter(new EnterFilter(dialog, button));
 }
 
 void selectAllOnFocus(QWidget *box)

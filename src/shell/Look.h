@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QRect>
 
+class QAbstractButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,11 @@ QLabel *captionLabel(QWidget *parent, const char *name, const QString &text, con
 QLineEdit *entryBox(QWidget *parent, const char *name, int maxLength, const QRect &geometry);
 // The heading across the top of an entry dialog.
 QLabel *dialogHeading(QWidget *parent, const char *name, const QString &text, const QRect &geometry);
+
+// Enter or Return that no control of the dialog takes for itself (a one-line
+// box, the printer list) presses button, as a dialog's default button does.
+// Escape closes every dialog as its cross does (QDialog::reject).
+void pressOnEnter(QDialog *dialog, QAbstractButton *button);
 
 // Selects the whole text of a box (line or plain text) whenever it gets the
 // focus, so that typing replaces it.

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 PictureButton::PictureButton(QWidget *parent) : QAbstractButton(parent)
 {
@@ -88,19 +87,30 @@ void PictureButton::paintEvent(QPaintEvent *)
     }
 
     if (!caption.isEmpty()) {
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::ButtonText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.setFont(font());
         painter.setLayoutDirection(layoutDirection());
         painter.drawText(textArea, Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = face.adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    if (hasFocus() && m_focusReason != Qt::MouseFocusReason) {
+        // A dotted frame that stands out from the face, light or dark; the
+        // style's own frame is too faint on the dialogs' dark-blue buttons.
+        QPen pen(fill.lightness() < 128 ? Qt::white : Qt::black);
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(face.adjusted(3, 3, -4, -4));
     }
+}
+
+void PictureButton::focusInEvent(QFocusEvent *event)
+{
+    // A click gives the focus without showing it, as push buttons do; the
+    // keyboard, a window's first focus and a dialog's chosen button show it.
+    m_focusReason = event->reason();
+    QAbstractButton::focusInEvent(event);
 }
 
 void PictureButton::keyPressEvent(QKeyEvent *event)

@@ -29,10 +29,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QString displayedCaption() const;
 
     QColor m_face = Qt::white;
     QColor m_hover;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };

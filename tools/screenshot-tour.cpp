@@ -1,0 +1,479 @@
+// Walks through every window of the program on a real display and saves a
+// picture of the whole screen after each step: the guide with every topic of
+// every family, hover colours and tool tips, the register, the phone book, the
+// code editor and every dialog. scripts/screenshots runs it under Xvfb; the
+// pictures are how a reviewer checks the look.
+//
+// screenshot-tour --folder DIR --out DIR [--sample FILE]
+//   DIR        a program folder holding price.mdb (a fresh one, it is written to)
+//   --sample   tab-separated rows to put into the data file first:
+//              "stations|lines<TAB>number<TAB>name<TAB>department" or
+//              "my_phone<TAB>name<TAB>phone 1<TAB>phone 2<TAB>address<TAB>e-mail<TAB>remark";
+//              "\n" in a field stands for a line break.
+
+#include "data/AppState.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "data/frm12code.h"
+#include "guide/frm02TDA.h"
+#include "registers/Frm09UpDate.h"
+#include "registers/frm13Book.h"
+#include "registers/frm21PrintFile.h"
+#include "shell/Grid.h"
+#include "shell/PictureButton.h"
+#include "shell/frm01Main.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+QTextStream err(stderr);
+
+bool loadSample(const QString &folder, const QString &sampleFile)
+{
+    QFile file(sampleFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err << "screenshot-tour: cannot read " << sampleFile << "\n";
+        return false;
+    }
+    QString error;
+    auto db = Database::open(Settings::dataFilePath(folder), Settings::databasePassword(folder), &error);
+    if (!db) {
+        err << "screenshot-tour: " << error << "\n";
+        return false;
+    }
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    return db->transaction([&](QString *error) {
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            QStringList fields = line.split(u'\t');
+            const QString table = fields.takeFirst();
+            for (QString &field : fields)
+                field.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            const QStringList columns =
+                table == QStringLiteral("my_phone")
+                    ? QStringList{"name", "phone1", "phone2", "address", "email", "remark"}
+                    : QStringList{"data_number", "data_name", "data_group"};
+            ColumnValues values;
+            for (int i = 0; i < columns.size() && i < fields.size(); ++i)
+                values.append({columns[i], fields[i]});
+            auto cursor = db->openTable(table, error);
+            if (!cursor || !cursor->addNew(values, error))
+                return false;
+        }
+        return true;
+    });
+}
+
+// The steps run one after the other from a timer, so that a step may open a
+// modal dialog and the next steps run inside it.
+class Tour : public QObject {
+public:
+    Tour(frm01Main *window, QString out) : m_window(window), m_out(std::move(out)) {}
+
+    void add(const QString &name, std::function<void()> action, int settleMs = 150)
+    {
+        m_steps.push_back({name, std::move(action), settleMs});
+    }
+    void run()
+    {
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+    int failures() const { return m_failures; }
+    // Names the picture of the running step, and says what it shows in the index.
+    void describe(const QString &name, const QString &description)
+    {
+        m_name = name;
+        m_description = description;
+    }
+
+private:
+    struct Step {
+        QString name; // empty: no picture after it
+        std::function<void()> action;
+        int settleMs;
+    };
+
+    void next()
+    {
+        if (m_steps.empty()) {
+            QApplication::quit();
+            return;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        m_name = step.name;
+        m_description = step.name;
+        step.action();
+        QTimer::singleShot(step.settleMs, this, [this] {
+            // A window manager would activate a dialog that comes up; the bare
+            // display has none, and focus shows only in the active window.
+            QWidget *top = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_window;
+            top->activateWindow();
+            QTimer::singleShot(100, this, [this] {
+                if (!m_name.isEmpty())
+                    shoot();
+                next();
+            });
+        });
+    }
+
+    void shoot()
+    {
+        const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QString file = QStringLiteral("%1-%2.png").arg(++m_count, 3, 10, QLatin1Char('0')).arg(m_name);
+        if (!picture.save(QDir(m_out).filePath(file))) {
+            err << "screenshot-tour: cannot write " << file << "\n";
+            ++m_failures;
+        }
+        QFile index(QDir(m_out).filePath(QStringLiteral("index.tsv")));
+        if (index.open(QIODevice::Append | QIODevice::Text))
+            index.write((file + u'\t' + m_description + u'\n').toUtf8());
+    }
+
+    frm01Main *m_window;
+    QString m_out;
+    std::deque<Step> m_steps;
+    QString m_name;
+    QString m_description;
+    int m_count = 0;
+    int m_failures = 0;
+};
+
+QWidget *modal()
+{
+    return QApplication::activeModalWidget();
+}
+
+void pressKey(Qt::Key key)
+{
+    if (QWidget *dialog = modal())
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
+}
+
+void hover(QWidget *widget)
+{
+    if (widget)
+        QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+}
+
+void park()
+{
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+}
+
+// Clicks a button from a zero-delay timer: a button that opens a modal dialog
+// returns only when the dialog closes.
+void clickLater(QAbstractButton *button)
+{
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+QString slug(const QString &text, int index)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch.isLetterOrNumber() && ch.unicode() < 128)
+            out += ch.toLower();
+    }
+    return out.isEmpty() ? QString::number(index) : QStringLiteral("%1-%2").arg(index).arg(out);
+}
+
+void clickNode(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void addGuideSteps(Tour &tour, frm01Main *window)
+{
+    frm02TDA *guide = window->guide();
+    const std::array<PictureButton *, 4> buttons{guide->cmdNT, guide->cmdDT, guide->cmdT7600,
+                                                 guide->cmdSimple};
+    const std::array<const char *, 4> names{"nt", "dt", "t7600", "simple"};
+    for (std::size_t f = 0; f < buttons.size(); ++f) {
+        const QString family = QString::fromLatin1(names[f]);
+        tour.add(QStringLiteral("guide-%1").arg(family), [button = buttons[f]] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            park();
+        });
+        // Every node, in tree order; the tree is rebuilt by the family button,
+        // so the nodes are found when the step runs.
+        const int nodeCount = f == 3 ? 34 : 65;
+        for (int n = 0; n < nodeCount; ++n) {
+            tour.add(QStringLiteral("%1-node").arg(family), [&tour, guide, family, n] {
+                QTreeWidgetItemIterator it(guide->TVW1);
+                for (int i = 0; i < n && *it; ++i)
+                    ++it;
+                if (*it) {
+                    tour.describe(QStringLiteral("%1-%2").arg(family, slug((*it)->text(0), n)),
+                                  (*it)->text(0));
+                    clickNode(guide->TVW1, *it);
+                }
+            });
+        }
+    }
+}
+
+void addLetterTableSteps(Tour &tour, frm01Main *window)
+{
+    frm02TDA *guide = window->guide();
+    tour.add(QString(), [guide] { QTest::mouseClick(guide->cmdNT, Qt::LeftButton); });
+    tour.add(QStringLiteral("letters-button-hover"), [guide] {
+        const QList<QTreeWidgetItem *> found =
+            guide->TVW1->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
+        // The last manager topic that offers the letter table.
+        for (QTreeWidgetItem *item : found) {
+            guide->ShowTopic(item->text(0));
+            if (guide->cmdShowL->isVisible()) {
+                clickNode(guide->TVW1, item);
+                break;
+            }
+        }
+        hover(guide->cmdShowL);
+    });
+    tour.add(QStringLiteral("letters-shown"),
+             [guide] { QTest::mouseClick(guide->cmdShowL, Qt::LeftButton); });
+    tour.add(QStringLiteral("letters-hidden-focus"), [guide] {
+        guide->cmdShowL->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(guide->cmdShowL, Qt::Key_Space);
+        park();
+    });
+}
+
+void addMainWindowSteps(Tour &tour, frm01Main *window)
+{
+    tour.add(
+        QStringLiteral("main-start"), [] {}, 800);
+    const std::array<QWidget *, 5> bar{window->cmdExit, window->cmdTDA, window->cmdCodes, window->cmdList,
+                                       window->cmdPhoneB};
+    for (QWidget *button : bar)
+        tour.add(
+            QStringLiteral("main-hover-%1").arg(button->objectName()), [button] { hover(button); }, 1400);
+    tour.add(
+        QStringLiteral("main-hover-logo"), [window] { hover(window->lblLogo); }, 1400);
+    tour.add(
+        QStringLiteral("guide-hover-family"), [window] { hover(window->guide()->cmdDT); }, 300);
+    tour.add(QStringLiteral("guide-focus-family"), [window] {
+        park();
+        window->guide()->cmdT7600->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void addRegisterSteps(Tour &tour, frm01Main *window)
+{
+    const auto reg = [window] { return window->registerWindow(); };
+    tour.add(
+        QStringLiteral("register"),
+        [window] {
+            QTest::mouseClick(window->cmdList, Qt::LeftButton);
+            park();
+        },
+        400);
+    tour.add(
+        QStringLiteral("register-hover-add"), [reg] { hover(reg()->cmdAddData); }, 300);
+    tour.add(QStringLiteral("register-lines"), [reg] {
+        QTest::mouseClick(reg()->cmdList[1], Qt::LeftButton);
+        park();
+    });
+    tour.add(QStringLiteral("register-extensions-sorted-by-name"), [reg] {
+        QTest::mouseClick(reg()->cmdList[0], Qt::LeftButton);
+        Grid *grid = reg()->GridData;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(0, Frm09UpDate::NameColumn)).center());
+    });
+    tour.add(QStringLiteral("register-search"), [reg] {
+        Grid *grid = reg()->GridData;
+        const QString name =
+            grid->model()->index(grid->model()->rowCount() - 3, Frm09UpDate::NameColumn).data().toString();
+        // Key by key in any script: QTest::keyClicks knows only the Latin keys.
+        for (const QChar ch : name.left(3))
+            QTest::sendKeyEvent(QTest::Click, reg()->Text1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    });
+
+    // The add dialog, its first message, and Escape on each.
+    tour.add(
+        QStringLiteral("add-extension"), [reg] { clickLater(reg()->cmdAddData); }, 400);
+    tour.add(
+        QStringLiteral("add-extension-message"),
+        [] {
+            if (auto *ok = modal() ? modal()->findChild<QAbstractButton *>(QStringLiteral("cmdOK")) : nullptr)
+                clickLater(ok);
+        },
+        400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+    tour.add(QStringLiteral("add-extension-typed"), [] {
+        QTest::keyClicks(modal()->focusWidget(), QStringLiteral("123456789"));
+        QTest::keyClick(modal()->focusWidget(), Qt::Key_Tab);
+    });
+    tour.add(QStringLiteral("add-extension-escaped"), [] { pressKey(Qt::Key_Escape); });
+    tour.add(
+        QStringLiteral("add-line"),
+        [reg] {
+            QTest::mouseClick(reg()->cmdList[1], Qt::LeftButton);
+            clickLater(reg()->cmdAddData);
+        },
+        400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+
+    // The edit dialog on the second row.
+    tour.add(
+        QStringLiteral("edit-line"),
+        [reg] {
+            Grid *grid = reg()->GridData;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(2, Frm09UpDate::NameColumn)).center());
+            clickLater(reg()->cmdEditData);
+        },
+        400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+    tour.add(
+        QStringLiteral("delete-question"), [reg] { clickLater(reg()->cmdDelData); }, 400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+    tour.add(
+        QStringLiteral("edit-extension"),
+        [reg] {
+            QTest::mouseClick(reg()->cmdList[0], Qt::LeftButton);
+            Grid *grid = reg()->GridData;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(1, Frm09UpDate::NameColumn)).center());
+            clickLater(reg()->cmdEditData);
+        },
+        400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+
+    // The printer chooser; shown directly, since the print button waits for an installed printer.
+    tour.add(
+        QStringLiteral("print-chooser"),
+        [reg] {
+            QTimer::singleShot(0, reg(), [reg] {
+                frm21PrintFile chooser(reg()->GridData, reg());
+                chooser.exec();
+            });
+        },
+        400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+}
+
+void addPhoneBookSteps(Tour &tour, frm01Main *window)
+{
+    const auto book = [window] { return window->phoneBook(); };
+    tour.add(
+        QStringLiteral("phonebook"),
+        [window] {
+            QTest::mouseClick(window->cmdPhoneB, Qt::LeftButton);
+            park();
+        },
+        400);
+    tour.add(QStringLiteral("phonebook-last"), [book] {
+        QListWidget *list = book()->List1;
+        list->setCurrentRow(list->count() - 1);
+    });
+    tour.add(
+        QStringLiteral("phonebook-add"), [book] { clickLater(book()->cmdAddData); }, 400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+    tour.add(
+        QStringLiteral("phonebook-edit"), [book] { clickLater(book()->cmdEditData); }, 400);
+    tour.add(QStringLiteral("phonebook-edit-focus-ok"), [] {
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(modal()->focusWidget(), Qt::Key_Tab);
+    });
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+    tour.add(
+        QStringLiteral("phonebook-delete-question"), [book] { clickLater(book()->cmdDelData); }, 400);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
+}
+
+void addCodeEditorSteps(Tour &tour, frm01Main *window)
+{
+    tour.add(
+        QStringLiteral("codes"),
+        [window] {
+            QTest::mouseClick(window->cmdCodes, Qt::LeftButton);
+            park();
+            if (frm12code *editor = window->codeEditor())
+                editor->Text1[0]->setFocus(Qt::TabFocusReason);
+        },
+        400);
+    tour.add(
+        QStringLiteral("codes-hover-save"), [window] { hover(window->codeEditor()->CmdUpdate); }, 300);
+    tour.add(QStringLiteral("guide-back"), [window] {
+        QTest::mouseClick(window->cmdTDA, Qt::LeftButton);
+        park();
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pbxguide"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString folder, out, sample;
+    while (args.size() >= 2) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QStringLiteral("--folder"))
+            folder = value;
+        else if (option == QStringLiteral("--out"))
+            out = value;
+        else if (option == QStringLiteral("--sample"))
+            sample = value;
+        else
+            args = {option};
+    }
+    if (folder.isEmpty() || out.isEmpty() || !args.isEmpty()) {
+        err << "usage: screenshot-tour --folder DIR --out DIR [--sample FILE]\n";
+        return 2;
+    }
+    if (!sample.isEmpty() && !loadSample(folder, sample))
+        return 1;
+    QDir().mkpath(out);
+
+    frm01Main window(MainWindowOptions{folder, {}});
+    window.show();
+    // In the middle of the screen, where the dialogs come up too.
+    window.move(QGuiApplication::primaryScreen()->geometry().center() - window.rect().center());
+    // Tool tips show only over the active window; the bare display has no window manager to activate it.
+    window.activateWindow();
+    park();
+    if (!window.startupSucceeded()) {
+        err << "screenshot-tour: the program could not read " << folder << "/price.mdb\n";
+        return 1;
+    }
+
+    Tour tour(&window, out);
+    addMainWindowSteps(tour, &window);
+    addGuideSteps(tour, &window);
+    addLetterTableSteps(tour, &window);
+    addRegisterSteps(tour, &window);
+    addPhoneBookSteps(tour, &window);
+    addCodeEditorSteps(tour, &window);
+    tour.run();
+    app.exec();
+    window.close();
+    return tour.failures() == 0 ? 0 : 1;
+}
