@@ -8,6 +8,7 @@
 #include "shell/CaptionLabel.h"
 #include "shell/Grid.h"
 #include "shell/frm01Main.h"
+#include "support/GuideClicks.h"
 #include "support/TestFolder.h"
 
 #include <QAbstractButton>
@@ -97,20 +98,6 @@ class tst_GuideExport : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-
-    static void clickNode(QTreeWidget *tree, const QString &text)
-    {
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
-            if ((*it)->text(0) == text)
-                item = *it;
-        }
-        QVERIFY2(item, qPrintable(text));
-        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-    }
 
     static QJsonArray treeOf(const QTreeWidgetItem *parent, const QTreeWidget *tree)
     {

@@ -10,6 +10,7 @@
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm01Main.h"
+#include "support/GuideClicks.h"
 #include "support/TestFolder.h"
 
 #include <QDesktopServices>
@@ -91,12 +92,7 @@ private:
 
     PictureButton *button(const QString &name) { return guide->findChild<PictureButton *>(name); }
 
-    void clickButton(const QString &name)
-    {
-        PictureButton *b = button(name);
-        QVERIFY2(b, qPrintable(name));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    void clickButton(const QString &name) { ::clickButton(guide, name); }
 
     QTreeWidgetItem *node(const QString &text)
     {
@@ -107,18 +103,7 @@ private:
         return nullptr;
     }
 
-    // Opens the node's section and clicks the node's text.
-    void clickNode(const QString &text)
-    {
-        QTreeWidgetItem *item = node(text);
-        QVERIFY2(item, qPrintable(text));
-        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        guide->TVW1->scrollToItem(item);
-        const QRect rect = guide->TVW1->visualItemRect(item);
-        QVERIFY(!rect.isEmpty());
-        QTest::mouseClick(guide->TVW1->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void clickNode(const QString &text) { ::clickNode(guide->TVW1, text); }
 
     // The panel of the page area a user sees: the visible one highest in the stack.
     QString seenPanel() const

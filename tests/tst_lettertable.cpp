@@ -6,6 +6,7 @@
 #include "shell/Grid.h"
 #include "shell/PictureButton.h"
 #include "shell/frm01Main.h"
+#include "support/GuideClicks.h"
 #include "support/TestFolder.h"
 
 #include <QHeaderView>
@@ -20,20 +21,6 @@ const QString ShowCaption = QStringLiteral("הצג טבלת אותיות");
 const QString HideCaption = QStringLiteral("הסתר טבלת אותיות");
 const QString ExtensionNames = QStringLiteral("הזנת שמות לשלוחות");
 const QString SpeedDialNames = QStringLiteral("הזנת שמות למספרים בח.מקוצר");
-
-void clickNode(QTreeWidget *tree, const QString &text)
-{
-    QTreeWidgetItem *item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
-        if ((*it)->text(0) == text)
-            item = *it;
-    }
-    QVERIFY2(item, qPrintable(text));
-    for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-        parent->setExpanded(true);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-}
 
 } // namespace
 

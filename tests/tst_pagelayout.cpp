@@ -5,6 +5,7 @@
 #include "data/AppState.h"
 #include "guide/PageSurface.h"
 #include "guide/frm02TDA.h"
+#include "support/GuideClicks.h"
 #include "support/TestFolder.h"
 
 #include <QLabel>
@@ -13,20 +14,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void clickNode(QTreeWidget *tree, const QString &text)
-{
-    QTreeWidgetItem *item = nullptr;
-    for (QTreeWidgetItemIterator it(tree); *it && !item; ++it) {
-        if ((*it)->text(0) == text)
-            item = *it;
-    }
-    QVERIFY2(item, qPrintable(text));
-    for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-        parent->setExpanded(true);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-}
 
 // Whether anything darker than the background is drawn in a band of the surface.
 bool inked(const QImage &image, int top, int height)

@@ -10,6 +10,7 @@
 #include "shell/PictureButton.h"
 #include "shell/Twips.h"
 #include "shell/frm01Main.h"
+#include "support/GuideClicks.h"
 #include "support/TestFolder.h"
 #include "tables/ButtonTables.h"
 #include "tables/PersonalProgramming.h"
@@ -143,27 +144,9 @@ private:
         QVERIFY(guide);
     }
 
-    void clickButton(const QString &name)
-    {
-        auto *button = guide->findChild<PictureButton *>(name);
-        QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void clickButton(const QString &name) { ::clickButton(guide, name); }
 
-    void clickNode(const QString &text)
-    {
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(guide->TVW1); *it && !item; ++it) {
-            if ((*it)->text(0) == text)
-                item = *it;
-        }
-        QVERIFY2(item, qPrintable(text));
-        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
-            parent->setExpanded(true);
-        guide->TVW1->scrollToItem(item);
-        QTest::mouseClick(guide->TVW1->viewport(), Qt::LeftButton, {},
-                          guide->TVW1->visualItemRect(item).center());
-    }
+    void clickNode(const QString &text) { ::clickNode(guide->TVW1, text); }
 
     void verifyButtonTable(const ButtonTable &table)
     {
