@@ -1,6 +1,7 @@
 // Register printing speed: 10,000 entries (345 pages) printed to a PDF file,
 // with the process's peak memory.
 
+#include "PeakMemory.h"
 #include "data/AppState.h"
 #include "registers/Frm09UpDate.h"
 #include "registers/RegisterPrinting.h"
@@ -15,29 +16,14 @@
 
 #include <cstdio>
 
-namespace {
-
-double peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestFolder folder;
-    folder.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                              "INSERT INTO stations (data_number, data_name, data_group) "
-                              "SELECT i, 'כהן ישראל ' || i, 'מחלקה ' || (i % 40) FROM n"));
+    folder.sql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                       "INSERT INTO stations (data_number, data_name, data_group) "
+                       "SELECT i, 'כהן ישראל ' || i, 'מחלקה ' || (i % 40) FROM n"));
     AppDatabase = folder.open();
     if (!AppDatabase)
         qFatal("cannot open the benchmark's data file");
@@ -57,7 +43,8 @@ int main(int argc, char **argv)
     const double rss = peakRssMb();
 
     // The figures count only when the document is whole and keeps its text.
-    if (pages != 345 || pdfPageCount(file) != 345 || !pdfPages(file).value(344).contains(QStringLiteral("כהן")))
+    if (pages != 345 || pdfPageCount(file) != 345
+        || !pdfPages(file).value(344).contains(QStringLiteral("כהן")))
         qFatal("the benchmark's document is not what the register holds (%d pages)", pages);
     std::printf("BENCH print_10k_pdf_ms %.1f ms\n", elapsed);
     std::printf("BENCH print_10k_rss_mb %.1f MB\n", rss);

@@ -2,6 +2,7 @@
 // fill and memory with 100,000, and a plain scan of the same rows through the
 // data layer for comparison.
 
+#include "PeakMemory.h"
 #include "data/AppState.h"
 #include "registers/Frm09UpDate.h"
 #include "registers/frm13Book.h"
@@ -23,22 +24,24 @@ namespace {
 // Fills a table with count entries: numbers in no order, Hebrew names and departments.
 void fillTable(const TestFolder &folder, const QString &table, int count)
 {
-    folder.sql(QStringLiteral("DELETE FROM %1;"
-                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
-                              "INSERT INTO %1 (data_number, data_name, data_group) "
-                              "SELECT (i * 7919) %% 1000003, 'כהן ישראל ' || i, 'מחלקה ' || (i %% 40) FROM n;")
-                   .arg(table)
-                   .arg(count)
-                   .replace(QLatin1String("%%"), QLatin1String("%")));
+    folder.sql(
+        QStringLiteral("DELETE FROM %1;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                       "INSERT INTO %1 (data_number, data_name, data_group) "
+                       "SELECT (i * 7919) %% 1000003, 'כהן ישראל ' || i, 'מחלקה ' || (i %% 40) FROM n;")
+            .arg(table)
+            .arg(count)
+            .replace(QLatin1String("%%"), QLatin1String("%")));
 }
 
 void fillPhoneBook(const TestFolder &folder, int count)
 {
-    folder.sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                              "INSERT INTO my_phone (name, phone1, phone2, address, email, remark) "
-                              "SELECT 'לוי דוד ' || ((i * 7919) % 100003), '03-' || i, '', 'רחוב הרצל ' || i, "
-                              "'', '' FROM n;")
-                   .arg(count));
+    folder.sql(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO my_phone (name, phone1, phone2, address, email, remark) "
+                       "SELECT 'לוי דוד ' || ((i * 7919) % 100003), '03-' || i, '', 'רחוב הרצל ' || i, "
+                       "'', '' FROM n;")
+            .arg(count));
 }
 
 double milliseconds(const std::function<void()> &work)
@@ -57,18 +60,6 @@ double median(int runs, const std::function<void()> &work)
         times.push_back(milliseconds(work));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-double peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 void report(const char *name, double value, const char *unit)
@@ -94,20 +85,24 @@ int main(int argc, char **argv)
     // 10,000 extensions: opening the register is the fill, the sort and the first paint.
     fillTable(folder, QStringLiteral("stations"), 10000);
     openDatabase(folder);
-    report("register_fill_10k_ms", median(5, [] {
-               Frm09UpDate window;
-               window.show();
-               window.repaint();
-           }),
+    report("register_fill_10k_ms",
+           median(5,
+                  [] {
+                      Frm09UpDate window;
+                      window.show();
+                      window.repaint();
+                  }),
            "ms");
 
     Frm09UpDate window;
     window.show();
     bool descending = true;
-    report("register_sort_10k_ms", median(7, [&] {
-               window.GridData->sort(descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-               descending = !descending;
-           }),
+    report("register_sort_10k_ms",
+           median(7,
+                  [&] {
+                      window.GridData->sort(descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+                      descending = !descending;
+                  }),
            "ms");
 
     // One keystroke each, ending on names near the end of the sorted grid.
@@ -128,35 +123,41 @@ int main(int argc, char **argv)
     // 10,000 phone book entries.
     fillPhoneBook(folder, 10000);
     openDatabase(folder);
-    report("phonebook_fill_10k_ms", median(5, [] {
-               frm13Book book;
-               book.show();
-               book.repaint();
-           }),
+    report("phonebook_fill_10k_ms",
+           median(5,
+                  [] {
+                      frm13Book book;
+                      book.show();
+                      book.repaint();
+                  }),
            "ms");
 
     // 100,000 extensions: the register's fill against a plain scan of the same rows.
     AppDatabase.reset();
     fillTable(folder, QStringLiteral("stations"), 100000);
     openDatabase(folder);
-    report("raw_scan_100k_ms", median(3, [] {
-               auto cursor = AppDatabase->openTable(QStringLiteral("stations"));
-               qsizetype characters = 0;
-               for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
-                   characters += cursor->text(QStringLiteral("data_number")).size() +
-                                 cursor->text(QStringLiteral("data_name")).size() +
-                                 cursor->text(QStringLiteral("data_group")).size();
-               if (characters == 0)
-                   qFatal("the scan read nothing");
-           }),
+    report("raw_scan_100k_ms",
+           median(3,
+                  [] {
+                      auto cursor = AppDatabase->openTable(QStringLiteral("stations"));
+                      qsizetype characters = 0;
+                      for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
+                          characters += cursor->text(QStringLiteral("data_number")).size()
+                                        + cursor->text(QStringLiteral("data_name")).size()
+                                        + cursor->text(QStringLiteral("data_group")).size();
+                      if (characters == 0)
+                          qFatal("the scan read nothing");
+                  }),
            "ms");
     {
         Frm09UpDate big;
         big.show();
-        report("register_fill_100k_ms", median(3, [&] {
-                   big.Fill_Grid();
-                   big.repaint();
-               }),
+        report("register_fill_100k_ms",
+               median(3,
+                      [&] {
+                          big.Fill_Grid();
+                          big.repaint();
+                      }),
                "ms");
         report("register_100k_rss_mb", peakRssMb(), "MB");
     }
