@@ -59,7 +59,12 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     QImage image(guide.picText->size(), QImage::Format_ARGB32_Premultiplied);
 
-    const int pages = drawAll(guide, image); // warms fonts and caches
+    // The first pass meets every line for the first time; later passes find
+    // fonts, glyphs and line layouts in their caches.
+    QElapsedTimer cold;
+    cold.start();
+    const int pages = drawAll(guide, image);
+    const double coldMs = double(cold.nsecsElapsed()) / 1e6;
     std::vector<double> passes;
     for (int i = 0; i < 7; ++i) {
         QElapsedTimer clock;
@@ -69,6 +74,7 @@ int main(int argc, char *argv[])
     }
     std::sort(passes.begin(), passes.end());
     std::printf("BENCH pages_all_ms %.1f ms\n", passes[passes.size() / 2]);
+    std::printf("BENCH pages_all_first_ms %.1f ms\n", coldMs);
     std::printf("BENCH pages_all_count %d pages\n", pages);
     if (passes[passes.size() / 2] >= 50)
         std::fprintf(stderr, "bench_pages: over its limit of 50 ms\n");

@@ -563,6 +563,32 @@ private slots:
         QVERIFY(leftmost > image.width() / 2);
     }
 
+    // A surface of another width lays its lines out again at its own right edge.
+    void linesFollowTheRightEdge()
+    {
+        PageSurface surface;
+        surface.setDrawingColour(Qt::red);
+        surface.printLine(QStringLiteral("MMMMM"));
+        auto rightmostRed = [&surface] {
+            const QImage image = surface.grab().toImage();
+            int rightmost = -1;
+            for (int y = 0; y < tw(270); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                        rightmost = qMax(rightmost, x);
+                }
+            }
+            return rightmost;
+        };
+        for (const int width : {8895, 4000, 8895}) {
+            surface.resize(tw(width), tw(1000));
+            const int rightmost = rightmostRed();
+            QVERIFY2(rightmost > tw(width) - tw(200) && rightmost < tw(width),
+                     qPrintable(QString::number(rightmost)));
+        }
+    }
+
     void linesRunningPastTheBottomAreCut()
     {
         PageSurface surface;

@@ -70,6 +70,22 @@ void PageSurface::printLine(const QString &text)
     update();
 }
 
+const PageSurface::LaidOutLine &PageSurface::laidOut(const QString &text) const
+{
+    if (m_layoutWidth != width()) {
+        m_layouts.clear();
+        m_layoutWidth = width();
+    }
+    if (const LaidOutLine *kept = m_layouts.object(text))
+        return *kept;
+    const qreal right = width() - tw(RightMarginTwips);
+    QTextLayout layout(text, font(), this);
+    const QTextLine line = layOutLine(layout, right);
+    auto *laid = new LaidOutLine{layout.glyphRuns(), line.naturalTextWidth()};
+    m_layouts.insert(text, laid);
+    return *laid;
+}
+
 int PageSurface::textLeft(int row) const
 {
     const qreal right = width() - tw(RightMarginTwips);
@@ -78,8 +94,7 @@ int PageSurface::textLeft(int row) const
         const QStringList parts = line.text.split(LineBreak);
         if (row < line.row || row >= line.row + parts.size() || parts[row - line.row].isEmpty())
             continue;
-        QTextLayout layout(parts[row - line.row], font(), this);
-        left = qMin(left, right - layOutLine(layout, right).naturalTextWidth());
+        left = qMin(left, right - laidOut(parts[row - line.row]).width);
     }
     return qFloor(left);
 }
@@ -87,9 +102,6 @@ int PageSurface::textLeft(int row) const
 void PageSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(font());
-    const qreal right = width() - tw(RightMarginTwips);
-
     for (const PrintedLine &line : m_lines) {
         painter.setPen(line.colour);
         int row = line.row;
@@ -99,8 +111,16 @@ void PageSurface::paintEvent(QPaintEvent *)
                 return;
             if (part.isEmpty())
                 continue;
-            QTextLayout layout(part, font(), this);
-            layOutLine(layout, right).draw(&painter, QPointF(0, top));
+            for (const QGlyphRun &glyphs : laidOut(part).glyphs)
+                painter.drawGlyphRun(QPointF(0, top), glyphs);
         }
     }
+}
+
+void PageSurface::changeEvent(QEvent *event)
+{
+    // Layouts belong to one font.
+    if (event->type() == QEvent::FontChange)
+        m_layouts.clear();
+    QWidget::changeEvent(event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
+#include <QGlyphRun>
 #include <QList>
 #include <QWidget>
 
@@ -35,9 +37,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // One line of text laid out at the right edge: its glyphs and its width.
+    struct LaidOutLine {
+        QList<QGlyphRun> glyphs;
+        qreal width = 0;
+    };
+    // The laid-out line for a text; the same texts come back page after page
+    // and family after family, so layouts are kept for the surface's width.
+    const LaidOutLine &laidOut(const QString &text) const;
+
     QList<PrintedLine> m_lines;
+    mutable QCache<QString, LaidOutLine> m_layouts{2000};
+    mutable int m_layoutWidth = -1;
     QColor m_colour;
     int m_nextRow = 0;
 };

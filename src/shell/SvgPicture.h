@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QSvgWidget>
 
 // A picture drawn from an SVG file that is read the first time the picture is
-// shown: the guide holds many pictures, and most sessions never see most of them.
+// shown: the guide holds many pictures, and most sessions never see most of
+// them. The drawing is kept as a pixmap of the widget's size at the screen's
+// pixel ratio, so a page that shows the picture again only copies it.
 class SvgPicture : public QSvgWidget {
     Q_OBJECT
 public:
@@ -27,7 +32,23 @@ protected:
         QSvgWidget::showEvent(event);
     }
 
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+            m_drawn = QPixmap(pixels);
+            m_drawn.setDevicePixelRatio(ratio);
+            m_drawn.fill(Qt::transparent);
+            QPainter onPixmap(&m_drawn);
+            renderer()->render(&onPixmap, QRectF(QPointF(0, 0), QSizeF(size())));
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_drawn);
+    }
+
 private:
     QString m_file;
     bool m_loaded = false;
+    QPixmap m_drawn;
 };
