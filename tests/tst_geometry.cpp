@@ -71,7 +71,7 @@ private slots:
         main = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2008, 1, 1)});
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        QVERIFY(main->guide());
+        QTRY_VERIFY(main->guide());
 
         auto *registerWindow = new Frm09UpDate;
         auto *book = new frm13Book;

@@ -232,6 +232,8 @@ private slots:
 
         frm01Main window(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(window.startupSucceeded());
+        window.show();
+        QTRY_VERIFY(window.referenceTablesFilled());
         const Grid *grid = window.guide()->GridLetters;
         QCOMPARE(grid->rows(), rows.size());
         for (int row = 0; row < rows.size(); ++row) {

@@ -291,7 +291,9 @@ private slots:
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        PictureButton *button = main.guide() ? main.guide()->cmdNT : main.cmdTDA;
+        main.cmdTDA_Click();
+        QVERIFY(main.guide());
+        PictureButton *button = main.guide()->cmdNT;
         const QImage before = button->grab().toImage();
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->hasFocus());

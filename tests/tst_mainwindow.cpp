@@ -1,9 +1,9 @@
 #include "data/AppState.h"
 #include "data/frm12code.h"
+#include "guide/frm02TDA.h"
 #include "registers/Frm09UpDate.h"
 #include "registers/frm13Book.h"
 #include "shell/PictureButton.h"
-#include "guide/frm02TDA.h"
 #include "shell/frm01Main.h"
 #include "support/Dialogs.h"
 #include "support/TestFolder.h"
@@ -85,7 +85,8 @@ private slots:
         QFETCH(bool, databaseOpen);
         QFETCH(bool, guideTimer);
 
-        if (arrange == QLatin1String("36") || arrange == QLatin1String("40") || arrange == QLatin1String("35"))
+        if (arrange == QLatin1String("36") || arrange == QLatin1String("40")
+            || arrange == QLatin1String("35"))
             folder->setCodeRows(siteCodes(arrange.toInt()));
         else if (arrange == QLatin1String("drop"))
             folder->sql(QStringLiteral("DROP TABLE codes"));
@@ -106,10 +107,17 @@ private slots:
         QCOMPARE(bool(AppDatabase), databaseOpen);
         QCOMPARE(window->startupSucceeded(), guideTimer);
         QCOMPARE(window->Timer1->isActive(), guideTimer);
-        // A good start loads the guide unseen, for the reference tables; the timer shows it.
-        QCOMPARE(bool(window->guide()), guideTimer);
-        if (window->guide())
+        // A good start loads the guide unseen right after the window first
+        // paints, for the reference tables; the timer shows it later.
+        if (guideTimer) {
+            QTRY_VERIFY(window->referenceTablesFilled());
+            QVERIFY(window->Timer1->isActive());
             QVERIFY(!window->guide()->isVisible());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!window->referenceTablesFilled());
+            QVERIFY(!window->guide());
+        }
         QCOMPARE(window->cmdTDA->text(), QStringLiteral("הוראות\r\nהפעלה"));
     }
 

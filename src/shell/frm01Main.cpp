@@ -200,14 +200,25 @@ bool frm01Main::loadData()
     if (!readFeatureCodes(*AppDatabase, &codes))
         return false;
     FeatureCodes = codes;
-    // The reference tables live in the guide window: it is loaded now, unseen,
-    // and the timer shows it. They are filled in this order: letters,
-    // programmable keys, personal programming.
+    // The reference tables live in the guide window. They are filled as soon as
+    // the main window has first painted (so that it appears without waiting for
+    // the guide), well before the timer shows the guide.
+    m_tablesPending = true;
+    Picture1->installEventFilter(this);
+    return true;
+}
+
+void frm01Main::loadReferenceTables()
+{
+    if (m_tablesFilled || !m_tablesPending)
+        return;
+    m_tablesFilled = true;
+    // Loaded unseen, and filled in this order: letters, programmable keys,
+    // personal programming.
     loadGuide();
     FillLetterTable();
     FillProgButtons();
     FillTklali();
-    return true;
 }
 
 void frm01Main::startupFallback()
@@ -241,6 +252,7 @@ void frm01Main::Timer1_Timer()
 void frm01Main::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
+    loadReferenceTables();
     loadGuide();
     // Start-up loads it before the main window is laid out: it takes the client area when shown.
     m_guide->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
@@ -357,6 +369,11 @@ bool frm01Main::eventFilter(QObject *watched, QEvent *event)
     if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
         ExecuteLink(QString::fromLatin1(MakerWebAddress));
         return true;
+    }
+    if (watched == Picture1 && event->type() == QEvent::Paint) {
+        // The window has begun to appear: the tables are filled right after this paint.
+        Picture1->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &frm01Main::loadReferenceTables, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }

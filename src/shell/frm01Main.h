@@ -47,6 +47,12 @@ public:
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;
 
+    // Loads the guide window unseen and fills its reference tables, once, after
+    // a start-up that read the data file; the start-up calls it right after the
+    // window's first paint, and the guide button before it shows the guide.
+    void loadReferenceTables();
+    bool referenceTablesFilled() const { return m_tablesFilled; }
+
     // Start-up fills these reference tables of the loaded guide window once.
     void FillLetterTable();
     void FillProgButtons();
@@ -99,6 +105,8 @@ private:
 
     QString m_programFolder;
     bool m_startupSucceeded = false;
+    bool m_tablesPending = false;
+    bool m_tablesFilled = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
     QPointer<QMdiSubWindow> m_guide;
 };
