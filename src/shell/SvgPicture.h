@@ -12,7 +12,7 @@
 class SvgPicture : public QSvgWidget {
     Q_OBJECT
 public:
-    SvgPicture(const QString &file, QWidget *parent = nullptr) : QSvgWidget(parent), m_file(file) {}
+    explicit SvgPicture(const QString &file, QWidget *parent = nullptr) : QSvgWidget(parent), m_file(file) {}
 
     const QString &file() const { return m_file; }
     bool isLoaded() const { return m_loaded; }
@@ -22,6 +22,7 @@ public:
         if (!m_loaded) {
             m_loaded = true;
             load(m_file);
+            m_drawn = QPixmap();
         }
     }
 
@@ -34,6 +35,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
+        ensureLoaded();
         const qreal ratio = devicePixelRatioF();
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
         if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
