@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -462,6 +463,14 @@ int main(int argc, char *argv[])
     park();
     if (!window.startupSucceeded()) {
         err << "screenshot-tour: the program could not read " << folder << "/price.mdb\n";
+        return 1;
+    }
+    // The start-up loads the guide and fills its tables once the window has painted.
+    QDeadlineTimer loaded(10000);
+    while (!window.referenceTablesFilled() && !loaded.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.guide()) {
+        err << "screenshot-tour: the guide window was not loaded\n";
         return 1;
     }
 
