@@ -175,34 +175,34 @@ void Frm09UpDate::cmdAddData_Click()
     dialog.exec();
 }
 
-void Frm09UpDate::cmdEditData_Click()
+int Frm09UpDate::chosenRecordPosition()
 {
     if (!hasDataRows()) {
         Mmsg(Messages::EmptyTable, 1, this);
-        return;
+        return -1;
     }
     // Only a row the user chose; the heading row holds no record.
     if (GridData->row() < 1)
-        return;
+        return -1;
     bool ok = false;
-    RegisterRecordIndex = GridData->textMatrix(GridData->row(), PositionColumn).toInt(&ok);
-    if (!ok || RegisterRecordIndex < 0)
+    const int position = GridData->textMatrix(GridData->row(), PositionColumn).toInt(&ok);
+    return ok && position >= 0 ? position : -1;
+}
+
+void Frm09UpDate::cmdEditData_Click()
+{
+    const int position = chosenRecordPosition();
+    if (position < 0)
         return;
+    RegisterRecordIndex = position;
     frm11EditData dialog(this);
     dialog.exec();
 }
 
 void Frm09UpDate::cmdDelData_Click()
 {
-    if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
-        return;
-    }
-    if (GridData->row() < 1)
-        return;
-    bool ok = false;
-    const int position = GridData->textMatrix(GridData->row(), PositionColumn).toInt(&ok);
-    if (!ok)
+    const int position = chosenRecordPosition();
+    if (position < 0)
         return;
     MsgAnswer = Mmsg(Messages::ConfirmDelete, 2, this);
     if (MsgAnswer == 1) {

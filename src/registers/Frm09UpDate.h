@@ -59,6 +59,9 @@ private:
     void GridData_Click(int row, int col);
     void Text1_Change(const QString &text);
     bool hasDataRows() const;
+    // The record position of the row the user chose, or -1: none chosen, or
+    // an empty register (which the user is told).
+    int chosenRecordPosition();
 
     std::unique_ptr<TableCursor> m_cursor;
     bool m_descending = true;

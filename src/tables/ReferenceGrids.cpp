@@ -14,10 +14,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QtMath>
 
 namespace {
@@ -99,15 +97,11 @@ void shareFeatureColumns(Grid *grid)
     grid->setColWidth(3, meaning * 15);
 }
 
+// Drawn from its SVG at the size and pixel ratio the cell needs, so it stays
+// sharp on any screen; the icon keeps what it has drawn.
 QIcon keyPicture(int number)
 {
-    QSvgRenderer renderer(keyPicturePath(number));
-    QPixmap pixmap(renderer.defaultSize());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    return QIcon(pixmap);
+    return QIcon(keyPicturePath(number));
 }
 
 void writeHeadings(Grid *grid, const QStringList &headings, bool bold)
