@@ -2,6 +2,7 @@
 // surface: the page routine's lines and the surface's paint. Picks up every
 // page the guide holds, through the families' trees and the topic table.
 
+#include "content/Literal.h"
 #include "content/Page.h"
 #include "data/AppState.h"
 #include "guide/FamilyTrees.h"
@@ -20,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-QString fromView(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
-}
 
 // One pass: each family's button, then each page topic of its tree drawn and painted.
 int drawAll(frm02TDA &guide, QImage &image)

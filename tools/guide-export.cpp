@@ -3,6 +3,7 @@
 // rendered with the feature codes of a data file or with the defaults. It reads
 // the same tables and renders with the same code as the guide window.
 
+#include "content/Literal.h"
 #include "content/Page.h"
 #include "content/PhoneModels.h"
 #include "data/Database.h"
@@ -25,11 +26,6 @@
 #include <QTextStream>
 
 namespace {
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 QJsonValue colourValue(Ink ink)
 {

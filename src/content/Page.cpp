@@ -1,4 +1,5 @@
 #include "content/Page.h"
+#include "content/Literal.h"
 
 #include <algorithm>
 
@@ -23,11 +24,6 @@ bool shownFor(Variant variant, int family)
         return family >= 0 && family <= 2;
     }
     return false;
-}
-
-QString fromView(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
 }
 
 // The picture of the display covers the top of the surface: the text starts below it.

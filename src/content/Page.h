@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/Literal.h"
 #include "data/FeatureCodes.h"
 
 #include <QList>

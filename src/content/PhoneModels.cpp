@@ -1,4 +1,5 @@
 #include "content/PhoneModels.h"
+#include "content/Literal.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ constexpr PhoneModel modelTable[] = {
 
 constexpr std::u16string_view HeadingSection = u" מכשיר הטלפון - ";
 constexpr std::u16string_view HeadingTitle = u"דגמי מכשירים";
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 } // namespace
 

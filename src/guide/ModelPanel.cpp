@@ -4,6 +4,7 @@
 #include "content/PhoneModels.h"
 #include "guide/frm02TDA.h"
 #include "shell/CaptionLabel.h"
+#include "shell/Look.h"
 #include "shell/SvgPicture.h"
 #include "shell/Twips.h"
 
@@ -34,14 +35,6 @@ constexpr std::array<Photo, ModelPhotoCount> Photos{{
 
 const QColor NoteRed(255, 0, 0);
 
-QFont arial12(bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(12);
-    font.setBold(bold);
-    return font;
-}
-
 template <typename Label = QLabel>
 Label *panelLabel(QWidget *panel, const char *name, const QString &text, QRect place, bool bold)
 {
@@ -50,7 +43,7 @@ Label *panelLabel(QWidget *panel, const char *name, const QString &text, QRect p
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setGeometry(twRect(place.x(), place.y(), place.width(), place.height()));
-    label->setFont(arial12(bold));
+    label->setFont(Look::arial(12, bold));
     label->setLayoutDirection(Qt::RightToLeft);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;

@@ -1,5 +1,6 @@
 #include "guide/PageSurface.h"
 
+#include "shell/Look.h"
 #include "shell/Twips.h"
 
 #include <QPainter>
@@ -35,9 +36,7 @@ QTextLine layOutLine(QTextLayout &layout, qreal right)
 
 PageSurface::PageSurface(QWidget *parent) : QWidget(parent)
 {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(12);
-    setFont(font);
+    setFont(Look::arial(12));
     setLayoutDirection(Qt::RightToLeft);
     QPalette surface = palette();
     surface.setColor(QPalette::Window, Qt::white);

@@ -1,3 +1,4 @@
+#include "content/Literal.h"
 #include "guide/FamilyTrees.h"
 #include "guide/frm02TDA.h"
 
@@ -7,11 +8,6 @@
 namespace {
 
 const QColor SectionBlue(0, 0, 255);
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "guide/frm02TDA.h"
+#include "content/Literal.h"
 
 #include "data/AppState.h"
 #include "guide/FamilyTrees.h"
 #include "guide/PageSurface.h"
 #include "shell/Grid.h"
+#include "shell/Look.h"
 #include "shell/PictureButton.h"
 #include "shell/SvgPicture.h"
 #include "shell/Twips.h"
@@ -36,19 +38,6 @@ const QColor LinkBlue(0, 0, 255);
 const QColor LettersFixedCells(192, 192, 255);
 
 const QPoint HandHotSpot(11, 1);
-
-QFont arial(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 void setTextColours(QWidget *widget, const QColor &text, const QColor &background = QColor())
 {
@@ -88,7 +77,7 @@ frm02TDA::frm02TDA(const QString &programFolder, QWidget *parent)
     TVW1 = new QTreeWidget(this);
     TVW1->setObjectName(QStringLiteral("TVW1"));
     TVW1->setGeometry(twRect(9240, 480, 3315, 7200));
-    TVW1->setFont(arial(12));
+    TVW1->setFont(Look::arial(12));
     TVW1->setHeaderHidden(true);
     TVW1->setColumnCount(1);
     TVW1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -134,7 +123,7 @@ void frm02TDA::buildTitleBand()
         auto *label = new QLabel(text, Picture2);
         label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(geometry);
-        label->setFont(arial(12, true));
+        label->setFont(Look::arial(12, true));
         label->setLayoutDirection(Qt::RightToLeft);
         label->setAlignment(alignment | Qt::AlignVCenter);
         setTextColours(label, BandBlue, Qt::white);
@@ -167,7 +156,7 @@ void frm02TDA::buildPageArea()
     lbl7665d_0 = new QLabel(QStringLiteral("מקש ניווט"), pic7665Demo);
     lbl7665d_0->setObjectName(QStringLiteral("lbl7665d_0"));
     lbl7665d_0->setGeometry(twRect(6720, 6480, 1095, 375));
-    lbl7665d_0->setFont(arial(14.25));
+    lbl7665d_0->setFont(Look::arial(14.25));
     lbl7665d_0->setLayoutDirection(Qt::RightToLeft);
     lbl7665d_0->setAttribute(Qt::WA_TranslucentBackground);
     // Our Arial is wider than the one the layout was measured with: the label
@@ -198,7 +187,7 @@ void frm02TDA::buildSurfaceControls()
     lblGridLetters = new QLabel(QStringLiteral("מספר הפעמים שיש ללחוץ על הלחיץ"), picText);
     lblGridLetters->setObjectName(QStringLiteral("lblGridLetters"));
     lblGridLetters->setGeometry(twRect(240, 1560, 4395, 255));
-    lblGridLetters->setFont(arial(12));
+    lblGridLetters->setFont(Look::arial(12));
     lblGridLetters->setAlignment(Qt::AlignCenter);
     lblGridLetters->setLayoutDirection(Qt::RightToLeft);
     lblGridLetters->setAttribute(Qt::WA_TranslucentBackground);
@@ -208,7 +197,7 @@ void frm02TDA::buildSurfaceControls()
     GridLetters = new Grid(picText);
     GridLetters->setObjectName(QStringLiteral("GridLetters"));
     GridLetters->setGeometry(twRect(240, 1920, 4395, 4905));
-    GridLetters->setFont(arial(12));
+    GridLetters->setFont(Look::arial(12));
     GridLetters->setLayoutDirection(Qt::RightToLeft);
     GridLetters->setCols(LetterTable::Cols);
     GridLetters->setRows(LetterTable::Rows);
@@ -228,7 +217,7 @@ void frm02TDA::buildSurfaceControls()
     cmdShowL = new PictureButton(picText);
     cmdShowL->setObjectName(QStringLiteral("cmdShowL"));
     cmdShowL->setGeometry(twRect(5280, 2520, 1935, 375));
-    cmdShowL->setFont(arial(9.75));
+    cmdShowL->setFont(Look::arial(9.75));
     cmdShowL->setFaceColor(ShowLettersFace);
     cmdShowL->setHoverColor(ShowLettersHover);
     cmdShowL->setLayoutDirection(Qt::RightToLeft);
@@ -272,7 +261,7 @@ void frm02TDA::buildFamilyButtons()
         button->setObjectName(fromView(family.button));
         button->setText(fromView(family.buttonCaption));
         button->setGeometry(twRect(13080, tops[i], 1575, 1080));
-        button->setFont(arial(14.25));
+        button->setFont(Look::arial(14.25));
         button->setFaceColor(Qt::white);
         button->setHoverColor(FamilyHover);
         button->setLayoutDirection(Qt::RightToLeft);

@@ -1,4 +1,5 @@
 #include "tables/ButtonTables.h"
+#include "content/Literal.h"
 
 namespace {
 
@@ -53,11 +54,6 @@ constexpr ButtonTable ntTable{{1300, 2000, 4700}, 101, ntRows};
 constexpr ButtonTable digitalTable{{1300, 2000, 4680}, 118, digitalRows};
 
 const QString LineBreak = QStringLiteral("\r\n");
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 } // namespace
 

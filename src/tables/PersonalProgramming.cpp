@@ -1,4 +1,5 @@
 #include "tables/PersonalProgramming.h"
+#include "content/Literal.h"
 
 #include <string_view>
 
@@ -32,11 +33,6 @@ constexpr std::array<std::u16string_view, 4> featureRows[] = {
 };
 
 const QString LineBreak = QStringLiteral("\r\n");
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 QStringList rowCells(const std::array<std::u16string_view, 4> &row)
 {

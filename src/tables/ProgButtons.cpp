@@ -1,4 +1,5 @@
 #include "tables/ProgButtons.h"
+#include "content/Literal.h"
 
 #include <string_view>
 
@@ -40,11 +41,6 @@ constexpr CodeRow codeRows[] = {
     {u"חנית שיחה אוטומטית", u"53 + *"},
     {u"שרות לילה", u"780 + 0/1/2/3 + #"},
 };
-
-QString fromView(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "guide/frm02TDA.h"
 #include "shell/CaptionLabel.h"
 #include "shell/Grid.h"
+#include "shell/Look.h"
 #include "shell/Twips.h"
 #include "shell/frm01Main.h"
 #include "tables/ButtonTables.h"
@@ -37,9 +38,7 @@ Grid *tableGrid(QWidget *panel, const char *name, QRect place, int cols, const Q
     auto *grid = new Grid(panel);
     grid->setObjectName(QString::fromLatin1(name));
     grid->setGeometry(twRect(place.x(), place.y(), place.width(), place.height()));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(12);
-    grid->setFont(font);
+    grid->setFont(Look::arial(12));
     grid->setLayoutDirection(Qt::RightToLeft);
     grid->setCols(cols);
     QPalette palette = grid->horizontalHeader()->palette();
@@ -128,9 +127,7 @@ void frm02TDA::buildTablePanels()
     lblTkalali = new CaptionLabel(picTichnutKlali);
     lblTkalali->setObjectName(QStringLiteral("lblTkalali"));
     lblTkalali->setGeometry(twRect(240, 40, 7680, 2160));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(12);
-    lblTkalali->setFont(font);
+    lblTkalali->setFont(Look::arial(12));
     lblTkalali->setLayoutDirection(Qt::RightToLeft);
     lblTkalali->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     QPalette palette = lblTkalali->palette();
