@@ -180,13 +180,17 @@ void frm01Main::runStartup(const QDate &today)
     if (today < ZerakonUntil)
         lblZerakon->show();
 
-    // One trap covers opening the file, reading the codes and filling the tables:
-    // on any failure the codes fall back and the guide does not open by itself.
+    // One trap covers opening the file and reading the codes: on any failure the
+    // codes fall back, the tables stay empty and the guide does not open by itself.
     m_startupSucceeded = loadData();
     if (!m_startupSucceeded) {
         startupFallback();
         return;
     }
+    // The reference tables live in the guide window. They are filled as soon as
+    // the main window has first painted (so that it appears without waiting for
+    // the guide), well before the timer shows the guide.
+    Picture1->installEventFilter(this);
     Timer1->start();
 }
 
@@ -200,17 +204,13 @@ bool frm01Main::loadData()
     if (!readFeatureCodes(*AppDatabase, &codes))
         return false;
     FeatureCodes = codes;
-    // The reference tables live in the guide window. They are filled as soon as
-    // the main window has first painted (so that it appears without waiting for
-    // the guide), well before the timer shows the guide.
-    m_tablesPending = true;
-    Picture1->installEventFilter(this);
     return true;
 }
 
 void frm01Main::loadReferenceTables()
 {
-    if (m_tablesFilled || !m_tablesPending)
+    // After a failed start-up the tables stay empty.
+    if (m_tablesFilled || !m_startupSucceeded)
         return;
     m_tablesFilled = true;
     // Loaded unseen, and filled in this order: letters, programmable keys,

@@ -105,7 +105,6 @@ private:
 
     QString m_programFolder;
     bool m_startupSucceeded = false;
-    bool m_tablesPending = false;
     bool m_tablesFilled = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
     QPointer<QMdiSubWindow> m_guide;
