@@ -2,13 +2,13 @@
 // surface: the page routine's lines and the surface's paint. Picks up every
 // page the guide holds, through the families' trees and the topic table.
 
-#include "content/Literal.h"
-#include "content/Page.h"
-#include "data/AppState.h"
-#include "guide/FamilyTrees.h"
-#include "guide/PageSurface.h"
-#include "guide/Topics.h"
-#include "guide/frm02TDA.h"
+#include "domain/guide/FamilyTrees.h"
+#include "domain/guide/Literal.h"
+#include "domain/guide/Page.h"
+#include "domain/guide/Topics.h"
+#include "widgets/PageSurface.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,7 +48,7 @@ int drawAll(frm02TDA &guide, QImage &image)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FeatureCodes = defaultFeatureCodes();
+    session.FeatureCodes = defaultFeatureCodes();
     QTemporaryDir folder;
     frm02TDA guide(folder.path());
     guide.show();

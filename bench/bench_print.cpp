@@ -2,11 +2,11 @@
 // with the process's peak memory.
 
 #include "PeakMemory.h"
-#include "data/AppState.h"
-#include "registers/Frm09UpDate.h"
-#include "registers/RegisterPrinting.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
+#include "windows/Session.h"
+#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/RegisterPrinting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,10 +24,10 @@ int main(int argc, char **argv)
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
                        "INSERT INTO stations (data_number, data_name, data_group) "
                        "SELECT i, 'כהן ישראל ' || i, 'מחלקה ' || (i % 40) FROM n"));
-    AppDatabase = folder.open();
-    if (!AppDatabase)
+    session.store = folder.openStore();
+    if (!session.store)
         qFatal("cannot open the benchmark's data file");
-    Frm09UpDate window;
+    Frm09UpDate window(session);
     window.show();
 
     QTemporaryDir output;
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const int pages = PrintRegister(printer, *window.GridData);
+    const int pages = PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics());
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     const double rss = peakRssMb();
 
@@ -48,6 +48,6 @@ int main(int argc, char **argv)
         qFatal("the benchmark's document is not what the register holds (%d pages)", pages);
     std::printf("BENCH print_10k_pdf_ms %.1f ms\n", elapsed);
     std::printf("BENCH print_10k_rss_mb %.1f MB\n", rss);
-    AppDatabase.reset();
+    session.store.reset();
     return 0;
 }

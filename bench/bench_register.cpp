@@ -3,11 +3,11 @@
 // data layer for comparison.
 
 #include "PeakMemory.h"
-#include "data/AppState.h"
-#include "registers/Frm09UpDate.h"
-#include "registers/frm13Book.h"
-#include "shell/Grid.h"
 #include "support/TestFolder.h"
+#include "widgets/Grid.h"
+#include "windows/Session.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/registers/Frm09UpDate.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,8 +70,8 @@ void report(const char *name, double value, const char *unit)
 
 void openDatabase(const TestFolder &folder)
 {
-    AppDatabase = folder.open();
-    if (!AppDatabase)
+    session.store = folder.openStore();
+    if (!session.store)
         qFatal("cannot open the benchmark's data file");
 }
 
@@ -88,13 +88,13 @@ int main(int argc, char **argv)
     report("register_fill_10k_ms",
            median(5,
                   [] {
-                      Frm09UpDate window;
+                      Frm09UpDate window(session);
                       window.show();
                       window.repaint();
                   }),
            "ms");
 
-    Frm09UpDate window;
+    Frm09UpDate window(session);
     window.show();
     bool descending = true;
     report("register_sort_10k_ms",
@@ -126,20 +126,20 @@ int main(int argc, char **argv)
     report("phonebook_fill_10k_ms",
            median(5,
                   [] {
-                      frm13Book book;
+                      frm13Book book(session);
                       book.show();
                       book.repaint();
                   }),
            "ms");
 
     // 100,000 extensions: the register's fill against a plain scan of the same rows.
-    AppDatabase.reset();
+    session.store.reset();
     fillTable(folder, QStringLiteral("stations"), 100000);
     openDatabase(folder);
     report("raw_scan_100k_ms",
            median(3,
                   [] {
-                      auto cursor = AppDatabase->openTable(QStringLiteral("stations"));
+                      auto cursor = session.store->openTable(QStringLiteral("stations"));
                       qsizetype characters = 0;
                       for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
                           characters += cursor->text(QStringLiteral("data_number")).size()
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
                   }),
            "ms");
     {
-        Frm09UpDate big;
+        Frm09UpDate big(session);
         big.show();
         report("register_fill_100k_ms",
                median(3,
@@ -161,6 +161,6 @@ int main(int argc, char **argv)
                "ms");
         report("register_100k_rss_mb", peakRssMb(), "MB");
     }
-    AppDatabase.reset();
+    session.store.reset();
     return 0;
 }

@@ -4,8 +4,8 @@
 // to the guide window being shown (the start timer's 300 ms taken off), and
 // the peak resident memory. Medians of several alternating runs.
 
-#include "data/Database.h"
-#include "data/Settings.h"
+#include "storage/Database.h"
+#include "storage/Settings.h"
 
 #include <QDir>
 #include <QFile>

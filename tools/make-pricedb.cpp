@@ -2,8 +2,8 @@
 // registers and phone book. The build runs it with --if-absent so that a
 // rebuild never replaces a file that holds a site's data.
 
-#include "data/Database.h"
-#include "data/Settings.h"
+#include "storage/Database.h"
+#include "storage/Settings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,15 +3,15 @@
 // entries of assets/manual/sample-data.txt, each view grabbed to a PNG file.
 // The build runs it under the offscreen platform.
 
-#include "data/AppState.h"
-#include "data/Database.h"
-#include "data/Settings.h"
-#include "guide/frm02TDA.h"
-#include "registers/Frm09UpDate.h"
-#include "registers/frm10AddData.h"
-#include "registers/frm13Book.h"
-#include "shell/PictureButton.h"
-#include "shell/frm01Main.h"
+#include "storage/Database.h"
+#include "storage/Settings.h"
+#include "widgets/PictureButton.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/frm10AddData.h"
 
 #include <QApplication>
 #include <QDir>
@@ -170,20 +170,19 @@ int main(int argc, char *argv[])
         window.cmdList_Click();
         ok = save(&window, out, QStringLiteral("register.png")) && ok;
         {
-            frm10AddData add(window.registerWindow());
+            const auto add = window.registerWindow()->newAddDialog();
             if (samples.example.size() >= 2) {
-                add.txtInput->setText(samples.example.at(0));
-                add.txtName->setText(samples.example.at(1));
+                add->txtInput->setText(samples.example.at(0));
+                add->txtName->setText(samples.example.at(1));
             }
-            add.show();
-            ok = save(&add, out, QStringLiteral("register-add.png")) && ok;
-            add.close();
+            add->show();
+            ok = save(add.get(), out, QStringLiteral("register-add.png")) && ok;
+            add->close();
         }
 
         window.cmdPhoneB_Click();
         ok = save(&window, out, QStringLiteral("phonebook.png")) && ok;
         window.close();
     }
-    AppDatabase.reset();
     return ok ? 0 : 1;
 }

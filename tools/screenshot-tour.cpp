@@ -11,17 +11,17 @@
 //              "my_phone<TAB>name<TAB>phone 1<TAB>phone 2<TAB>address<TAB>e-mail<TAB>remark";
 //              "\n" in a field stands for a line break.
 
-#include "data/AppState.h"
-#include "data/Database.h"
-#include "data/Settings.h"
-#include "data/frm12code.h"
-#include "guide/frm02TDA.h"
-#include "registers/Frm09UpDate.h"
-#include "registers/frm13Book.h"
-#include "registers/frm21PrintFile.h"
-#include "shell/Grid.h"
-#include "shell/PictureButton.h"
-#include "shell/frm01Main.h"
+#include "storage/Database.h"
+#include "storage/Settings.h"
+#include "widgets/Grid.h"
+#include "widgets/PictureButton.h"
+#include "windows/Session.h"
+#include "windows/codes/frm12code.h"
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/frm21PrintFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -368,13 +368,7 @@ void addRegisterSteps(Tour &tour, frm01Main *window)
     // The printer chooser; shown directly, since the print button waits for an installed printer.
     tour.add(
         QStringLiteral("print-chooser"),
-        [reg] {
-            QTimer::singleShot(0, reg(), [reg] {
-                frm21PrintFile chooser(reg()->GridData, reg());
-                chooser.exec();
-            });
-        },
-        400);
+        [reg] { QTimer::singleShot(0, reg(), [reg] { reg()->newPrintDialog()->exec(); }); }, 400);
     tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
 }
 

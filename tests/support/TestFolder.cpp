@@ -1,6 +1,6 @@
 #include "support/TestFolder.h"
 
-#include "data/Settings.h"
+#include "storage/Settings.h"
 
 #include <QTest>
 
@@ -12,7 +12,8 @@ namespace {
 sqlite3 *openRaw(const QString &file)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(file));
     const QByteArray key(Settings::DefaultDatabasePassword);
     sqlite3_key(db, key.constData(), int(key.size()));
@@ -41,6 +42,11 @@ TestFolder::TestFolder(Content content)
 QString TestFolder::dataFile() const
 {
     return Settings::dataFilePath(path());
+}
+
+std::unique_ptr<DataFile> TestFolder::openStore() const
+{
+    return DataFile::openInFolder(path());
 }
 
 std::unique_ptr<Database> TestFolder::open() const

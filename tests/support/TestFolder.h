@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/Database.h"
+#include "storage/DataFile.h"
+#include "storage/Database.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@ public:
     QString path() const { return m_dir.path(); }
     QString dataFile() const;
     std::unique_ptr<Database> open() const;
+    // The data file's stores, as the program opens them.
+    std::unique_ptr<DataFile> openStore() const;
 
     // Arranges the file as another program could have left it.
     void sql(const QString &statements) const;

@@ -1,0 +1,51 @@
+#include "app/StartupTrace.h"
+
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+double monotonicMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+StartupTrace::StartupTrace(double started, frm01Main *window) : m_started(started), m_window(window)
+{
+    if (window->Timer1->isActive())
+        m_timerWait = window->Timer1->interval();
+    qApp->installEventFilter(this);
+}
+
+bool StartupTrace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!m_painted && widget->window() == m_window) {
+        m_painted = true;
+        print("first-paint", monotonicMs());
+    }
+    QWidget *guide = m_window->guide();
+    if (!m_guideShown && guide && (widget == guide || guide->isAncestorOf(widget))) {
+        m_guideShown = true;
+        print("guide-shown", monotonicMs() - m_timerWait);
+    }
+    if (m_painted && (m_guideShown || !m_window->startupSucceeded()))
+        qApp->removeEventFilter(this);
+    return false;
+}
+
+void StartupTrace::print(const char *what, double at) const
+{
+    std::fprintf(stderr, "pbxguide startup: %s %.3f ms monotonic, %.3f ms after main\n", what, at,
+                 at - m_started);
+    std::fflush(stderr);
+}

@@ -1,0 +1,322 @@
+#include "storage/DataFile.h"
+
+#include "domain/Logging.h"
+#include "storage/Database.h"
+#include "storage/FeatureCodeTable.h"
+#include "storage/Settings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString PhoneBookTable = QStringLiteral("my_phone");
+
+// The register's columns, by name: a file another tool wrote may order them otherwise.
+const QString NumberColumn = QStringLiteral("data_number");
+const QString NameColumn = QStringLiteral("data_name");
+const QString GroupColumn = QStringLiteral("data_group");
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+// Logs why a store call failed and hands the reason on.
+bool failed(const QString &what, const QString &reason, QString *error)
+{
+    qCWarning(lcStorage).noquote() << what << "failed:" << reason;
+    setError(error, reason);
+    return false;
+}
+
+QString gone(const QString &table)
+{
+    return QStringLiteral("the entry is no longer in %1").arg(table);
+}
+
+RegisterEntry registerEntry(const Database::Rows &rows, const QStringList &row)
+{
+    // Column 0 is the rowid; a column the table lacks reads as empty.
+    const auto field = [&](const QString &column) {
+        const qsizetype index = rows.columns.indexOf(column, 1);
+        return index > 0 ? row.value(index) : QString();
+    };
+    return {row.value(0).toLongLong(), field(NumberColumn), field(NameColumn), field(GroupColumn)};
+}
+
+PhoneBookEntry phoneBookEntry(const QStringList &row)
+{
+    // The fields are the table's first six columns, after the rowid.
+    PhoneBookEntry entry;
+    entry.id = row.value(0).toLongLong();
+    for (int i = 0; i < PhoneBookEntry::FieldCount; ++i)
+        entry.fields[i] = row.value(i + 1);
+    return entry;
+}
+
+} // namespace
+
+DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
+
+DataFile::~DataFile() = default;
+
+std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &password, QString *error)
+{
+    QString reason;
+    auto database = Database::open(path, password, &reason);
+    if (!database) {
+        failed(QStringLiteral("opening the data file"), reason, error);
+        return nullptr;
+    }
+    return std::unique_ptr<DataFile>(new DataFile(std::move(database)));
+}
+
+std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error)
+{
+    return open(Settings::dataFilePath(programFolder), Settings::databasePassword(programFolder), error);
+}
+
+bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)
+{
+    if (!QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("%1 does not exist").arg(path));
+        return false;
+    }
+    const auto file = open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), error);
+    if (!file)
+        return false;
+    if (!readFeatureCodes(*file->m_database, codes))
+        *codes = loadFeatureCodesForEditor(*file->m_database);
+    return true;
+}
+
+QString DataFile::tableName(RegisterKind kind)
+{
+    return kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("stations");
+}
+
+// Codes --------------------------------------------------------------------
+
+bool DataFile::readCodes(FeatureCodeList *codes, QString *error)
+{
+    QString reason;
+    return readFeatureCodes(*m_database, codes, &reason)
+           || failed(QStringLiteral("reading the codes"), reason, error);
+}
+
+FeatureCodeList DataFile::codesForEditor()
+{
+    return loadFeatureCodesForEditor(*m_database);
+}
+
+bool DataFile::saveCodes(const FeatureCodeList &codes, QString *error)
+{
+    QString reason;
+    return saveFeatureCodes(*m_database, codes, &reason)
+           || failed(QStringLiteral("saving the codes"), reason, error);
+}
+
+// Register -----------------------------------------------------------------
+
+bool DataFile::entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+{
+    const QString table = tableName(kind);
+    Database::Rows rows;
+    QString reason;
+    if (!m_database->query(
+            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {}, &rows,
+            &reason))
+        return failed(QStringLiteral("reading %1").arg(table), reason, error);
+    entries->clear();
+    entries->reserve(rows.rows.size());
+    for (const QStringList &row : rows.rows)
+        entries->append(registerEntry(rows, row));
+    return true;
+}
+
+std::optional<RegisterEntry> DataFile::entry(RegisterKind kind, EntryId id, QString *error)
+{
+    const QString table = tableName(kind);
+    Database::Rows rows;
+    QString reason;
+    if (!m_database->query(
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(table)), {id},
+            &rows, &reason)) {
+        failed(QStringLiteral("reading an entry of %1").arg(table), reason, error);
+        return std::nullopt;
+    }
+    if (rows.rows.isEmpty()) {
+        setError(error, gone(table));
+        return std::nullopt;
+    }
+    return registerEntry(rows, rows.rows.first());
+}
+
+RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &entry, EntryId *id,
+                                       QString *error)
+{
+    const QString table = Database::quoted(tableName(kind));
+    bool duplicate = false;
+    QString reason;
+    const bool added = m_database->transaction(
+        [&](QString *why) {
+            Database::Rows same;
+            if (!m_database->query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
+                                       .arg(Database::quoted(NumberColumn), table),
+                                   {entry.number}, &same, why))
+                return false;
+            for (const QStringList &row : same.rows)
+                duplicate = duplicate || RegisterRules::sameNumber(row.value(0), entry.number);
+            if (duplicate)
+                return false;
+            return m_database->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                                           .arg(table, Database::quoted(NumberColumn),
+                                                Database::quoted(NameColumn), Database::quoted(GroupColumn)),
+                                       {entry.number, entry.name, entry.group}, nullptr, id, why);
+        },
+        &reason);
+    if (added)
+        return AddResult::Added;
+    if (duplicate)
+        return AddResult::Duplicate;
+    failed(QStringLiteral("adding to %1").arg(tableName(kind)), reason, error);
+    return AddResult::Failed;
+}
+
+bool DataFile::update(RegisterKind kind, const RegisterEntry &entry, QString *error)
+{
+    const QString table = tableName(kind);
+    int changes = 0;
+    QString reason;
+    if (!m_database->execute(
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+                .arg(Database::quoted(table), Database::quoted(NameColumn), Database::quoted(GroupColumn)),
+            {entry.name, entry.group, entry.id}, &changes, nullptr, &reason))
+        return failed(QStringLiteral("editing an entry of %1").arg(table), reason, error);
+    if (changes != 1)
+        return failed(QStringLiteral("editing an entry of %1").arg(table), gone(table), error);
+    return true;
+}
+
+bool DataFile::remove(RegisterKind kind, EntryId id, QString *error)
+{
+    const QString table = tableName(kind);
+    int changes = 0;
+    QString reason;
+    if (!m_database->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(table)),
+                             {id}, &changes, nullptr, &reason))
+        return failed(QStringLiteral("deleting an entry of %1").arg(table), reason, error);
+    if (changes != 1)
+        return failed(QStringLiteral("deleting an entry of %1").arg(table), gone(table), error);
+    return true;
+}
+
+// Phone book ---------------------------------------------------------------
+
+bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
+{
+    Database::Rows rows;
+    QString reason;
+    if (!m_database->query(
+            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(PhoneBookTable)),
+            {}, &rows, &reason))
+        return failed(QStringLiteral("reading the phone book"), reason, error);
+    entries->clear();
+    entries->reserve(rows.rows.size());
+    for (const QStringList &row : rows.rows)
+        entries->append(phoneBookEntry(row));
+    return true;
+}
+
+std::optional<PhoneBookEntry> DataFile::entry(EntryId id, QString *error)
+{
+    Database::Rows rows;
+    QString reason;
+    if (!m_database->query(
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(PhoneBookTable)),
+            {id}, &rows, &reason)) {
+        failed(QStringLiteral("reading a phone book entry"), reason, error);
+        return std::nullopt;
+    }
+    if (rows.rows.isEmpty()) {
+        setError(error, gone(PhoneBookTable));
+        return std::nullopt;
+    }
+    return phoneBookEntry(rows.rows.first());
+}
+
+namespace {
+
+// The phone book's fields are its first six columns, whatever their names.
+bool phoneBookColumns(Database &database, QStringList *columns, QString *error)
+{
+    if (!database.tableColumns(PhoneBookTable, columns, error))
+        return false;
+    if (columns->size() < PhoneBookEntry::FieldCount) {
+        setError(error, QStringLiteral("%1 has fewer than %2 columns")
+                            .arg(PhoneBookTable)
+                            .arg(PhoneBookEntry::FieldCount));
+        return false;
+    }
+    *columns = columns->mid(0, PhoneBookEntry::FieldCount);
+    for (QString &column : *columns)
+        column = Database::quoted(column);
+    return true;
+}
+
+QVariantList fieldValues(const PhoneBookEntry &entry)
+{
+    QVariantList values;
+    for (const QString &field : entry.fields)
+        values << field;
+    return values;
+}
+
+} // namespace
+
+bool DataFile::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
+{
+    QStringList columns;
+    QString reason;
+    if (!phoneBookColumns(*m_database, &columns, &reason)
+        || !m_database->execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
+            fieldValues(entry), nullptr, id, &reason))
+        return failed(QStringLiteral("adding to the phone book"), reason, error);
+    return true;
+}
+
+bool DataFile::update(const PhoneBookEntry &entry, QString *error)
+{
+    QStringList columns;
+    QString reason;
+    if (!phoneBookColumns(*m_database, &columns, &reason))
+        return failed(QStringLiteral("editing a phone book entry"), reason, error);
+    for (QString &column : columns)
+        column += QStringLiteral(" = ?");
+    QVariantList values = fieldValues(entry);
+    values << entry.id;
+    int changes = 0;
+    if (!m_database->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                 .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
+                             values, &changes, nullptr, &reason))
+        return failed(QStringLiteral("editing a phone book entry"), reason, error);
+    if (changes != 1)
+        return failed(QStringLiteral("editing a phone book entry"), gone(PhoneBookTable), error);
+    return true;
+}
+
+bool DataFile::remove(EntryId id, QString *error)
+{
+    int changes = 0;
+    QString reason;
+    if (!m_database->execute(
+            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(PhoneBookTable)), {id},
+            &changes, nullptr, &reason))
+        return failed(QStringLiteral("deleting a phone book entry"), reason, error);
+    if (changes != 1)
+        return failed(QStringLiteral("deleting a phone book entry"), gone(PhoneBookTable), error);
+    return true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/Stores.h"
+
+#include <memory>
+
+class Database;
+
+// The stores of one encrypted data file.
+class DataFile final : public DataStore, private CodeStore, private RegisterStore, private PhoneBookStore {
+public:
+    ~DataFile() override;
+
+    // Opens an existing data file; see Database::open.
+    static std::unique_ptr<DataFile> open(const QString &path, const QString &password,
+                                          QString *error = nullptr);
+    // The data file of a program folder, with the password its settings give.
+    static std::unique_ptr<DataFile> openInFolder(const QString &programFolder, QString *error = nullptr);
+
+    // The codes the program would print with the data file at path: the first
+    // 36 stored, or what the code editor shows when fewer are stored.
+    static bool codesForGuide(const QString &path, FeatureCodeList *codes, QString *error = nullptr);
+
+    CodeStore &codes() override { return *this; }
+    RegisterStore &registers() override { return *this; }
+    PhoneBookStore &phoneBook() override { return *this; }
+
+    // The table of a register.
+    static QString tableName(RegisterKind kind);
+
+private:
+    explicit DataFile(std::unique_ptr<Database> database);
+
+    bool readCodes(FeatureCodeList *codes, QString *error) override;
+    FeatureCodeList codesForEditor() override;
+    bool saveCodes(const FeatureCodeList &codes, QString *error) override;
+
+    bool entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
+    std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error) override;
+    AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
+    bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;
+    bool remove(RegisterKind kind, EntryId id, QString *error) override;
+
+    bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
+    std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
+    bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
+    bool update(const PhoneBookEntry &entry, QString *error) override;
+    bool remove(EntryId id, QString *error) override;
+
+    std::unique_ptr<Database> m_database;
+};

@@ -1,0 +1,522 @@
+#include "storage/Database.h"
+
+#include "domain/FeatureCodes.h"
+
+#include <QFile>
+
+#include <QFileInfo>
+#include <algorithm>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlite3.h>
+
+namespace detail {
+
+struct Connection {
+    sqlite3 *db = nullptr;
+    ~Connection()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+// Rows a row-by-row scan reads with one statement.
+constexpr int RowsPerBlock = 256;
+
+// The smallest page SQLite writes: every database file holds at least one.
+constexpr qint64 MinimumPageSize = 512;
+
+QString lastMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+QString quoted(const QString &identifier)
+{
+    return Database::quoted(identifier);
+}
+
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        m_rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool prepared() const { return m_rc == SQLITE_OK && m_stmt; }
+    sqlite3_stmt *get() const { return m_stmt; }
+    QString error() const { return lastMessage(m_db); }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_ERROR;
+};
+
+void bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    if (!text)
+        return {};
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+bool exec(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    setError(error, message ? QString::fromUtf8(message) : lastMessage(db));
+    sqlite3_free(message);
+    return false;
+}
+
+bool applyKey(sqlite3 *db, const QString &password, QString *error)
+{
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+        setError(error, lastMessage(db));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Database::Database(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
+
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        setError(error, QStringLiteral("no data file at %1").arg(path));
+        return nullptr;
+    }
+    // SQLite would take an empty file, or one too short to hold a single page,
+    // for a new, empty database.
+    if (info.size() == 0) {
+        setError(error, QStringLiteral("the data file is empty"));
+        return nullptr;
+    }
+    if (info.size() < MinimumPageSize) {
+        setError(error, QStringLiteral("the data file is too short to be a database"));
+        return nullptr;
+    }
+
+    auto connection = std::make_shared<detail::Connection>();
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        setError(error,
+                 connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
+        return nullptr;
+    }
+    if (!applyKey(connection->db, password, error))
+        return nullptr;
+
+    // A wrong key is only noticed when the schema is first read.
+    if (!exec(connection->db, "SELECT count(*) FROM sqlite_master", error))
+        return nullptr;
+
+    sqlite3_busy_timeout(connection->db, BusyTimeoutMs);
+    return std::unique_ptr<Database>(new Database(std::move(connection)));
+}
+
+bool Database::create(const QString &path, const QString &password, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        setError(error, QStringLiteral("%1 already exists").arg(path));
+        return false;
+    }
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+
+    bool ok = false;
+    {
+        detail::Connection connection;
+        const QByteArray file = QFile::encodeName(temporary);
+        if (sqlite3_open_v2(file.constData(), &connection.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
+            != SQLITE_OK) {
+            setError(error, connection.db ? lastMessage(connection.db)
+                                          : QStringLiteral("cannot create %1").arg(temporary));
+        } else if (applyKey(connection.db, password, error)) {
+            const QString schema =
+                QStringLiteral("PRAGMA user_version = %1;"
+                               "BEGIN;"
+                               "CREATE TABLE codes (code TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE stations (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE lines (data_number TEXT NOT NULL DEFAULT '',"
+                               " data_name TEXT NOT NULL DEFAULT '', data_group TEXT NOT NULL DEFAULT '');"
+                               "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
+                               " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
+                               " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
+                               " remark TEXT NOT NULL DEFAULT '');")
+                    .arg(SchemaVersion);
+            ok = exec(connection.db, schema.toUtf8().constData(), error);
+            if (ok) {
+                Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));
+                ok = insert.prepared();
+                if (!ok)
+                    setError(error, insert.error());
+                for (const QString &code : defaultFeatureCodes()) {
+                    if (!ok)
+                        break;
+                    bindText(insert.get(), 1, code);
+                    ok = sqlite3_step(insert.get()) == SQLITE_DONE;
+                    if (!ok)
+                        setError(error, insert.error());
+                    sqlite3_reset(insert.get());
+                }
+            }
+            ok = ok && exec(connection.db, "COMMIT", error);
+        }
+    }
+    if (ok && !QFile::rename(temporary, path)) {
+        setError(error, QStringLiteral("cannot move the new file to %1").arg(path));
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+std::unique_ptr<TableCursor> Database::openTable(const QString &table, QString *error)
+{
+    std::unique_ptr<TableCursor> cursor(new TableCursor(m_connection, table));
+    if (!cursor->load(error))
+        return nullptr;
+    return cursor;
+}
+
+// Identifiers cannot be bound; the names come from the program or the file's
+// own schema and are quoted so that no name can change what a statement does.
+QString Database::quoted(const QString &identifier)
+{
+    QString escaped = identifier;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+namespace {
+
+bool bindAll(sqlite3_stmt *stmt, const QVariantList &binds)
+{
+    int index = 1;
+    for (const QVariant &value : binds) {
+        if (value.typeId() == QMetaType::QString)
+            bindText(stmt, index, value.toString());
+        else if (value.canConvert<qint64>())
+            sqlite3_bind_int64(stmt, index, value.toLongLong());
+        else
+            return false;
+        ++index;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Database::query(const QString &sql, const QVariantList &binds, Rows *result, QString *error)
+{
+    Statement statement(m_connection->db, sql);
+    if (!statement.prepared() || !bindAll(statement.get(), binds)) {
+        setError(error, statement.error());
+        return false;
+    }
+    result->columns.clear();
+    result->rows.clear();
+    int rc = sqlite3_step(statement.get());
+    // Only a step tells the statement of a schema another program changed:
+    // the columns are known after it.
+    const int columns = sqlite3_column_count(statement.get());
+    for (int i = 0; i < columns; ++i)
+        result->columns << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get())) {
+        QStringList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << columnText(statement.get(), i);
+        result->rows << std::move(row);
+    }
+    if (rc != SQLITE_DONE) {
+        setError(error, statement.error());
+        return false;
+    }
+    return true;
+}
+
+bool Database::execute(const QString &sql, const QVariantList &binds, int *changes, qint64 *insertedId,
+                       QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    Statement statement(db, sql);
+    if (!statement.prepared() || !bindAll(statement.get(), binds)) {
+        setError(error, statement.error());
+        return false;
+    }
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        setError(error, statement.error());
+        return false;
+    }
+    if (changes)
+        *changes = sqlite3_changes(db);
+    if (insertedId)
+        *insertedId = sqlite3_last_insert_rowid(db);
+    return true;
+}
+
+bool Database::tableColumns(const QString &table, QStringList *columns, QString *error)
+{
+    Rows found;
+    if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {table},
+               &found, error))
+        return false;
+    if (found.rows.isEmpty()) {
+        setError(error, QStringLiteral("no table %1").arg(table));
+        return false;
+    }
+    Rows info;
+    if (!query(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)), {}, &info, error))
+        return false;
+    columns->clear();
+    for (const QStringList &row : info.rows)
+        *columns << row.value(1);
+    return true;
+}
+
+bool Database::transaction(const std::function<bool(QString *)> &work, QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    if (!exec(db, "BEGIN IMMEDIATE", error))
+        return false;
+    if (work(error) && exec(db, "COMMIT", error))
+        return true;
+    exec(db, "ROLLBACK", nullptr);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+TableCursor::TableCursor(std::shared_ptr<detail::Connection> connection, QString table)
+    : m_connection(std::move(connection)), m_table(std::move(table))
+{
+}
+
+TableCursor::~TableCursor()
+{
+    sqlite3_finalize(m_rowStatement);
+}
+
+bool TableCursor::load(QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    {
+        Statement find(db,
+                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        if (!find.prepared()) {
+            setError(error, find.error());
+            return false;
+        }
+        bindText(find.get(), 1, m_table);
+        if (sqlite3_step(find.get()) != SQLITE_ROW) {
+            setError(error, QStringLiteral("no table %1").arg(m_table));
+            return false;
+        }
+    }
+    {
+        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
+        if (!info.prepared()) {
+            setError(error, info.error());
+            return false;
+        }
+        while (sqlite3_step(info.get()) == SQLITE_ROW)
+            m_columns << columnText(info.get(), 1);
+    }
+    {
+        Statement rows(db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(m_table)));
+        if (!rows.prepared()) {
+            setError(error, rows.error());
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
+            m_rowids << sqlite3_column_int64(rows.get(), 0);
+        if (rc != SQLITE_DONE) {
+            setError(error, rows.error());
+            return false;
+        }
+    }
+    const QString select =
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+            .arg(quoted(m_table));
+    const QByteArray utf8 = select.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr) != SQLITE_OK) {
+        setError(error, lastMessage(db));
+        return false;
+    }
+    return true;
+}
+
+bool TableCursor::columnName(const Column &column, QString *name, QString *error) const
+{
+    if (column.byName()) {
+        if (!m_columns.contains(column.name())) {
+            setError(error, QStringLiteral("no column %1 in %2").arg(column.name(), m_table));
+            return false;
+        }
+        *name = column.name();
+        return true;
+    }
+    if (column.position() >= m_columns.size()) {
+        setError(error, QStringLiteral("no column %1 in %2").arg(column.position()).arg(m_table));
+        return false;
+    }
+    *name = m_columns.at(column.position());
+    return true;
+}
+
+const QStringList *TableCursor::currentRow() const
+{
+    if (atEnd())
+        return nullptr;
+    if (m_blockStart < 0 || m_position < m_blockStart || m_position >= m_blockStart + m_block.size()) {
+        // One statement reads the next rows of the snapshot; rows added since
+        // the snapshot are passed over, rows removed since stay empty.
+        const int count = std::min(RowsPerBlock, recordCount() - m_position);
+        m_block = QList<std::optional<QStringList>>(count);
+        m_blockStart = m_position;
+        sqlite3_reset(m_rowStatement);
+        sqlite3_bind_int64(m_rowStatement, 1, m_rowids.at(m_position));
+        sqlite3_bind_int64(m_rowStatement, 2, m_rowids.at(m_position + count - 1));
+        int index = 0;
+        while (index < count && sqlite3_step(m_rowStatement) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(m_rowStatement, 0);
+            while (index < count && m_rowids.at(m_blockStart + index) < rowid)
+                ++index;
+            if (index == count || m_rowids.at(m_blockStart + index) != rowid)
+                continue;
+            QStringList row;
+            const int columns = sqlite3_column_count(m_rowStatement);
+            row.reserve(columns - 1);
+            for (int i = 1; i < columns; ++i)
+                row << columnText(m_rowStatement, i);
+            m_block[index++] = std::move(row);
+        }
+        sqlite3_reset(m_rowStatement);
+    }
+    const std::optional<QStringList> &row = m_block.at(m_position - m_blockStart);
+    return row ? &*row : nullptr;
+}
+
+QString TableCursor::text(const Column &column, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    const int index = column.byName() ? int(m_columns.indexOf(column.name())) : column.position();
+    const QStringList *row = index >= 0 ? currentRow() : nullptr;
+    if (!row || index >= row->size())
+        return {};
+    if (ok)
+        *ok = true;
+    return row->at(index);
+}
+
+bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid, QString *error)
+{
+    sqlite3 *db = m_connection->db;
+    Statement statement(db, sql);
+    if (!statement.prepared()) {
+        setError(error, statement.error());
+        return false;
+    }
+    int index = 1;
+    for (const QString &value : binds)
+        bindText(statement.get(), index++, value);
+    if (rowid >= 0)
+        sqlite3_bind_int64(statement.get(), index, rowid);
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        setError(error, statement.error());
+        return false;
+    }
+    if (rowid >= 0 && sqlite3_changes(db) != 1) {
+        setError(error, QStringLiteral("the record is no longer in %1").arg(m_table));
+        return false;
+    }
+    dropBlock();
+    return true;
+}
+
+bool TableCursor::update(const ColumnValues &values, QString *error)
+{
+    if (atEnd()) {
+        setError(error, QStringLiteral("no current record"));
+        return false;
+    }
+    QStringList assignments;
+    QStringList binds;
+    for (const auto &[column, value] : values) {
+        QString name;
+        if (!columnName(column, &name, error))
+            return false;
+        assignments << quoted(name) + QStringLiteral(" = ?");
+        binds << value;
+    }
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                            .arg(quoted(m_table), assignments.join(QStringLiteral(", ")));
+    return execute(sql, binds, m_rowids.at(m_position), error);
+}
+
+bool TableCursor::addNew(const ColumnValues &values, QString *error)
+{
+    QStringList names;
+    QStringList marks;
+    QStringList binds;
+    for (const auto &[column, value] : values) {
+        QString name;
+        if (!columnName(column, &name, error))
+            return false;
+        names << quoted(name);
+        marks << QStringLiteral("?");
+        binds << value;
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return execute(sql, binds, -1, error);
+}
+
+bool TableCursor::remove(QString *error)
+{
+    if (atEnd()) {
+        setError(error, QStringLiteral("no current record"));
+        return false;
+    }
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table));
+    return execute(sql, {}, m_rowids.at(m_position), error);
+}

@@ -1,0 +1,65 @@
+#include "widgets/CaptionLabel.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTextLayout>
+
+CaptionLabel::CaptionLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+template <typename Visit> qreal CaptionLabel::layOut(Visit &&visit) const
+{
+    const QRect area = contentsRect();
+    QTextOption option(QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask)
+                       | Qt::AlignAbsolute);
+    option.setTextDirection(layoutDirection());
+    option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList paragraphs = text().split(lineBreak);
+    // A line break ends the line before it; it does not open another.
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
+        paragraphs.removeLast();
+    qreal y = 0;
+    for (const QString &paragraph : std::as_const(paragraphs)) {
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        visit(layout);
+    }
+    return y;
+}
+
+qreal CaptionLabel::textHeight() const
+{
+    return layOut([](const QTextLayout &) {});
+}
+
+int CaptionLabel::lineCount() const
+{
+    int lines = 0;
+    layOut([&lines](const QTextLayout &layout) { lines += layout.lineCount(); });
+    return lines;
+}
+
+void CaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    qreal top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += (area.height() - textHeight()) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        top += area.height() - textHeight();
+    layOut([&](const QTextLayout &layout) { layout.draw(&painter, QPointF(area.left(), top)); });
+}

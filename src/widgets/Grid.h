@@ -1,0 +1,92 @@
+#pragma once
+
+#include "widgets/GridModel.h"
+#include "widgets/GridPainter.h"
+
+#include <QTableView>
+
+class QPainter;
+
+// The one grid all tables of the program use: a fixed heading row, column
+// widths in twips, cell texts, fonts, alignments and pictures, tab-separated
+// row appends, a sort that compares numbers as numbers, merged cells, and a
+// picture of itself for printing.
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget *parent = nullptr);
+
+    GridModel *gridModel() const { return m_model; }
+
+    int rows() const { return m_model->rows(); }
+    void setRows(int rows);
+    int cols() const { return m_model->cols(); }
+    void setCols(int cols);
+
+    void setColWidth(int col, int twips);
+    int colWidth(int col) const; // twips
+    void setColAlignment(int col, Qt::Alignment alignment) { m_model->setColAlignment(col, alignment); }
+    void setRowHeight(int row, int twips);
+    void setMergeCol(int col, bool merge);
+    // Columns before cols are fixed like the heading row; colour is the fixed cells' background.
+    void setFixedCols(int cols) { m_model->setFixedCols(cols); }
+    int fixedCols() const { return m_model->fixedCols(); }
+    void setBackColorFixed(const QColor &colour) { m_model->setFixedColour(colour); }
+    QColor backColorFixed() const { return m_model->fixedColour(); }
+
+    QString textMatrix(int row, int col) const { return m_model->text(row, col); }
+    void setTextMatrix(int row, int col, const QString &text);
+
+    // The current cell, which the cell formatting calls act on.
+    void setCurrentCell(int row, int col);
+    int row() const { return m_row; }
+    int col() const { return m_col; }
+
+    void setCellFontName(const QString &name);
+    void setCellFontSize(qreal points);
+    void setCellFontBold(bool bold);
+    void setCellAlignment(Qt::Alignment alignment);
+    void setCellPicture(const QIcon &picture);
+    QFont cellFont(int row, int col) const { return m_model->font(row, col, font()); }
+    Qt::Alignment cellAlignment(int row, int col) const { return m_model->alignment(row, col); }
+
+    // Appends a row from tab-separated texts, starting at column 0; missing cells stay empty.
+    void addItem(const QString &tabbedText);
+    // Appends a row of cells as they are, tabs included.
+    void addRow(const QStringList &cells);
+    // Empties every text; sizes and formats stay.
+    void clear();
+
+    // Sorts the data rows by the current column.
+    void sort(Qt::SortOrder order);
+    // Numbers compare as numbers and come before texts; texts compare as text.
+    static int compareCells(const QString &a, const QString &b) { return compareGridCells(a, b); }
+
+    void setTopRow(int row);
+    int topRow() const;
+
+    // A hidden grid collects changes silently and is drawn once when shown again.
+    void setGridVisible(bool visible);
+
+    // The grid's measures as drawn now, for painting its cells elsewhere.
+    GridMetrics metrics() const;
+    // Natural size of the whole grid in pixels: every visible column and row.
+    QSize pictureSize() const { return metrics().naturalSize(); }
+    // Draws all rows and columns, scaled to fill target.
+    void paintPicture(QPainter &painter, const QRectF &target) const;
+
+signals:
+    // A click on a cell; row 0 is the heading row.
+    void cellClicked(int row, int col);
+
+private:
+    void updateSpans();
+    int rowHeightPx(int row) const;
+
+    GridModel *m_model;
+    int m_row = 0;
+    int m_col = 0;
+    QList<int> m_widths; // twips
+    QList<bool> m_merge;
+    QHash<int, int> m_rowHeights; // twips, by grid row
+};

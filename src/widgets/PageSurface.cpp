@@ -1,0 +1,125 @@
+#include "widgets/PageSurface.h"
+
+#include "widgets/Look.h"
+#include "widgets/Twips.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace {
+
+constexpr int LinePitchTwips = 270;
+// Keeps the first letter of a line off the surface's right edge.
+constexpr int RightMarginTwips = 45;
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+// One printed line laid out as its own right-to-left paragraph, also one that
+// starts with a Latin word, ending at the right edge: the line's box is the
+// surface's width, and the alignment puts the text at its right end.
+QTextLine layOutLine(QTextLayout &layout, qreal right)
+{
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(right);
+    layout.endLayout();
+    line.setPosition(QPointF(0, 0));
+    return line;
+}
+
+} // namespace
+
+PageSurface::PageSurface(QWidget *parent) : QWidget(parent)
+{
+    setFont(Look::arial(12));
+    setLayoutDirection(Qt::RightToLeft);
+    QPalette surface = palette();
+    surface.setColor(QPalette::Window, Qt::white);
+    setPalette(surface);
+    setAutoFillBackground(true);
+    m_colour = surface.color(QPalette::WindowText);
+}
+
+int PageSurface::linePitch()
+{
+    return tw(LinePitchTwips);
+}
+
+void PageSurface::clear()
+{
+    m_lines.clear();
+    m_nextRow = 0;
+    update();
+}
+
+void PageSurface::setDrawingColour(const QColor &colour)
+{
+    m_colour = colour;
+}
+
+void PageSurface::printLine(const QString &text)
+{
+    m_lines.append({m_colour, text, m_nextRow});
+    m_nextRow += 1 + int(text.count(LineBreak));
+    update();
+}
+
+const PageSurface::LaidOutLine &PageSurface::laidOut(const QString &text) const
+{
+    if (m_layoutWidth != width()) {
+        m_layouts.clear();
+        m_layoutWidth = width();
+    }
+    if (const LaidOutLine *kept = m_layouts.object(text))
+        return *kept;
+    const qreal right = width() - tw(RightMarginTwips);
+    QTextLayout layout(text, font(), this);
+    const QTextLine line = layOutLine(layout, right);
+    auto *laid = new LaidOutLine{layout.glyphRuns(), line.naturalTextWidth()};
+    m_layouts.insert(text, laid);
+    return *laid;
+}
+
+int PageSurface::textLeft(int row) const
+{
+    const qreal right = width() - tw(RightMarginTwips);
+    qreal left = right;
+    for (const PrintedLine &line : m_lines) {
+        const QStringList parts = line.text.split(LineBreak);
+        if (row < line.row || row >= line.row + parts.size() || parts[row - line.row].isEmpty())
+            continue;
+        left = qMin(left, right - laidOut(parts[row - line.row]).width);
+    }
+    return qFloor(left);
+}
+
+void PageSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    for (const PrintedLine &line : m_lines) {
+        painter.setPen(line.colour);
+        int row = line.row;
+        for (const QString &part : line.text.split(LineBreak)) {
+            const int top = row++ * linePitch();
+            if (top >= height())
+                return;
+            if (part.isEmpty())
+                continue;
+            for (const QGlyphRun &glyphs : laidOut(part).glyphs)
+                painter.drawGlyphRun(QPointF(0, top), glyphs);
+        }
+    }
+}
+
+void PageSurface::changeEvent(QEvent *event)
+{
+    // Layouts belong to one font.
+    if (event->type() == QEvent::FontChange)
+        m_layouts.clear();
+    QWidget::changeEvent(event);
+}

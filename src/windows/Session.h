@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/Entries.h"
+#include "domain/FeatureCodes.h"
+#include "storage/Stores.h"
+
+#include <QString>
+
+#include <memory>
+
+// What the windows of one running program share, handed to each window through
+// its constructor. The main window owns it.
+struct Session {
+    // Where the program's files lie: the data file, settings.ini and help.pdf.
+    QString programFolder;
+    // The open data; unset when it could not be opened at start-up.
+    std::unique_ptr<DataStore> store;
+    // The codes the guide pages print, loaded at start-up and written by the editor.
+    FeatureCodeList FeatureCodes;
+    // The phone family the guide shows: 0 NT, 1 DT or T7600, 2 simple telephone.
+    int CurrentFamily = 0;
+    // The family's heading prefix, ending in " - "; empty until a family is chosen.
+    QString FamilyTitle;
+    // The register on show: extensions or outside lines.
+    RegisterKind RegisterList = RegisterKind::Extensions;
+    // The register entry chosen for editing; NoEntry before any.
+    EntryId RegisterRecordIndex = NoEntry;
+    // The phone book entry to edit; NoEntry when the entry dialog adds.
+    EntryId BookRecordIndex = NoEntry;
+    // The answer of the last delete confirmation: 1 for OK, 2 otherwise.
+    int MsgAnswer = 0;
+    // The printer the register prints on, by name; empty until the user
+    // chooses one, which means the system's default printer.
+    QString PrintTarget;
+};

@@ -1,0 +1,109 @@
+// The phone-model panel: a photograph at the left, the model's features at
+// the right, and a red note under or over them for two models.
+
+#include "domain/guide/PhoneModels.h"
+#include "widgets/CaptionLabel.h"
+#include "widgets/Look.h"
+#include "widgets/SvgPicture.h"
+#include "widgets/Twips.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QLabel>
+#include <QSvgWidget>
+
+namespace {
+
+struct Photo {
+    const char *file; // below assets/phones/
+    QRect place;      // twips, in the panel
+};
+
+// Image1(0) to Image1(10); T7633 and T7630 share Image1(9).
+constexpr std::array<Photo, ModelPhotoCount> Photos{{
+    {"nt-366.svg", {240, 720, 4875, 4935}},
+    {"nt-346.svg", {240, 720, 4875, 4920}},
+    {"nt-343.svg", {240, 720, 4875, 4605}},
+    {"nt-321.svg", {240, 720, 4875, 4635}},
+    {"dt-346.svg", {240, 840, 4875, 4920}},
+    {"dt-343.svg", {240, 720, 4875, 4920}},
+    {"dt-333.svg", {240, 720, 4875, 4920}},
+    {"dt-321.svg", {240, 720, 4875, 4635}},
+    {"t7636.svg", {240, 600, 4800, 5295}},
+    {"t7633.svg", {360, 720, 4665, 5070}},
+    {"t7665.svg", {120, 720, 4800, 5355}},
+}};
+
+const QColor NoteRed(255, 0, 0);
+
+template <typename Label = QLabel>
+Label *panelLabel(QWidget *panel, const char *name, const QString &text, QRect place, bool bold)
+{
+    auto *label = new Label(panel);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setGeometry(twRect(place.x(), place.y(), place.width(), place.height()));
+    label->setFont(Look::arial(12, bold));
+    label->setLayoutDirection(Qt::RightToLeft);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+QLabel *noteLabel(QWidget *panel, ModelNote note, QRect place)
+{
+    const QString name = modelNoteName(note);
+    QLabel *label = panelLabel(panel, qPrintable(name), modelNoteText(note), place, true);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, NoteRed);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+void frm02TDA::buildModelPanel()
+{
+    for (std::size_t i = 0; i < Photos.size(); ++i) {
+        const Photo &photo = Photos[i];
+        auto *image = new SvgPicture(QStringLiteral(":/phones/") + QLatin1String(photo.file), picPhones);
+        image->setObjectName(QStringLiteral("Image1_%1").arg(i));
+        image->setGeometry(
+            twRect(photo.place.x(), photo.place.y(), photo.place.width(), photo.place.height()));
+        image->hide();
+        Image1[i] = image;
+    }
+
+    // Long features wrap at word boundaries; a run of spaces inside one pushes
+    // its rest onto the next line.
+    lblNT = panelLabel<CaptionLabel>(picPhones, "lblNT", QString(), {4920, 360, 3735, 4935}, false);
+    lblNT->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    lblNT->setWordWrap(true);
+
+    lblNT366 = noteLabel(picPhones, ModelNote::lblNT366, {5520, 6120, 2775, 375});
+    lblDT321 = noteLabel(picPhones, ModelNote::lblDT321, {240, 360, 2775, 375});
+}
+
+void frm02TDA::HideModelImages()
+{
+    for (QSvgWidget *image : Image1)
+        image->hide();
+    lblNT366->hide();
+    lblDT321->hide();
+}
+
+void frm02TDA::showModelPage(const PhoneModel &model)
+{
+    // The page surface behind the panel keeps what it shows.
+    lblKot->setText(modelHeading(model));
+    lblNT->setText(modelFeatureCaption(model));
+    HideModelImages();
+    if (model.note == ModelNote::lblNT366)
+        lblNT366->show();
+    else if (model.note == ModelNote::lblDT321)
+        lblDT321->show();
+    Image1[std::size_t(model.photo)]->show();
+    picPhones->show();
+    bringToFront(picPhones);
+}

@@ -1,0 +1,223 @@
+// The reference tables of the guide's page area: the phone-button table,
+// refilled by the family buttons, and the programmable-key and personal
+// programming panels, filled once by the main window's start-up.
+
+#include "domain/guide/ButtonTables.h"
+#include "domain/guide/PersonalProgramming.h"
+#include "domain/guide/ProgButtons.h"
+#include "widgets/CaptionLabel.h"
+#include "widgets/Grid.h"
+#include "widgets/Look.h"
+#include "widgets/PageSurface.h"
+#include "widgets/Twips.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
+#include <QtMath>
+
+namespace {
+
+const QColor ButtonsHeading(196, 196, 196);
+const QColor CodesHeading(192, 192, 255);
+
+constexpr int ButtonsWidth = 7920; // twips
+constexpr int CodesWidth = 7935;
+
+// The largest key picture is 89 x 69 pixels.
+const QSize KeyPictureRoom(89, 70);
+
+constexpr Qt::Alignment LeftInGrid = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment Centred = Qt::AlignCenter;
+
+Grid *tableGrid(QWidget *panel, const char *name, QRect place, int cols, const QColor &heading)
+{
+    auto *grid = new Grid(panel);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setGeometry(twRect(place.x(), place.y(), place.width(), place.height()));
+    grid->setFont(Look::arial(12));
+    grid->setLayoutDirection(Qt::RightToLeft);
+    grid->setCols(cols);
+    QPalette palette = grid->horizontalHeader()->palette();
+    palette.setColor(QPalette::Button, heading);
+    palette.setColor(QPalette::Window, heading);
+    grid->horizontalHeader()->setPalette(palette);
+    return grid;
+}
+
+// Text rows at the height of the grid's font and a pixel, as the grids of the
+// old program had them; at this height the code tables show every row.
+void fitRowsToFont(Grid *grid)
+{
+    const int height = qCeil(QFontMetricsF(grid->font()).height()) + 2;
+    grid->verticalHeader()->setMinimumSectionSize(height);
+    grid->verticalHeader()->setDefaultSectionSize(height);
+    grid->horizontalHeader()->setFixedHeight(height);
+}
+
+// Columns wider than the grid would leave the far end of the last column
+// behind the horizontal scroll bar, cutting off its texts: the grid grows
+// rightward, within its panel, until every column shows whole.
+void widenToColumns(Grid *grid, int designTwips, bool scrolls)
+{
+    int needed = 2 * grid->frameWidth();
+    for (int c = 0; c < grid->cols(); ++c) {
+        if (!grid->isColumnHidden(c))
+            needed += grid->columnWidth(c);
+    }
+    if (scrolls)
+        needed += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    grid->resize(qMax(tw(designTwips), needed), grid->height());
+}
+
+// What a cell adds to its text's width so that the text shows whole: the
+// text margins on both sides, the grid line, and a little room for rounding.
+int cellPadding(const Grid *grid)
+{
+    return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
+}
+
+// Columns 1 and 2 of the personal programming table take what columns 0 and
+// 3 leave of the grid. Column 3 keeps its width unless its longest text needs
+// a little more in this font; then it takes that from the middle two.
+void shareFeatureColumns(Grid *grid)
+{
+    int longest = 0;
+    for (int r = 1; r < grid->rows(); ++r)
+        longest = qMax(longest, grid->fontMetrics().horizontalAdvance(grid->textMatrix(r, 3)));
+    const int meaning = qMax(tw(FeatureMeaningWidth), longest + cellPadding(grid));
+    const int inner = grid->width() - 2 * grid->frameWidth();
+    const int middle = (inner - tw(FeatureOptionWidth) - meaning) / 2;
+    grid->setColWidth(1, middle * 15);
+    grid->setColWidth(2, middle * 15);
+    grid->setColWidth(3, meaning * 15);
+}
+
+// Drawn from its SVG at the size and pixel ratio the cell needs, so it stays
+// sharp on any screen; the icon keeps what it has drawn.
+QIcon keyPicture(int number)
+{
+    return QIcon(keyPicturePath(number));
+}
+
+void writeHeadings(Grid *grid, const QStringList &headings, bool bold)
+{
+    for (int c = 0; c < headings.size(); ++c) {
+        grid->setTextMatrix(0, c, headings[c]);
+        grid->setCurrentCell(0, c);
+        grid->setCellAlignment(Centred);
+        if (bold)
+            grid->setCellFontBold(true);
+    }
+}
+
+} // namespace
+
+void frm02TDA::buildTablePanels()
+{
+    GridButtons = tableGrid(picButt7636, "GridButtons", {120, 60, ButtonsWidth, 7065}, 3, ButtonsHeading);
+    GridButtons->setIconSize(KeyPictureRoom);
+
+    GridCodes = tableGrid(picProgB, "GridCodes", {120, 3000, CodesWidth, 2895}, 2, CodesHeading);
+    fitRowsToFont(GridCodes);
+
+    lblTkalali = new CaptionLabel(picTichnutKlali);
+    lblTkalali->setObjectName(QStringLiteral("lblTkalali"));
+    lblTkalali->setGeometry(twRect(240, 40, 7680, 2160));
+    lblTkalali->setFont(Look::arial(12));
+    lblTkalali->setLayoutDirection(Qt::RightToLeft);
+    lblTkalali->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    QPalette palette = lblTkalali->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    lblTkalali->setPalette(palette);
+    lblTkalali->setAutoFillBackground(true);
+
+    gridFeature = tableGrid(picTichnutKlali, "gridFeature", {240, 2280, 8325, 4695}, 4, CodesHeading);
+    fitRowsToFont(gridFeature);
+    gridFeature->setColWidth(0, FeatureOptionWidth);
+    shareFeatureColumns(gridFeature);
+}
+
+void frm02TDA::FillButtonsNT()
+{
+    fillButtons(buttonTableNT());
+}
+
+void frm02TDA::FillButtonsDigital()
+{
+    fillButtons(buttonTableDigital());
+}
+
+void frm02TDA::fillButtons(const ButtonTable &table)
+{
+    Grid *grid = GridButtons;
+    for (int c = 0; c < 3; ++c)
+        grid->setColWidth(c, table.widths[std::size_t(c)]);
+    grid->setColAlignment(1, Centred);
+    grid->setColAlignment(2, LeftInGrid);
+    widenToColumns(grid, ButtonsWidth, true);
+
+    const int rows = int(table.rows.size()) + 1;
+    grid->setRows(rows);
+    for (int r = 1; r < rows; ++r) {
+        grid->setRowHeight(r, KeyRowHeight);
+        grid->setCurrentCell(r, 0);
+        grid->setCellPicture(keyPicture(keyPictureNumber(table, r)));
+    }
+    writeHeadings(grid, buttonTableHeadings(), false);
+    for (int r = 1; r < rows; ++r) {
+        const KeyRow &row = table.rows[std::size_t(r - 1)];
+        grid->setTextMatrix(r, 1, keyNameCell(row));
+        grid->setTextMatrix(r, 2, keyPurposeCell(row));
+    }
+}
+
+void frm02TDA::fillProgButtons()
+{
+    const RenderedPage print = progButtonsPrint();
+    PageSurface *panel = picProgB;
+    for (const RenderedLine &line : print.lines) {
+        if (line.colour != Ink::Current)
+            panel->setDrawingColour(QColor(QRgb(inkRgb(line.colour))));
+        panel->printLine(line.text);
+    }
+    if (print.endColour != Ink::Current)
+        panel->setDrawingColour(QColor(QRgb(inkRgb(print.endColour))));
+
+    Grid *grid = GridCodes;
+    for (int c = 0; c < int(ProgCodeWidths.size()); ++c) {
+        grid->setColWidth(c, ProgCodeWidths[std::size_t(c)]);
+        grid->setColAlignment(c, LeftInGrid);
+    }
+    widenToColumns(grid, CodesWidth, false);
+    grid->setRows(1);
+    const QList<QStringList> cells = progCodeCells();
+    writeHeadings(grid, cells.first(), true);
+    for (qsizetype r = 1; r < cells.size(); ++r)
+        grid->addItem(cells[r].join(u'\t'));
+}
+
+void frm02TDA::fillPersonalProgramming()
+{
+    lblTkalali->setText(personalProgrammingSteps());
+
+    Grid *grid = gridFeature;
+    const QList<QStringList> cells = personalProgrammingCells();
+    grid->setRows(int(cells.size()));
+    grid->setColWidth(0, FeatureOptionWidth);
+    grid->setColWidth(3, FeatureMeaningWidth);
+    const std::array<Qt::Alignment, 4> alignments{LeftInGrid, Centred, Centred, LeftInGrid};
+    for (int c = 0; c < 4; ++c)
+        grid->setColAlignment(c, alignments[std::size_t(c)]);
+    grid->setMergeCol(0, true);
+    grid->setMergeCol(1, true);
+    for (int c = 0; c < 4; ++c)
+        grid->setTextMatrix(0, c, cells.first()[c]);
+    for (int r = 1; r < int(cells.size()); ++r) {
+        for (int c = 0; c < 4; ++c)
+            grid->setTextMatrix(r, c, cells[r][c]);
+    }
+    shareFeatureColumns(grid);
+}

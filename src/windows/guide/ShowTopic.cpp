@@ -1,0 +1,101 @@
+#include "domain/guide/Navigator.h"
+#include "domain/guide/Page.h"
+#include "domain/guide/PhoneModels.h"
+#include "domain/guide/Topics.h"
+#include "widgets/PageSurface.h"
+#include "widgets/PictureButton.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QLabel>
+#include <QSvgWidget>
+
+namespace {
+
+QColor inkColour(Ink ink)
+{
+    return QColor(QRgb(inkRgb(ink)));
+}
+
+} // namespace
+
+void frm02TDA::ClearPage()
+{
+    // The drawing colour, the heading and the panel in front stay as they are.
+    picText->clear();
+    GridLetters->hide();
+    lblGridLetters->hide();
+    cmdShowL->hide();
+    imgScreen->hide();
+    lblLink->hide();
+}
+
+void frm02TDA::ShowTopic(const QString &text)
+{
+    const Navigator::TopicView view =
+        Navigator::showTopic(text, m_session.CurrentFamily, m_session.FamilyTitle, m_session.FeatureCodes);
+    switch (view.action()) {
+    case TopicAction::Nothing:
+        return;
+    case TopicAction::ModelPage:
+        if (view.model)
+            showModelPage(*view.model);
+        return;
+    case TopicAction::DeviceDescription:
+    case TopicAction::ButtonTable:
+    case TopicAction::KeyProgramming:
+        lblKot->setText(view.heading);
+        if (QWidget *panel = panelNamed(view.panel))
+            bringToFront(panel);
+        return;
+    case TopicAction::PersonalProgramming:
+        ClearPage();
+        lblKot->setText(view.heading);
+        bringToFront(picTichnutKlali);
+        return;
+    case TopicAction::DisplayPicture:
+        bringToFront(picText);
+        ClearPage();
+        imgScreen->show();
+        return;
+    case TopicAction::PageRoutine:
+        // A topic whose page the guide does not hold yet shows nothing.
+        if (view.page) {
+            bringToFront(picText);
+            drawPage(view);
+        }
+        return;
+    }
+}
+
+void frm02TDA::drawPage(const Navigator::TopicView &view)
+{
+    ClearPage();
+    const RenderedPage &rendered = view.rendered;
+    lblKot->setText(rendered.heading);
+    for (const SurfaceControl control : rendered.shows) {
+        switch (control) {
+        case SurfaceControl::imgScreen:
+            imgScreen->show();
+            break;
+        case SurfaceControl::lblLink:
+            lblLink->show();
+            break;
+        case SurfaceControl::cmdShowL:
+            // Offered released, with the letter table hidden.
+            cmdShowL->setText(QStringLiteral("הצג טבלת אותיות"));
+            cmdShowL->setChecked(false);
+            cmdShowL->show();
+            break;
+        }
+    }
+    for (const RenderedLine &line : rendered.lines) {
+        if (line.colour != Ink::Current)
+            picText->setDrawingColour(inkColour(line.colour));
+        picText->printLine(line.text);
+    }
+    if (rendered.endColour != Ink::Current)
+        picText->setDrawingColour(inkColour(rendered.endColour));
+    if (!lblLink->isHidden())
+        keepLinkBesideItsLine();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "domain/guide/Navigator.h"
+#include "widgets/Grid.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <array>
+#include <span>
+
+class QLabel;
+class QSvgRenderer;
+class QSvgWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CaptionLabel;
+class Grid;
+class PageSurface;
+class PictureButton;
+struct ButtonTable;
+struct Family;
+struct NodeGroup;
+struct Page;
+struct PhoneModel;
+struct Session;
+
+// The guide window: the family buttons at the right, the topic tree beside
+// them, and the page area at the left, where one of seven panels lying on the
+// same rectangle is seen at a time.
+class frm02TDA : public QWidget {
+    Q_OBJECT
+public:
+    // The session gives the codes the pages print, the family on show, and
+    // the program folder, where help.pdf lies.
+    explicit frm02TDA(Session &session, QWidget *parent = nullptr);
+
+    // Shows what a topic text of the tree stands for; a text that is no topic does nothing.
+    void ShowTopic(const QString &topic);
+    // Empties the page surface and hides the controls that some topics show on it.
+    void ClearPage();
+
+    void FillTreeCommon();
+    void FillTreeModelsNT();
+    void FillTreeModelsDT();
+    void FillTreeModelsT7600();
+    void FillTreeSimple();
+
+    // Hides the eleven phone photographs and the two red notes of the model panel.
+    void HideModelImages();
+    // Rewrite the phone-button table with the keys of a family.
+    void FillButtonsNT();
+    void FillButtonsDigital();
+
+    // The reference tables that start-up fills once, in this order.
+    void fillLetterTable();
+    void fillProgButtons();
+    void fillPersonalProgramming();
+
+    // The panel of the page area seen now.
+    QWidget *frontPanel() const { return m_front; }
+    void bringToFront(QWidget *panel);
+
+    QWidget *Picture2 = nullptr;
+    QLabel *lblKot = nullptr;
+    QLabel *Label2_1 = nullptr;
+    QLabel *Label1_3 = nullptr;
+
+    PageSurface *picText = nullptr;
+    QWidget *picPhones = nullptr;
+    QWidget *picDemo1 = nullptr;
+    QWidget *pic7665Demo = nullptr;
+    QWidget *picButt7636 = nullptr;
+    PageSurface *picProgB = nullptr;
+    QWidget *picTichnutKlali = nullptr;
+
+    QSvgWidget *ImageDemo1 = nullptr;
+    QSvgWidget *imgDemo7665 = nullptr;
+    QLabel *lbl7665d_0 = nullptr;
+
+    // The phone-model panel.
+    CaptionLabel *lblNT = nullptr;
+    QLabel *lblNT366 = nullptr;
+    QLabel *lblDT321 = nullptr;
+    std::array<QSvgWidget *, 11> Image1{};
+
+    // The reference tables of the page area.
+    Grid *GridButtons = nullptr;
+    Grid *GridCodes = nullptr;
+    CaptionLabel *lblTkalali = nullptr;
+    Grid *gridFeature = nullptr;
+
+    QTreeWidget *TVW1 = nullptr;
+
+    PictureButton *cmdNT = nullptr;
+    PictureButton *cmdDT = nullptr;
+    PictureButton *cmdT7600 = nullptr;
+    PictureButton *cmdSimple = nullptr;
+
+    // On the page surface.
+    QLabel *lblGridLetters = nullptr;
+    Grid *GridLetters = nullptr;
+    PictureButton *cmdShowL = nullptr;
+    QSvgWidget *imgScreen = nullptr;
+    QLabel *lblLink = nullptr;
+
+    QLabel *imgHand = nullptr;
+
+public slots:
+    void cmdShowL_Click();
+    void lblLink_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildTitleBand();
+    void buildPageArea();
+    void buildSurfaceControls();
+    void buildModelPanel();
+    void buildTablePanels();
+    void showModelPage(const PhoneModel &model);
+    void fillButtons(const ButtonTable &table);
+    void buildFamilyButtons();
+    void selectFamily(const Family &family);
+    void addNodes(std::span<const NodeGroup> groups);
+    void drawPage(const Navigator::TopicView &view);
+    // Moves the link left of the text on its row when that text reaches it.
+    void keepLinkBesideItsLine();
+    QWidget *panelNamed(const QString &name) const;
+
+    Session &m_session;
+    QSvgRenderer *m_background = nullptr;
+    std::array<QWidget *, 7> m_panels{};
+    QWidget *m_front = nullptr;
+    // The tree as data, and the item that shows each of its nodes.
+    Navigator::Tree m_tree;
+    QList<QTreeWidgetItem *> m_items;
+};
+
+// Lays a tree out right to left: top-level nodes at the right edge, expand
+// marks and indentation running leftward.
+void LayoutTreeRightToLeft(QTreeWidget *tree);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "windows/Session.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class PictureButton;
+class frm12code;
+class frm13Book;
+class Frm09UpDate;
+class frm02TDA;
+
+struct MainWindowOptions {
+    QString programFolder; // where price.mdb lives; the executable's folder when empty
+    QDate today;           // the date the start-up compares with; today when null
+};
+
+// The program's main window: the fixed-size frame that holds every other window,
+// its top bar of opening buttons and its bottom bar with the maker's banner.
+class frm01Main : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frm01Main(MainWindowOptions options = {});
+    ~frm01Main() override;
+
+    static constexpr auto MakerWebAddress = "https://www.vantiro.co.il/";
+
+    // Asks the desktop to open url; true when it accepted.
+    bool ExecuteLink(const QString &url);
+
+    // True when the start-up read the data file and the codes without error.
+    bool startupSucceeded() const { return m_startupSucceeded; }
+    const QString &programFolder() const { return m_session.programFolder; }
+    // What the windows share: the open data, the codes, the family on show.
+    Session &session() { return m_session; }
+
+    // The open child window of the register / phone book / code editor group, if any.
+    QMdiSubWindow *openGroupWindow() const;
+    Frm09UpDate *registerWindow() const;
+    frm13Book *phoneBook() const;
+    frm12code *codeEditor() const;
+    // The guide window once it has been opened; it stays loaded from then on.
+    frm02TDA *guide() const;
+
+    // Loads the guide window unseen and fills its reference tables, once, after
+    // a start-up that read the data file; the start-up calls it right after the
+    // window's first paint, and the guide button before it shows the guide.
+    void loadReferenceTables();
+    bool referenceTablesFilled() const { return m_tablesFilled; }
+
+    // Start-up fills these reference tables of the loaded guide window once.
+    void FillLetterTable();
+    void FillProgButtons();
+    void FillTklali();
+
+    QWidget *Picture1 = nullptr;
+    QLabel *lblPBXtype = nullptr;
+    PictureButton *cmdPhoneB = nullptr;
+    PictureButton *cmdList = nullptr;
+    PictureButton *cmdCodes = nullptr;
+    PictureButton *cmdTDA = nullptr;
+    PictureButton *cmdExit = nullptr;
+    QTimer *Timer1 = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QWidget *Picture3 = nullptr;
+    QWidget *Line1 = nullptr;
+    QLabel *lblLogo = nullptr;
+    QLabel *lblZerakon = nullptr;
+    QLabel *imgHand = nullptr;
+
+public slots:
+    void cmdTDA_Click();
+    void cmdList_Click();
+    void cmdPhoneB_Click();
+    void cmdCodes_Click();
+    void Timer1_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The windows of which at most one is open at a time.
+    enum GroupWindow { RegisterWindow, PhoneBookWindow, CodeEditorWindow, GroupWindowCount };
+
+    void buildTopBar();
+    void buildBottomBar();
+    void runStartup(const QDate &today);
+    bool loadData();
+    void startupFallback();
+    void setTitle(const QString &title);
+
+    QMdiSubWindow *showInArea(QWidget *window);
+    QMdiSubWindow *addToArea(QWidget *window);
+    // Loads the guide window, unseen, unless it is loaded already.
+    void loadGuide();
+    void closeGroupWindowsExcept(GroupWindow keep);
+    // Shows one window of the group (loading it when it is not open) and closes the others.
+    void showGroupWindow(GroupWindow kind, const QString &title, const std::function<QWidget *()> &make);
+
+    Session m_session;
+    bool m_startupSucceeded = false;
+    bool m_tablesFilled = false;
+    std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
+    QPointer<QMdiSubWindow> m_guide;
+};

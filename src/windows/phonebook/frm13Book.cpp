@@ -1,0 +1,210 @@
+#include "windows/phonebook/frm13Book.h"
+
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
+#include "windows/Session.h"
+#include "windows/phonebook/frm14AddP.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+
+namespace {
+
+constexpr int EntryRole = Qt::UserRole;
+
+QLabel *detailLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
+                    bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setFont(Look::arial(12, bold));
+    label->setLayoutDirection(Qt::RightToLeft);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("frm13Book"));
+    setFixedSize(tw(15360), tw(7890));
+
+    Label2 = detailLabel(this, QStringLiteral("Label2"), QStringLiteral("רשימת השמות"),
+                         twRect(11520, 540, 3360, 375), true);
+    Label2->setAlignment(Qt::AlignCenter);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(twRect(11520, 960, 3360, 4800));
+    List1->setFont(Look::arial(12));
+    List1->setLayoutDirection(Qt::RightToLeft);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setUniformItemSizes(true);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frm13Book::List1_Click);
+
+    auto *searchFrame = new QFrame(this);
+    searchFrame->setObjectName(QStringLiteral("searchFrame"));
+    searchFrame->setFrameShape(QFrame::Box);
+    searchFrame->setGeometry(twRect(11520, 5880, 3360, 1140));
+    Label1 = detailLabel(searchFrame, QStringLiteral("Label1"), QStringLiteral("חיפוש שם"),
+                         twRect(60, 60, 3240, 375), true);
+    Label1->setAlignment(Qt::AlignCenter);
+    txtSerch = Look::entryBox(searchFrame, "txtSerch", 20, twRect(120, 540, 3120, 420));
+    connect(txtSerch, &QLineEdit::textChanged, this, &frm13Book::txtSerch_Change);
+
+    const std::array<QString, 5> captions{QStringLiteral("טלפון 1"), QStringLiteral("טלפון 2"),
+                                          QStringLiteral("כתובת"), QStringLiteral("דואר אלקטרוני"),
+                                          QStringLiteral("הערה")};
+    for (int i = 0; i < 5; ++i) {
+        const int top = 600 + 1020 * i;
+        LblPr[i] = detailLabel(this, QStringLiteral("LblPr_%1").arg(i), captions[i],
+                               twRect(5280, top, 5640, 330), true);
+        LblPr[i]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        // The remark is three lines high and wraps.
+        const bool remark = i == 4;
+        lblLeft[i] = detailLabel(this, QStringLiteral("lblLeft_%1").arg(i), QString(),
+                                 twRect(5280, top + 360, 5640, remark ? 1140 : 450), false);
+        lblLeft[i]->setAlignment(Qt::AlignRight | Qt::AlignAbsolute
+                                 | (remark ? Qt::AlignTop : Qt::AlignVCenter));
+        lblLeft[i]->setWordWrap(remark);
+        lblLeft[i]->setFrameShape(QFrame::Box);
+        lblLeft[i]->setAutoFillBackground(true);
+        QPalette palette = lblLeft[i]->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        lblLeft[i]->setPalette(palette);
+    }
+
+    // Below the details, from right to left.
+    cmdAddData = Look::textButton(this, "cmdAddData", QStringLiteral("הוספה"), twRect(8985, 6600, 1935, 495));
+    cmdEditData =
+        Look::textButton(this, "cmdEditData", QStringLiteral("עריכה"), twRect(6930, 6600, 1935, 495));
+    cmdDelData = Look::textButton(this, "cmdDelData", QStringLiteral("מחיקה"), twRect(4875, 6600, 1935, 495));
+    connect(cmdAddData, &QAbstractButton::clicked, this, &frm13Book::cmdAddData_Click);
+    connect(cmdEditData, &QAbstractButton::clicked, this, &frm13Book::cmdEditData_Click);
+    connect(cmdDelData, &QAbstractButton::clicked, this, &frm13Book::cmdDelData_Click);
+
+    Fill_listB();
+    if (List1->count() > 0)
+        List1->setCurrentRow(0);
+}
+
+frm13Book::~frm13Book() = default;
+
+void frm13Book::Fill_listB()
+{
+    for (QLabel *label : lblLeft)
+        label->clear();
+    {
+        const QSignalBlocker quiet(List1);
+        List1->clear();
+    }
+    QList<PhoneBookEntry> entries;
+    if (!m_session.store || !m_session.store->phoneBook().entries(&entries))
+        return;
+    PhoneBookRules::sortByName(&entries);
+
+    const QSignalBlocker quiet(List1);
+    for (const PhoneBookEntry &entry : entries) {
+        auto *item = new QListWidgetItem(entry.name());
+        item->setData(EntryRole, entry.id);
+        List1->addItem(item);
+    }
+}
+
+EntryId frm13Book::selectedEntry() const
+{
+    const QList<QListWidgetItem *> selected = List1->selectedItems();
+    return selected.isEmpty() ? NoEntry : selected.first()->data(EntryRole).toLongLong();
+}
+
+void frm13Book::List1_Click()
+{
+    const EntryId id = selectedEntry();
+    if (id == NoEntry || !m_session.store)
+        return;
+    // Read afresh: another program may have changed the entry since the fill.
+    const std::optional<PhoneBookEntry> entry = m_session.store->phoneBook().entry(id);
+    for (int i = 0; i < 5; ++i) {
+        QString text = entry ? entry->fields[i + 1] : QString();
+        lblLeft[i]->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
+void frm13Book::txtSerch_Change(const QString &text)
+{
+    if (List1->count() == 0 || text.isEmpty())
+        return;
+    QStringList names;
+    for (int row = 0; row < List1->count(); ++row)
+        names << List1->item(row)->text();
+    if (const qsizetype found = firstStartingWith(names, text); found >= 0)
+        List1->setCurrentRow(int(found));
+}
+
+std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
+{
+    std::optional<PhoneBookEntry> stored;
+    if (id != NoEntry) {
+        // The entry as stored now, whatever changed since the fill.
+        stored = m_session.store ? m_session.store->phoneBook().entry(id) : std::nullopt;
+        if (!stored)
+            return nullptr;
+    }
+    auto dialog = std::make_unique<frm14AddP>(stored, this);
+    dialog->setSave([this](const PhoneBookEntry &entry) {
+        if (!m_session.store)
+            return false;
+        PhoneBookStore &book = m_session.store->phoneBook();
+        return entry.id == NoEntry ? book.add(entry) : book.update(entry);
+    });
+    return dialog;
+}
+
+void frm13Book::cmdAddData_Click()
+{
+    m_session.BookRecordIndex = NoEntry;
+    if (newEntryDialog(NoEntry)->exec() == QDialog::Accepted)
+        Fill_listB();
+}
+
+void frm13Book::cmdEditData_Click()
+{
+    const EntryId id = selectedEntry();
+    if (id == NoEntry)
+        return;
+    m_session.BookRecordIndex = id;
+    const std::unique_ptr<frm14AddP> dialog = newEntryDialog(id);
+    if (!dialog) {
+        // Another program removed it since the fill.
+        Mmsg(Messages::SaveFailed, 1, this);
+        Fill_listB();
+        return;
+    }
+    if (dialog->exec() == QDialog::Accepted)
+        Fill_listB();
+}
+
+void frm13Book::cmdDelData_Click()
+{
+    const EntryId id = selectedEntry();
+    if (id == NoEntry)
+        return;
+    if (!Messages::confirmDelete(this, &m_session.MsgAnswer))
+        return;
+    if (!m_session.store || !m_session.store->phoneBook().remove(id))
+        Mmsg(Messages::SaveFailed, 1, this);
+    Fill_listB();
+}
+
+void frm13Book::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Look::paintChildWindow(painter, rect());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "domain/Entries.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class PictureButton;
+class frm14AddP;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+struct Session;
+
+// The phone book: names in alphabetical order, search while typing, the
+// details of the chosen entry, and add, edit and delete.
+class frm13Book : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm13Book(Session &session, QWidget *parent = nullptr);
+    ~frm13Book() override;
+
+    // Reloads the list from the store; nothing is selected afterwards.
+    void Fill_listB();
+
+    // The entry dialog as the buttons open it, saving through the phone book's
+    // store: for a new entry (NoEntry) or one stored now; null when that entry
+    // is no longer stored.
+    std::unique_ptr<frm14AddP> newEntryDialog(EntryId id);
+
+    QLabel *Label2 = nullptr;
+    QListWidget *List1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtSerch = nullptr;
+    std::array<QLabel *, 5> LblPr{};
+    std::array<QLabel *, 5> lblLeft{};
+    PictureButton *cmdAddData = nullptr;
+    PictureButton *cmdEditData = nullptr;
+    PictureButton *cmdDelData = nullptr;
+
+public slots:
+    void cmdAddData_Click();
+    void cmdEditData_Click();
+    void cmdDelData_Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void List1_Click();
+    void txtSerch_Change(const QString &text);
+    // The entry of the selected item, or NoEntry without a selection.
+    EntryId selectedEntry() const;
+
+    Session &m_session;
+};

@@ -1,0 +1,120 @@
+#include "windows/phonebook/frm14AddP.h"
+
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm14AddP"));
+    Look::entryDialogFrame(this, 5595, 5055);
+    const bool adding = !stored;
+
+    Label1 = Look::dialogHeading(this, "Label1",
+                                 adding ? QStringLiteral("הוספת שם חדש") : QStringLiteral("עריכת שם קיים"),
+                                 twRect(1245, 120, 3255, 375));
+    const std::array<QString, FieldCount> captions{QStringLiteral("שם"),
+                                                   QStringLiteral("טלפון 1"),
+                                                   QStringLiteral("טלפון 2"),
+                                                   QStringLiteral("כתובת"),
+                                                   QStringLiteral("דוא") + QChar(u'"') + QStringLiteral("ל"),
+                                                   QStringLiteral("הערה")};
+    for (int i = 0; i < FieldCount; ++i) {
+        const int top = 600 + 480 * i;
+        const QByteArray name = "Label2_" + QByteArray::number(i);
+        Label2[i] = Look::captionLabel(this, name.constData(), captions[i], twRect(3765, top, 1335, 420));
+        if (i < FieldCount - 1) {
+            const QByteArray boxName = "Text1_" + QByteArray::number(i);
+            Text1[i] = Look::entryBox(this, boxName.constData(), PhoneBookRules::LineLimit,
+                                      twRect(525, top, 3255, 420));
+            Look::selectAllOnFocus(Text1[i]);
+        }
+    }
+    // The remark: several lines, three rows high.
+    remark = new QPlainTextEdit(this);
+    remark->setObjectName(QStringLiteral("Text1_5"));
+    remark->setGeometry(twRect(525, 600 + 480 * 5, 3255, 1260));
+    remark->setFont(Look::arial(12, true));
+    remark->setLayoutDirection(Qt::RightToLeft);
+    remark->setTabChangesFocus(true);
+    QPalette palette = remark->palette();
+    palette.setColor(QPalette::Text, Look::WindowBlue);
+    remark->setPalette(palette);
+    Look::selectAllOnFocus(remark);
+    connect(remark, &QPlainTextEdit::textChanged, this, &frm14AddP::limitRemark);
+
+    cmdOK = Look::okButton(this, twRect(3030, 4380, 1215, 495));
+    cmdQuit = Look::crossButton(this, twRect(1350, 4380, 1215, 495), "cmdQuit");
+    connect(cmdOK, &QAbstractButton::clicked, this, &frm14AddP::cmdOK_Click);
+    Look::pressOnEnter(this, cmdOK);
+    connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
+
+    for (int i = 1; i < FieldCount; ++i)
+        setTabOrder(box(i - 1), box(i));
+    setTabOrder(remark, cmdOK);
+    setTabOrder(cmdOK, cmdQuit);
+
+    // An edit shows the entry the user chose, as stored now.
+    if (stored) {
+        m_id = stored->id;
+        for (int i = 0; i < FieldCount - 1; ++i) {
+            const QString &text = stored->fields[i];
+            // A longer stored text still shows whole.
+            Text1[i]->setMaxLength(qMax(int(PhoneBookRules::LineLimit), int(text.size())));
+            Text1[i]->setText(text);
+        }
+        const QString &remarkText = stored->fields[PhoneBookEntry::Remark];
+        m_remarkLimit = qMax(int(RemarkLimit), int(remarkText.size()));
+        remark->setPlainText(remarkText);
+    }
+    Text1[0]->setFocus();
+}
+
+QWidget *frm14AddP::box(int index) const
+{
+    return index < FieldCount - 1 ? static_cast<QWidget *>(Text1[index]) : remark;
+}
+
+QString frm14AddP::fieldText(int index) const
+{
+    return index < FieldCount - 1 ? Text1[index]->text() : remark->toPlainText();
+}
+
+void frm14AddP::limitRemark()
+{
+    const QString text = remark->toPlainText();
+    if (text.size() <= m_remarkLimit)
+        return;
+    // Whatever was typed or pasted past the limit is cut off at the limit.
+    const QSignalBlocker quiet(remark);
+    const int position = remark->textCursor().position();
+    remark->setPlainText(text.left(m_remarkLimit));
+    QTextCursor cursor = remark->textCursor();
+    cursor.setPosition(qMin(position, m_remarkLimit));
+    remark->setTextCursor(cursor);
+}
+
+PhoneBookEntry frm14AddP::typedEntry() const
+{
+    PhoneBookEntry entry;
+    entry.id = m_id;
+    for (int i = 0; i < FieldCount; ++i)
+        entry.fields[i] = fieldText(i);
+    return entry;
+}
+
+void frm14AddP::cmdOK_Click()
+{
+    const PhoneBookEntry entry = typedEntry();
+    if (PhoneBookRules::canSave(entry) && !(m_save && m_save(entry))) {
+        Mmsg(Messages::SaveFailed, 1, this);
+        return;
+    }
+    accept();
+}

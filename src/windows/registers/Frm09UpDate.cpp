@@ -1,0 +1,269 @@
+#include "windows/registers/Frm09UpDate.h"
+
+#include "domain/Logging.h"
+#include "widgets/Grid.h"
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
+#include "windows/Session.h"
+#include "windows/registers/frm10AddData.h"
+#include "windows/registers/frm11EditData.h"
+#include "windows/registers/frm21PrintFile.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinterInfo>
+
+namespace {
+
+// Pending events run every so many records while a fill reads the table.
+constexpr int RecordsPerEventRun = 500;
+
+} // namespace
+
+Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("Frm09UpDate"));
+    setWindowTitle(QStringLiteral("PBX QUILLET"));
+    setFixedSize(tw(15270), tw(7950));
+
+    const std::array<QString, 2> switches{QStringLiteral("רשימת שלוחות"), QStringLiteral("רשימת קווים")};
+    for (int i = 0; i < 2; ++i) {
+        cmdList[i] = Look::textButton(this, i == 0 ? "cmdList_0" : "cmdList_1", switches[i],
+                                      twRect(12720, 600 + 600 * i, 2160, 495));
+        connect(cmdList[i], &QAbstractButton::clicked, this, [this, i] { cmdList_Click(i); });
+    }
+
+    auto *searchFrame = new QFrame(this);
+    searchFrame->setObjectName(QStringLiteral("searchFrame"));
+    searchFrame->setFrameShape(QFrame::Box);
+    searchFrame->setGeometry(twRect(12720, 1920, 2160, 1140));
+    Label1_0 = new QLabel(QStringLiteral("חיפוש שם"), searchFrame);
+    Label1_0->setObjectName(QStringLiteral("Label1_0"));
+    Label1_0->setGeometry(twRect(60, 60, 2040, 375));
+    Label1_0->setFont(Look::arial(12, true));
+    Label1_0->setAlignment(Qt::AlignCenter);
+    Label1_0->setLayoutDirection(Qt::RightToLeft);
+    Text1 = Look::entryBox(searchFrame, "Text1", 0, twRect(120, 540, 1920, 420));
+    connect(Text1, &QLineEdit::textChanged, this, &Frm09UpDate::Text1_Change);
+
+    GridData = new Grid(this);
+    GridData->setObjectName(QStringLiteral("GridData"));
+    GridData->setGeometry(twRect(240, 600, 12240, 6120));
+    GridData->setFont(Look::arial(12));
+    GridData->setLayoutDirection(Qt::RightToLeft);
+    GridData->setCols(ColumnCount);
+    connect(GridData, &Grid::cellClicked, this, &Frm09UpDate::GridData_Click);
+
+    // Below the grid, from right to left.
+    cmdAddData =
+        Look::textButton(this, "cmdAddData", QStringLiteral("הוספה"), twRect(10545, 6960, 1935, 495));
+    cmdEditData =
+        Look::textButton(this, "cmdEditData", QStringLiteral("עריכה"), twRect(8490, 6960, 1935, 495));
+    cmdDelData = Look::textButton(this, "cmdDelData", QStringLiteral("מחיקה"), twRect(6435, 6960, 1935, 495));
+    cmdPrint = Look::textButton(this, "cmdPrint", QStringLiteral("הדפסה"), twRect(4380, 6960, 1935, 495));
+    connect(cmdAddData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdAddData_Click);
+    connect(cmdEditData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdEditData_Click);
+    connect(cmdDelData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdDelData_Click);
+    connect(cmdPrint, &QAbstractButton::clicked, this, &Frm09UpDate::cmdPrint_Click);
+
+    m_session.RegisterRecordIndex = NoEntry;
+    cmdList_Click(0);
+    cmdPrint->setEnabled(HasPrinters());
+}
+
+Frm09UpDate::~Frm09UpDate() = default;
+
+bool Frm09UpDate::HasPrinters()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void Frm09UpDate::cmdList_Click(int index)
+{
+    for (PictureButton *button : cmdList)
+        button->setFaceColor(Qt::white);
+    cmdList[index]->setFaceColor(Look::HoverOrange);
+    GridData->setTextMatrix(0, NumberColumn,
+                            index == 0 ? QStringLiteral("שלוחה מס") : QStringLiteral("קו מס"));
+    m_session.RegisterList = index == 1 ? RegisterKind::Lines : RegisterKind::Extensions;
+    SetGridLayout();
+    Fill_Grid();
+}
+
+void Frm09UpDate::SetGridLayout()
+{
+    GridData->setCols(ColumnCount);
+    const std::array<int, ColumnCount> widths{1550, 3650, 3650, 1};
+    for (int col = 0; col < ColumnCount; ++col)
+        GridData->setColWidth(col, widths[col]);
+    GridData->setColAlignment(NumberColumn, Qt::AlignCenter);
+    GridData->setColAlignment(NameColumn, Qt::AlignLeft | Qt::AlignVCenter);
+    GridData->setColAlignment(GroupColumn, Qt::AlignLeft | Qt::AlignVCenter);
+    GridData->setTextMatrix(0, NameColumn, QStringLiteral("שם"));
+    GridData->setTextMatrix(0, GroupColumn, QStringLiteral("מחלקה"));
+    for (int col = 0; col < ColumnCount; ++col) {
+        GridData->setCurrentCell(0, col);
+        GridData->setCellFontBold(true);
+        if (col == NameColumn || col == GroupColumn)
+            GridData->setCellAlignment(Qt::AlignCenter);
+    }
+}
+
+void Frm09UpDate::Fill_Grid()
+{
+    QList<RegisterEntry> entries;
+    QString error;
+    if (!m_session.store || !m_session.store->registers().entries(m_session.RegisterList, &entries, &error))
+        entries.clear();
+    if (entries.isEmpty()) {
+        GridData->setRows(1);
+        GridData->setCurrentCell(0, NumberColumn);
+        return;
+    }
+
+    GridData->setGridVisible(false);
+    GridData->setRows(1);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        // Keep the window painting through a long fill, without taking clicks
+        // on a grid that is half filled.
+        if (i % RecordsPerEventRun == RecordsPerEventRun - 1)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Cells go in as a list, not tab-separated: a name may hold a tab.
+        const RegisterEntry &entry = entries.at(i);
+        GridData->addRow({entry.number, entry.name, entry.group, QString::number(entry.id)});
+    }
+    GridData->setCurrentCell(0, NumberColumn);
+    GridData->sort(Qt::AscendingOrder);
+    GridData->setGridVisible(true);
+}
+
+bool Frm09UpDate::hasDataRows() const
+{
+    return GridData->rows() > 1;
+}
+
+void Frm09UpDate::GridData_Click(int row, int)
+{
+    if (!hasDataRows() || row != 0)
+        return;
+    GridData->sort(m_descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_descending = !m_descending;
+}
+
+void Frm09UpDate::Text1_Change(const QString &text)
+{
+    QStringList names;
+    for (int row = 1; row < GridData->rows(); ++row)
+        names << GridData->textMatrix(row, NameColumn);
+    if (const qsizetype found = firstStartingWith(names, text); found >= 0)
+        GridData->setTopRow(int(found) + 1);
+}
+
+std::unique_ptr<frm10AddData> Frm09UpDate::newAddDialog()
+{
+    auto dialog = std::make_unique<frm10AddData>(m_session.RegisterList, this);
+    dialog->setSave([this](const RegisterEntry &entry) {
+        if (!m_session.store)
+            return RegisterEntryForm::Failed;
+        switch (m_session.store->registers().add(m_session.RegisterList, entry)) {
+        case RegisterStore::AddResult::Added:
+            return RegisterEntryForm::Saved;
+        case RegisterStore::AddResult::Duplicate:
+            return RegisterEntryForm::Duplicate;
+        case RegisterStore::AddResult::Failed:
+            break;
+        }
+        return RegisterEntryForm::Failed;
+    });
+    return dialog;
+}
+
+std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
+{
+    // The entry as stored now, whatever changed since the fill.
+    const std::optional<RegisterEntry> stored =
+        m_session.store ? m_session.store->registers().entry(m_session.RegisterList, id) : std::nullopt;
+    if (!stored)
+        return nullptr;
+    auto dialog = std::make_unique<frm11EditData>(m_session.RegisterList, *stored, this);
+    dialog->setSave([this](const RegisterEntry &entry) {
+        return m_session.store->registers().update(m_session.RegisterList, entry) ? RegisterEntryForm::Saved
+                                                                                  : RegisterEntryForm::Failed;
+    });
+    return dialog;
+}
+
+std::unique_ptr<frm21PrintFile> Frm09UpDate::newPrintDialog()
+{
+    return std::make_unique<frm21PrintFile>(m_session, GridData, this);
+}
+
+void Frm09UpDate::cmdAddData_Click()
+{
+    if (newAddDialog()->exec() == QDialog::Accepted)
+        Fill_Grid();
+}
+
+EntryId Frm09UpDate::chosenEntry()
+{
+    if (!hasDataRows()) {
+        Mmsg(Messages::EmptyTable, 1, this);
+        return NoEntry;
+    }
+    // Only a row the user chose; the heading row holds no entry.
+    if (GridData->row() < 1)
+        return NoEntry;
+    bool ok = false;
+    const EntryId id = GridData->textMatrix(GridData->row(), IdColumn).toLongLong(&ok);
+    return ok && id >= 0 ? id : NoEntry;
+}
+
+void Frm09UpDate::cmdEditData_Click()
+{
+    const EntryId id = chosenEntry();
+    if (id == NoEntry)
+        return;
+    m_session.RegisterRecordIndex = id;
+    const std::unique_ptr<frm11EditData> dialog = newEditDialog(id);
+    if (!dialog) {
+        // Another program removed it since the fill.
+        Mmsg(Messages::SaveFailed, 1, this);
+        Fill_Grid();
+        return;
+    }
+    if (dialog->exec() == QDialog::Accepted)
+        Fill_Grid();
+}
+
+void Frm09UpDate::cmdDelData_Click()
+{
+    const EntryId id = chosenEntry();
+    if (id == NoEntry)
+        return;
+    if (Messages::confirmDelete(this, &m_session.MsgAnswer)) {
+        if (!m_session.store || !m_session.store->registers().remove(m_session.RegisterList, id))
+            Mmsg(Messages::SaveFailed, 1, this);
+    }
+    Fill_Grid();
+}
+
+void Frm09UpDate::cmdPrint_Click()
+{
+    if (!hasDataRows()) {
+        Mmsg(Messages::EmptyTable, 1, this);
+        return;
+    }
+    newPrintDialog()->exec();
+}
+
+void Frm09UpDate::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Look::paintChildWindow(painter, rect());
+}

@@ -1,0 +1,76 @@
+#include "windows/registers/RegisterEntryForm.h"
+
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+RegisterEntryForm::RegisterEntryForm(const char *name, const QString &heading, const QString &numberCaption,
+                                     QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    Look::entryDialogFrame(this, 5595, 3270);
+
+    lblKoteret = Look::dialogHeading(this, "lblKoteret", heading, twRect(1245, 120, 3255, 375));
+    lblNum = Look::captionLabel(this, "lblNum", numberCaption, twRect(3765, 600, 1335, 420));
+    lblName = Look::captionLabel(this, "lblName", QStringLiteral("שם"), twRect(3765, 1200, 1335, 420));
+    lblGroup = Look::captionLabel(this, "lblGroup", QStringLiteral("מחלקה"), twRect(3765, 1800, 1335, 420));
+
+    txtName = Look::entryBox(this, "txtName", RegisterRules::NameLimit, twRect(525, 1200, 3255, 420));
+    txtGroup = Look::entryBox(this, "txtGroup", RegisterRules::GroupLimit, twRect(525, 1800, 3255, 420));
+
+    cmdOK = Look::okButton(this, twRect(3030, 2400, 1215, 495));
+    cmdQuit = Look::crossButton(this, twRect(1350, 2400, 1215, 495), "cmdQuit");
+    connect(cmdOK, &QAbstractButton::clicked, this, &RegisterEntryForm::cmdOK_Click);
+    Look::pressOnEnter(this, cmdOK);
+    connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+void RegisterEntryForm::finishTabOrder()
+{
+    setTabOrder(txtName, txtGroup);
+    setTabOrder(txtGroup, cmdOK);
+    setTabOrder(cmdOK, cmdQuit);
+}
+
+void RegisterEntryForm::refuse(QLineEdit *box, const QString &message, bool selectAll)
+{
+    Mmsg(message, 1, this);
+    if (selectAll)
+        box->selectAll();
+    box->setFocus();
+}
+
+void RegisterEntryForm::cmdOK_Click()
+{
+    using RegisterRules::Problem;
+    const RegisterEntry entry = typedEntry();
+    switch (check(entry)) {
+    case Problem::None:
+        break;
+    case Problem::NoNumber:
+        return refuse(numberBox(), QStringLiteral("לא נרשם ערך"), false);
+    case Problem::NoName:
+        return refuse(txtName, QStringLiteral("יש למלא שם"), false);
+    case Problem::NoGroup:
+        return refuse(txtGroup, QStringLiteral("חסר שם מחלקה"), false);
+    case Problem::NotDigits:
+        return refuse(numberBox(), QStringLiteral("יש לכתוב ספרות בלבד"), true);
+    }
+
+    switch (m_save ? m_save(entry) : Failed) {
+    case Saved:
+        accept();
+        return;
+    case Duplicate:
+        return refuse(numberBox(), QStringLiteral("נתון קיים בחר מספר שונה"), true);
+    case Failed:
+        Mmsg(Messages::SaveFailed, 1, this);
+        return;
+    }
+}

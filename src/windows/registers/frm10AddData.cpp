@@ -1,0 +1,44 @@
+#include "windows/registers/frm10AddData.h"
+
+#include "widgets/Look.h"
+#include "widgets/Twips.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QString heading(bool lines)
+{
+    return lines ? QStringLiteral("הוספת קו") : QStringLiteral("הוספת שלוחה");
+}
+
+QString numberCaption(bool lines)
+{
+    return lines ? QStringLiteral("מספר קו") : QStringLiteral("שלוחה");
+}
+
+} // namespace
+
+frm10AddData::frm10AddData(RegisterKind kind, QWidget *parent)
+    : RegisterEntryForm("frm10AddData", heading(kind == RegisterKind::Lines),
+                        numberCaption(kind == RegisterKind::Lines), parent)
+{
+    txtInput = Look::entryBox(this, "txtInput", RegisterRules::NumberLimit, twRect(525, 600, 3255, 420));
+    txtGroup->setText(RegisterRules::defaultGroup(kind));
+    // Typing over the default department replaces it.
+    Look::selectAllOnFocus(txtGroup);
+
+    setTabOrder(txtInput, txtName);
+    finishTabOrder();
+    txtInput->setFocus();
+}
+
+RegisterEntry frm10AddData::typedEntry() const
+{
+    return {NoEntry, txtInput->text(), txtName->text(), txtGroup->text()};
+}
+
+RegisterRules::Problem frm10AddData::check(const RegisterEntry &entry) const
+{
+    return RegisterRules::checkNew(entry);
+}

@@ -1,0 +1,237 @@
+// Installs the build into a temporary prefix as a user does (cmake --install)
+// and starts the installed program through its command link.
+
+#include "storage/Database.h"
+#include "storage/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString ProgramDir = QStringLiteral("lib/pbxguide");
+
+// Runs cmake --install into prefix; the output when it fails.
+QString install(const QString &prefix, const QString &destdir = {})
+{
+    QProcess cmake;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (destdir.isEmpty())
+        env.remove(QStringLiteral("DESTDIR"));
+    else
+        env.insert(QStringLiteral("DESTDIR"), destdir);
+    cmake.setProcessEnvironment(env);
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(
+        QStringLiteral(PBX_CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(PBX_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+    if (!cmake.waitForFinished(120000) || cmake.exitStatus() != QProcess::NormalExit || cmake.exitCode() != 0)
+        return QStringLiteral("cmake --install failed: ") + QString::fromLocal8Bit(cmake.readAll());
+    return {};
+}
+
+// The files a running process holds open, by their real paths.
+QStringList openFiles(qint64 pid)
+{
+    QStringList files;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        files.append(QFileInfo(fds.filePath(fd)).symLinkTarget());
+    return files;
+}
+
+// True once the process catches SIGTERM: the program then closes its window
+// and ends cleanly when terminated.
+bool catchesTerminate(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
+// A phone book entry that only this test writes.
+const QString Marker = QStringLiteral("install-test-marker");
+
+bool addMarker(const QString &dataFile)
+{
+    auto db = Database::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
+    if (!db)
+        return false;
+    auto book = db->openTable(QStringLiteral("my_phone"));
+    return book && book->addNew({{Column(0), Marker}});
+}
+
+bool hasMarker(const QString &dataFile)
+{
+    auto db = Database::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
+    if (!db)
+        return false;
+    auto book = db->openTable(QStringLiteral("my_phone"));
+    if (!book)
+        return false;
+    for (book->moveFirst(); !book->atEnd(); book->moveNext()) {
+        if (book->text(0) == Marker)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_Install : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir prefix;
+    QTemporaryDir runtimeDir;
+
+    QString programFolder() const { return QDir(prefix.path()).filePath(ProgramDir); }
+    QString dataFile() const { return Settings::dataFilePath(programFolder()); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(prefix.isValid());
+        QVERIFY(runtimeDir.isValid());
+        QFile::setPermissions(runtimeDir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString failure = install(prefix.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void programFolderHoldsItsFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("program") << QStringLiteral("pbxguide");
+        QTest::newRow("manual") << QStringLiteral("help.pdf");
+        QTest::newRow("data file") << QStringLiteral("price.mdb");
+        QTest::newRow("settings example") << QStringLiteral("settings.ini.example");
+        QTest::newRow("data file maker") << QStringLiteral("make-pricedb");
+    }
+    void programFolderHoldsItsFiles()
+    {
+        QFETCH(QString, file);
+        QVERIFY2(QFileInfo(QDir(programFolder()).filePath(file)).isFile(), qPrintable(file));
+    }
+
+    void installedManualIsTheBuiltOne()
+    {
+        QFile built(QStringLiteral(PBX_HELP_PDF));
+        QFile installed(QDir(programFolder()).filePath(QStringLiteral("help.pdf")));
+        QVERIFY(built.open(QIODevice::ReadOnly));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QVERIFY(built.readAll() == installed.readAll());
+    }
+
+    void commandLinksToTheProgram()
+    {
+        const QFileInfo command(QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide")));
+        QVERIFY(command.isSymLink());
+        QCOMPARE(command.canonicalFilePath(),
+                 QFileInfo(QDir(programFolder()).filePath(QStringLiteral("pbxguide"))).canonicalFilePath());
+        QVERIFY(command.isExecutable());
+    }
+
+    void menuEntryStartsTheInstalledProgram()
+    {
+        const QString entry =
+            QDir(prefix.path()).filePath(QStringLiteral("share/applications/pbxguide.desktop"));
+        QVERIFY(QFileInfo::exists(entry));
+        QSettings desktop(entry, QSettings::IniFormat);
+        desktop.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(desktop.value(QStringLiteral("Type")).toString(), QStringLiteral("Application"));
+        QCOMPARE(desktop.value(QStringLiteral("Exec")).toString(),
+                 QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide")));
+        QVERIFY(desktop.value(QStringLiteral("Categories")).toString().contains(QStringLiteral("Office")));
+        const QString icon = desktop.value(QStringLiteral("Icon")).toString();
+        QVERIFY(QFileInfo::exists(
+            QDir(prefix.path())
+                .filePath(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validator.isEmpty()) {
+            QProcess validate;
+            validate.setProcessChannelMode(QProcess::MergedChannels);
+            validate.start(validator, {entry});
+            QVERIFY(validate.waitForFinished(30000));
+            QVERIFY2(validate.exitCode() == 0, validate.readAll().constData());
+        }
+    }
+
+    // Started through the link, the program opens the data file of the
+    // program folder; help.pdf, which it looks for in the same folder, is there.
+    void installedProgramFindsItsDataFileAndManual()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+        program.setProcessEnvironment(env);
+        program.start(QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide")), {});
+        QVERIFY(program.waitForStarted(10000));
+        const auto cleanup = qScopeGuard([&] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished(10000);
+            }
+        });
+
+        const QString data = QFileInfo(dataFile()).canonicalFilePath();
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                return program.state() != QProcess::Running || openFiles(program.processId()).contains(data);
+            },
+            20000);
+        QVERIFY2(opened && program.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the installed program did not open %1; it said: %2")
+                                .arg(data, QString::fromLocal8Bit(program.readAllStandardError()))));
+        QVERIFY(QFileInfo::exists(QDir(QFileInfo(data).path()).filePath(QStringLiteral("help.pdf"))));
+
+        QVERIFY(QTest::qWaitFor([&] { return catchesTerminate(program.processId()); }, 20000));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void reinstallKeepsTheDataFile()
+    {
+        QVERIFY2(addMarker(dataFile()), "the installed data file does not open with the default password");
+        const QString failure = install(prefix.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(hasMarker(dataFile()), "reinstalling replaced the data file");
+    }
+
+    // Packages stage the install under DESTDIR: they ship no data file, and
+    // the menu entry names the final place, not the staging folder.
+    void stagedInstallShipsNoDataFile()
+    {
+        QTemporaryDir stage;
+        QVERIFY(stage.isValid());
+        const QString failure = install(QStringLiteral("/usr"), stage.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QDir root(stage.path() + QStringLiteral("/usr"));
+        QVERIFY(QFileInfo::exists(root.filePath(ProgramDir + QStringLiteral("/pbxguide"))));
+        QVERIFY(!QFileInfo::exists(root.filePath(ProgramDir + QStringLiteral("/price.mdb"))));
+        QSettings desktop(root.filePath(QStringLiteral("share/applications/pbxguide.desktop")),
+                          QSettings::IniFormat);
+        QCOMPARE(desktop.value(QStringLiteral("Desktop Entry/Exec")).toString(),
+                 QStringLiteral("/usr/bin/pbxguide"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Install)
+#include "tst_install.moc"

@@ -1,0 +1,252 @@
+#include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
+#include "widgets/PictureButton.h"
+#include "windows/Session.h"
+#include "windows/codes/frm12code.h"
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/registers/Frm09UpDate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QStringList toList(const FeatureCodeList &codes)
+{
+    return QStringList(codes.begin(), codes.end());
+}
+
+QStringList siteCodes(int count)
+{
+    QStringList codes;
+    for (int i = 0; i < count; ++i)
+        codes << QStringLiteral("s%1").arg(i);
+    return codes;
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+
+    Session session;
+    // What the windows under test share: the main window's once it runs.
+    Session &shared() { return window ? window->session() : session; }
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<frm01Main> window;
+
+    void start(QDate today = QDate(2026, 1, 1))
+    {
+        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), today});
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    QString title() const { return window->lblPBXtype->text(); }
+
+private slots:
+    void init()
+    {
+        session = {};
+        folder = std::make_unique<TestFolder>();
+    }
+    void cleanup()
+    {
+        window.reset();
+        session = {};
+        folder.reset();
+    }
+
+    void startup_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("databaseOpen");
+        QTest::addColumn<bool>("guideTimer");
+        const QStringList defaults = toList(defaultFeatureCodes());
+        QTest::newRow("fresh file") << "" << defaults << true << true;
+        QTest::newRow("36 site codes") << "36" << siteCodes(36) << true << true;
+        QTest::newRow("40 rows: the first 36") << "40" << siteCodes(36) << true << true;
+        QTest::newRow("35 rows: all defaults") << "35" << defaults << true << false;
+        QTest::newRow("no codes table") << "drop" << defaults << true << false;
+        QTest::newRow("missing file") << "missing" << defaults << false << false;
+        QTest::newRow("wrong password") << "password" << defaults << false << false;
+        QTest::newRow("not a database") << "garbage" << defaults << false << false;
+    }
+    void startup()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, databaseOpen);
+        QFETCH(bool, guideTimer);
+
+        if (arrange == QLatin1String("36") || arrange == QLatin1String("40")
+            || arrange == QLatin1String("35"))
+            folder->setCodeRows(siteCodes(arrange.toInt()));
+        else if (arrange == QLatin1String("drop"))
+            folder->sql(QStringLiteral("DROP TABLE codes"));
+        else if (arrange == QLatin1String("missing"))
+            QVERIFY(QFile::remove(folder->dataFile()));
+        else if (arrange == QLatin1String("password"))
+            QSettings(folder->path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
+                .setValue(QStringLiteral("database/password"), QStringLiteral("other"));
+        else if (arrange == QLatin1String("garbage")) {
+            QFile file(folder->dataFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, '\x5a'));
+        }
+        shared().FeatureCodes.fill(QStringLiteral("stale"));
+
+        start();
+        QCOMPARE(toList(shared().FeatureCodes), codes);
+        QCOMPARE(bool(shared().store), databaseOpen);
+        QCOMPARE(window->startupSucceeded(), guideTimer);
+        QCOMPARE(window->Timer1->isActive(), guideTimer);
+        // A good start loads the guide unseen right after the window first
+        // paints, for the reference tables; the timer shows it later.
+        if (guideTimer) {
+            QTRY_VERIFY(window->referenceTablesFilled());
+            QVERIFY(window->Timer1->isActive());
+            QVERIFY(!window->guide()->isVisible());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!window->referenceTablesFilled());
+            QVERIFY(!window->guide());
+        }
+        QCOMPARE(window->cmdTDA->text(), QStringLiteral("הוראות\r\nהפעלה"));
+    }
+
+    void timerTicksOnceLikeTheGuideButton()
+    {
+        start();
+        window->cmdCodes->click();
+        QCOMPARE(title(), QStringLiteral("עדכון קודים להפעלת המרכזיה"));
+        QTRY_VERIFY(!window->Timer1->isActive());
+        QCOMPARE(title(), QStringLiteral("TDA / TDE / NCP"));
+        QVERIFY(!window->openGroupWindow());
+        QCOMPARE(window->Timer1->interval(), 300);
+    }
+
+    // The register, the phone book and the code editor: at most one is open.
+    void openingButtons()
+    {
+        start();
+        window->Timer1->stop();
+        window->cmdCodes->click();
+        QPointer<frm12code> editor = window->codeEditor();
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(window->openGroupWindow()->pos(), QPoint(0, 0));
+
+        window->cmdCodes->click(); // shown again, not reloaded
+        QCOMPARE(window->codeEditor(), editor.data());
+
+        window->cmdList->click();
+        QCOMPARE(title(), QStringLiteral("רשימת קווים ושלוחות"));
+        QTRY_VERIFY(!editor);
+        QVERIFY(window->registerWindow());
+        QCOMPARE(window->openGroupWindow()->widget(), window->registerWindow());
+
+        window->cmdCodes->click();
+        QVERIFY(window->codeEditor());
+        window->cmdPhoneB->click();
+        QCOMPARE(title(), QStringLiteral("ספר טלפונים"));
+        QTRY_VERIFY(!window->codeEditor());
+        QVERIFY(window->phoneBook());
+        QVERIFY(!window->registerWindow());
+    }
+
+    void windowsThatNeedTheDataFile_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("register") << "cmdList";
+        QTest::newRow("phone book") << "cmdPhoneB";
+        QTest::newRow("code editor") << "cmdCodes";
+    }
+    void windowsThatNeedTheDataFile()
+    {
+        QFETCH(QString, button);
+        QVERIFY(QFile::remove(folder->dataFile()));
+        start();
+        MessageAnswer reply;
+        window->findChild<QAbstractButton *>(button)->click();
+        QCOMPARE(reply.message(), QStringLiteral("לא ניתן לפתוח את קובץ הנתונים"));
+        QVERIFY(!window->openGroupWindow());
+    }
+
+    void companyLabelBeforeJuly2008_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("6 July 2008") << QDate(2008, 7, 6) << true;
+        QTest::newRow("7 July 2008") << QDate(2008, 7, 7) << false;
+        QTest::newRow("later") << QDate(2026, 12, 13) << false;
+    }
+    void companyLabelBeforeJuly2008()
+    {
+        QFETCH(QDate, today);
+        QFETCH(bool, shown);
+        start(today);
+        QCOMPARE(window->lblZerakon->isVisible(), shown);
+    }
+
+    void sizeStaysFixed()
+    {
+        start();
+        const QSize fixed = window->size();
+        QCOMPARE(fixed, QSize(1007, 616));
+        window->resize(1400, 900);
+        QCOMPARE(window->size(), fixed);
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        window->showMinimized();
+        window->showNormal();
+        QCOMPARE(window->size(), fixed);
+    }
+
+    void topBarButtonsInReadingOrder()
+    {
+        start();
+        const QList<PictureButton *> leftToRight{window->cmdPhoneB, window->cmdList, window->cmdCodes,
+                                                 window->cmdTDA, window->cmdExit};
+        const QStringList tips{QStringLiteral("ספר טלפונים"), QStringLiteral("רשימת קווים ושלוחות"),
+                               QStringLiteral("קודי הפעלה"), QStringLiteral("הוראות הפעלה"),
+                               QStringLiteral("יציאה")};
+        for (int i = 0; i < leftToRight.size(); ++i) {
+            QCOMPARE(leftToRight[i]->toolTip(), tips[i]);
+            if (i > 0)
+                QVERIFY(leftToRight[i]->x() > leftToRight[i - 1]->x());
+        }
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vantiro TDA\\TDE\\NCP"));
+    }
+
+    void longestTitleIsNotClipped()
+    {
+        start();
+        window->cmdCodes->click();
+        const QLabel *label = window->lblPBXtype;
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    }
+
+    void exitUnloadsChildrenThenReleasesTheFile()
+    {
+        start();
+        window->cmdCodes->click();
+        QPointer<QMdiSubWindow> editor = window->openGroupWindow();
+        window->cmdExit->click();
+        QVERIFY(!window->isVisible());
+        QVERIFY(!shared().store);
+        QTRY_VERIFY(!editor);
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,147 @@
+// Where the pages put things on the page surface: the empty line a CR LF
+// leaves, the text under the display picture, and the link level with the
+// line it completes.
+
+#include "support/TestFolder.h"
+#include "support/gui/GuideClicks.h"
+#include "support/gui/TestSession.h"
+#include "widgets/PageSurface.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QLabel>
+#include <QSvgWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Whether anything darker than the background is drawn in a band of the surface.
+bool inked(const QImage &image, int top, int height)
+{
+    for (int y = top; y < top + height && y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 160)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_PageLayout : public QObject {
+    Q_OBJECT
+
+    Session session;
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<frm02TDA> guide;
+
+private slots:
+    void init()
+    {
+        session = {};
+        session.FeatureCodes = defaultFeatureCodes();
+        folder = std::make_unique<TestFolder>();
+        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
+    }
+    void cleanup()
+    {
+        guide.reset();
+        session = {};
+        folder.reset();
+    }
+
+    // A text that ends in CR LF: the surface starts a new line at it, and the
+    // print then ends its own line, so an empty line follows.
+    void crLfLeavesAnEmptyLine()
+    {
+        PageSurface *surface = guide->picText;
+        surface->clear();
+        surface->setDrawingColour(Qt::black);
+        for (const QString &text : {QStringLiteral("first\r\n"), QStringLiteral("second"),
+                                    QStringLiteral("third\r\n"), QStringLiteral("fourth")})
+            surface->printLine(text);
+        QList<int> rows;
+        for (const PageSurface::PrintedLine &line : surface->printedLines())
+            rows << line.row;
+        QCOMPARE(rows, (QList<int>{0, 2, 3, 5}));
+
+        const QImage image = surface->grab().toImage();
+        const int pitch = PageSurface::linePitch();
+        const QList<bool> drawn{true, false, true, true, false, true, false};
+        for (int row = 0; row < drawn.size(); ++row)
+            QVERIFY2(inked(image, row * pitch, pitch) == drawn[row], qPrintable(QString::number(row)));
+    }
+
+    // The lock page: its first line and its sixth end in CR LF.
+    void lockPageLeavesTwoEmptyLines()
+    {
+        clickNode(guide->TVW1, QStringLiteral("נעילת/שחרור שלוחה"));
+        QList<int> rows;
+        for (const PageSurface::PrintedLine &line : guide->picText->printedLines())
+            rows << line.row;
+        QCOMPARE(rows, (QList<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
+        const QImage image = guide->picText->grab().toImage();
+        const int pitch = PageSurface::linePitch();
+        QVERIFY(inked(image, 0, pitch));
+        QVERIFY(!inked(image, pitch, pitch));
+        QVERIFY(inked(image, 2 * pitch, pitch));
+        QVERIFY(!inked(image, 7 * pitch, pitch));
+    }
+
+    // The display pages print under the picture; the link stands on the row
+    // of the line it completes.
+    void displayPagesAroundThePicture_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("PROG") << "PROG" << true;
+        QTest::newRow("INFO") << "INFO" << false;
+        QTest::newRow("RING") << "RING" << false;
+        QTest::newRow("Personal Directory") << "Personal Directory" << false;
+        QTest::newRow("Feature Access") << "Feature Access" << true;
+        QTest::newRow("Outgoing Calls") << "Outgoing Calls" << false;
+    }
+    void displayPagesAroundThePicture()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, link);
+        clickNode(guide->TVW1, topic);
+        QVERIFY(guide->imgScreen->isVisible());
+        QCOMPARE(guide->lblLink->isVisible(), link);
+
+        const int pitch = PageSurface::linePitch();
+        const int firstTextRow = 12;
+        const QList<PageSurface::PrintedLine> lines = guide->picText->printedLines();
+        for (const PageSurface::PrintedLine &line : lines) {
+            if (!line.text.isEmpty())
+                QVERIFY(line.row >= firstTextRow);
+        }
+        QVERIFY(guide->imgScreen->geometry().bottom() < firstTextRow * pitch);
+        // Nothing is printed beside the picture: only below it.
+        const QImage image = guide->picText->grab().toImage();
+        const QRect picture = guide->imgScreen->geometry();
+        QVERIFY(
+            !inked(image.copy(picture.right() + 1, 0, image.width() - picture.right() - 1, picture.bottom()),
+                   0, picture.bottom()));
+        if (link) {
+            QCOMPARE(lines.last().row, 18);
+            QCOMPARE(guide->lblLink->y(), lines.last().row * pitch);
+            // The link and the line it completes do not run into each other.
+            const QFontMetrics metrics(guide->picText->font());
+            const int textLeft = guide->picText->width() - metrics.horizontalAdvance(lines.last().text) - 3;
+            const QLabel *label = guide->lblLink;
+            const int linkRight = label->x() + label->contentsRect().left()
+                                  + QFontMetrics(label->font()).horizontalAdvance(label->text());
+            QVERIFY2(linkRight < textLeft, qPrintable(QStringLiteral("%1 %2").arg(linkRight).arg(textLeft)));
+        }
+    }
+};
+
+QTEST_MAIN(tst_PageLayout)
+#include "tst_pagelayout.moc"

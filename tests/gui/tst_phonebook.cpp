@@ -1,0 +1,266 @@
+#include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
+#include "support/gui/Typing.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "windows/Session.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/phonebook/frm14AddP.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+class tst_PhoneBook : public QObject {
+    Q_OBJECT
+
+    Session session;
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<frm13Book> book;
+
+    // Entries as name and first phone; the other details follow from the phone.
+    void addEntries(const QList<std::pair<QString, QString>> &entries)
+    {
+        QStringList values;
+        for (const auto &[name, phone] : entries)
+            values << QStringLiteral("('%1','%2','','addr %2','','')").arg(name, phone);
+        folder->sql(QStringLiteral("INSERT INTO my_phone VALUES %1").arg(values.join(u',')));
+    }
+
+    void open()
+    {
+        session.store = folder->openStore();
+        book = std::make_unique<frm13Book>(session);
+        book->resize(tw(15105), tw(7875));
+        book->show();
+        QVERIFY(QTest::qWaitForWindowExposed(book.get()));
+    }
+
+    QStringList names() const
+    {
+        QStringList list;
+        for (int i = 0; i < book->List1->count(); ++i)
+            list << book->List1->item(i)->text();
+        return list;
+    }
+
+    void clickItem(int row)
+    {
+        const QRect rect = book->List1->visualItemRect(book->List1->item(row));
+        QTest::mouseClick(book->List1->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    QString selectedName() const
+    {
+        const auto selected = book->List1->selectedItems();
+        return selected.isEmpty() ? QString() : selected.first()->text();
+    }
+
+    // Opens the entry dialog with button, lets fill act on it, and returns the
+    // message shown on OK, if any.
+    QString throughDialog(PictureButton *button, const std::function<void(frm14AddP *)> &fill)
+    {
+        QString said;
+        DialogAnswer answer(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<frm14AddP *>(widget);
+                fill(dialog);
+                MessageAnswer message;
+                dialog->cmdOK->click();
+                said = message.message();
+                if (dialog->isVisible())
+                    dialog->cmdQuit->click();
+            },
+            QStringLiteral("frm14AddP"));
+        button->click();
+        if (!answer.seen())
+            qWarning("the entry dialog did not open");
+        return said;
+    }
+
+private slots:
+    void init()
+    {
+        session = {};
+        folder = std::make_unique<TestFolder>();
+    }
+    void cleanup()
+    {
+        book.reset();
+        session = {};
+        folder.reset();
+    }
+
+    void namesInOrderEachWithItsOwnDetails()
+    {
+        addEntries({{"דנה", "1"}, {"bob", "2"}, {"אבי", "3"}, {"Avi", "4"}, {"דנה", "5"}, {"carol", "6"}});
+        open();
+        QCOMPARE(names(), (QStringList{"Avi", "bob", "carol", "אבי", "דנה", "דנה"}));
+        // Opening selects the first entry.
+        QCOMPARE(selectedName(), QStringLiteral("Avi"));
+        QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("4"));
+        // Both entries of the same name keep their own details.
+        QStringList phones;
+        for (int row : {4, 5}) {
+            clickItem(row);
+            phones << book->lblLeft[0]->text();
+            QCOMPARE(book->lblLeft[2]->text(), QStringLiteral("addr ") + phones.last());
+        }
+        QCOMPARE(phones, (QStringList{"1", "5"}));
+        QCOMPARE(book->LblPr[3]->text(), QStringLiteral("דואר אלקטרוני"));
+    }
+
+    void searchSelectsTheFirstMatch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("hebrew letter") << "ד"
+                                       << "דוד";
+        QTest::newRow("longer prefix") << "דנ"
+                                       << "דנה";
+        QTest::newRow("no match keeps the selection") << "דנx"
+                                                      << "דנה";
+        QTest::newRow("latin is case-sensitive") << "b"
+                                                 << "bob";
+        QTest::newRow("capital") << "B"
+                                 << "Bill";
+    }
+    void searchSelectsTheFirstMatch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, selected);
+        addEntries({{"דנה", "1"}, {"דוד", "2"}, {"bob", "3"}, {"Bill", "4"}, {"אבי", "5"}});
+        open();
+        typeText(book->txtSerch, typed);
+        QCOMPARE(selectedName(), selected);
+        QCOMPARE(book->lblLeft[0]->text().isEmpty(), false);
+    }
+
+    void emptyBook()
+    {
+        open();
+        QCOMPARE(book->List1->count(), 0);
+        DialogAnswer unexpected([](QWidget *dialog) { dialog->close(); });
+        book->cmdEditData->click();
+        book->cmdDelData->click();
+        QTest::keyClicks(book->txtSerch, QStringLiteral("x"));
+        QTest::qWait(50);
+        QVERIFY(!unexpected.seen());
+    }
+
+    void addAnEntryWithARemarkOfSeveralLines()
+    {
+        open();
+        const QString remark =
+            QStringLiteral("שורה ראשונה\nשורה שנייה\n\"ציטוט\" ו-'; DROP TABLE my_phone; --");
+        const QString said = throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+            QCOMPARE(dialog->Label1->text(), QStringLiteral("הוספת שם חדש"));
+            QCOMPARE(dialog->Label2[4]->text(), QStringLiteral("דוא\"ל"));
+            dialog->Text1[0]->setText(QStringLiteral("רות"));
+            dialog->Text1[1]->setText(QStringLiteral("03-1234567"));
+            dialog->remark->setFocus();
+            typeText(dialog->remark, QStringLiteral("שורה ראשונה"));
+            QTest::keyClick(dialog->remark, Qt::Key_Return);
+            dialog->remark->setPlainText(remark);
+        });
+        QCOMPARE(said, QString());
+        QCOMPARE(names(), QStringList{QStringLiteral("רות")});
+        QVERIFY(book->List1->selectedItems().isEmpty());
+        clickItem(0);
+        QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("03-1234567"));
+        QCOMPARE(book->lblLeft[4]->text(), remark);
+    }
+
+    void remarkStopsAt140Characters()
+    {
+        open();
+        throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+            dialog->Text1[0]->setText(QStringLiteral("x"));
+            dialog->remark->setPlainText(QString(150, u'א'));
+            QCOMPARE(dialog->remark->toPlainText().size(), 140);
+            QCOMPARE(dialog->Text1[0]->maxLength(), 40);
+        });
+        clickItem(0);
+        QCOMPARE(book->lblLeft[4]->text().size(), 140);
+    }
+
+    void editChangesTheChosenEntry()
+    {
+        addEntries({{"b", "1"}, {"a", "2"}});
+        open();
+        clickItem(1);
+        throughDialog(book->cmdEditData, [&](frm14AddP *dialog) {
+            QCOMPARE(dialog->Label1->text(), QStringLiteral("עריכת שם קיים"));
+            QCOMPARE(dialog->Text1[0]->text(), QStringLiteral("b"));
+            QCOMPARE(dialog->Text1[3]->text(), QStringLiteral("addr 1"));
+            dialog->Text1[0]->setText(QStringLiteral("B2"));
+        });
+        QCOMPARE(session.BookRecordIndex, 1); // the first entry stored
+        QCOMPARE(names(), (QStringList{"a", "B2"}));
+        QCOMPARE(folder->column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
+    }
+
+    void emptyNameClosesWithoutSaving_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit") << true;
+    }
+    void emptyNameClosesWithoutSaving()
+    {
+        QFETCH(bool, editing);
+        addEntries({{"a", "1"}});
+        open();
+        const QString said =
+            throughDialog(editing ? book->cmdEditData : book->cmdAddData, [](frm14AddP *dialog) {
+                dialog->Text1[0]->clear();
+                dialog->Text1[1]->setText(QStringLiteral("999"));
+            });
+        QCOMPARE(said, QString());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QVERIFY(book->List1->selectedItems().isEmpty());
+    }
+
+    void deleteAsksFirst()
+    {
+        addEntries({{"a", "1"}, {"b", "2"}});
+        open();
+        clickItem(1);
+        DialogAnswer cancel(press("cmdCancel"), QStringLiteral("frm42MSG"));
+        book->cmdDelData->click();
+        QCOMPARE(cancel.message(), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        QCOMPARE(session.MsgAnswer, 2);
+        QCOMPARE(names(), (QStringList{"a", "b"}));
+        QCOMPARE(selectedName(), QStringLiteral("b"));
+        QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("2"));
+
+        DialogAnswer ok(press("cmdOK"), QStringLiteral("frm42MSG"));
+        book->cmdDelData->click();
+        QCOMPARE(names(), QStringList{"a"});
+        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QVERIFY(book->lblLeft[0]->text().isEmpty());
+    }
+
+    void failedSaveIsReportedAndKeepsTheInput()
+    {
+        addEntries({{"a", "1"}});
+        open();
+        WriteLock lock(folder->dataFile());
+        QString kept;
+        const QString said = throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+            dialog->Text1[0]->setText(QStringLiteral("חדש"));
+            QObject::connect(dialog->cmdOK, &QAbstractButton::clicked, dialog,
+                             [dialog, &kept] { kept = dialog->Text1[0]->text(); });
+        });
+        QCOMPARE(said, QStringLiteral("שמירת הנתונים נכשלה"));
+        QCOMPARE(kept, QStringLiteral("חדש"));
+        QCOMPARE(names(), QStringList{"a"});
+    }
+};
+
+QTEST_MAIN(tst_PhoneBook)
+#include "tst_phonebook.moc"

@@ -1,0 +1,433 @@
+#include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
+#include "widgets/Grid.h"
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
+#include "widgets/Twips.h"
+#include "windows/Session.h"
+#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/frm10AddData.h"
+#include "windows/registers/frm11EditData.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QTest>
+
+class tst_Register : public QObject {
+    Q_OBJECT
+
+    Session session;
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<Frm09UpDate> window;
+
+    void addRows(const QString &table, const QList<QStringList> &rows)
+    {
+        QStringList values;
+        for (const QStringList &row : rows)
+            values << QStringLiteral("('%1','%2','%3')").arg(row.value(0), row.value(1), row.value(2));
+        folder->sql(QStringLiteral("INSERT INTO %1 (data_number, data_name, data_group) VALUES %2")
+                        .arg(table, values.join(u',')));
+    }
+
+    void open()
+    {
+        session.store = folder->openStore();
+        window = std::make_unique<Frm09UpDate>(session);
+        window->resize(tw(15105), tw(7875));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    Grid *grid() const { return window->GridData; }
+
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int r = 1; r < grid()->rows(); ++r)
+            texts << grid()->textMatrix(r, col);
+        return texts;
+    }
+
+    void chooseRow(int row)
+    {
+        const QRect cell = grid()->visualRect(grid()->model()->index(row - 1, 1));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid()->row(), row);
+    }
+
+    int rowOf(const QString &number) const { return int(column(0).indexOf(number)) + 1; }
+
+    void clickHeading(int col)
+    {
+        QHeaderView *header = grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, 5));
+    }
+
+    // What the add dialog says on OK with these inputs; the dialog is closed afterwards.
+    struct AddOutcome {
+        QString message;
+        QString focused;
+        QString selected;
+        bool stayedOpen = false;
+    };
+    AddOutcome add(const QString &number, const QString &name, const QString *group = nullptr)
+    {
+        AddOutcome outcome;
+        DialogAnswer fill(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<frm10AddData *>(widget);
+                dialog->txtInput->setText(number);
+                dialog->txtName->setText(name);
+                if (group)
+                    dialog->txtGroup->setText(*group);
+                MessageAnswer message;
+                dialog->cmdOK->click();
+                outcome.message = message.message();
+                outcome.stayedOpen = dialog->isVisible();
+                if (outcome.stayedOpen) {
+                    outcome.focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+                    outcome.selected = dialog->txtInput->selectedText();
+                    dialog->cmdQuit->click();
+                }
+            },
+            QStringLiteral("frm10AddData"));
+        window->cmdAddData->click();
+        if (!fill.seen())
+            qWarning("the add dialog did not open");
+        return outcome;
+    }
+
+private slots:
+    void init()
+    {
+        session = {};
+        folder = std::make_unique<TestFolder>();
+    }
+    void cleanup()
+    {
+        window.reset();
+        session = {};
+        folder.reset();
+    }
+
+    void opensOnExtensionsSortedByNumber()
+    {
+        addRows(QStringLiteral("stations"),
+                {{"10", "דנה", "הנהלה"}, {"9", "אבי", "כללי"}, {"100", "Bob", "IT"}, {"012", "Zoe", "IT"}});
+        addRows(QStringLiteral("lines"), {{"1", "קו בזק", "קו בזק"}});
+        open();
+        QCOMPARE(session.RegisterList, RegisterKind::Extensions);
+        QCOMPARE(session.RegisterRecordIndex, -1);
+        QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("שלוחה מס"));
+        QCOMPARE(grid()->textMatrix(0, 1), QStringLiteral("שם"));
+        QCOMPARE(window->cmdList[0]->faceColor(), Look::HoverOrange);
+        QCOMPARE(window->cmdList[1]->faceColor(), QColor(Qt::white));
+        QCOMPARE(column(0), (QStringList{"9", "10", "012", "100"}));
+        // The hidden column leads each row back to its stored entry.
+        QCOMPARE(column(3), (QStringList{"2", "1", "4", "3"}));
+        QVERIFY(grid()->isColumnHidden(3));
+        QCOMPARE(grid()->row(), 0);
+
+        window->cmdList[1]->click();
+        QCOMPARE(session.RegisterList, RegisterKind::Lines);
+        QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("קו מס"));
+        QCOMPARE(column(1), QStringList{QStringLiteral("קו בזק")});
+        QCOMPARE(window->cmdList[1]->faceColor(), Look::HoverOrange);
+        QCOMPARE(window->cmdPrint->isEnabled(), !QPrinterInfo::availablePrinterNames().isEmpty());
+    }
+
+    void headingClicksAlternateAcrossSwitches()
+    {
+        addRows(QStringLiteral("stations"), {{"1", "b", "x"}, {"2", "c", "x"}, {"3", "a", "x"}});
+        addRows(QStringLiteral("lines"), {{"7", "n", "y"}, {"8", "m", "y"}});
+        open();
+        QVERIFY(window->sortDescending());
+        clickHeading(1);
+        QCOMPARE(column(1), (QStringList{"c", "b", "a"}));
+        window->cmdList[1]->click();
+        QCOMPARE(column(0), (QStringList{"7", "8"})); // a fill sorts by number
+        clickHeading(1);
+        QCOMPARE(column(1), (QStringList{"m", "n"}));
+        window->cmdList[0]->click();
+        clickHeading(0);
+        QCOMPARE(column(0), (QStringList{"3", "2", "1"}));
+    }
+
+    void searchScrollsTheNameToTheTop()
+    {
+        QList<QStringList> rows;
+        for (int i = 1; i <= 60; ++i)
+            rows.append(
+                {QString::number(i), i == 40 ? QStringLiteral("Dana") : QStringLiteral("שם %1").arg(i), "x"});
+        addRows(QStringLiteral("stations"), rows);
+        open();
+        QTest::keyClicks(window->Text1, QStringLiteral("Da"));
+        QCOMPARE(grid()->topRow(), 40);
+        QCOMPARE(grid()->row(), 0); // scrolled to, not chosen
+        QTest::keyClicks(window->Text1, QStringLiteral("x"));
+        QCOMPARE(grid()->topRow(), 40);
+        window->Text1->setText(QStringLiteral("dana"));
+        QCOMPARE(grid()->topRow(), 40);
+        window->Text1->clear();
+        QCOMPARE(grid()->topRow(), 1);
+    }
+
+    void addChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("numberSelected");
+        const QString keep = QStringLiteral("<default>");
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << "לא נרשם ערך"
+                                   << "txtInput" << false;
+        QTest::newRow("no name") << "5"
+                                 << "" << keep << "יש למלא שם"
+                                 << "txtName" << false;
+        QTest::newRow("no department") << "5"
+                                       << "דנה"
+                                       << ""
+                                       << "חסר שם מחלקה"
+                                       << "txtGroup" << false;
+        QTest::newRow("letter") << "12a"
+                                << "דנה" << keep << "יש לכתוב ספרות בלבד"
+                                << "txtInput" << true;
+        QTest::newRow("space inside") << "1 2"
+                                      << "דנה" << keep << "יש לכתוב ספרות בלבד"
+                                      << "txtInput" << true;
+        QTest::newRow("other digits") << "١٢"
+                                      << "דנה" << keep << "יש לכתוב ספרות בלבד"
+                                      << "txtInput" << true;
+        QTest::newRow("existing") << "12"
+                                  << "דנה" << keep << "נתון קיים בחר מספר שונה"
+                                  << "txtInput" << true;
+        QTest::newRow("leading zero is another number") << "012"
+                                                        << "דנה" << keep << ""
+                                                        << "" << false;
+        QTest::newRow("a name of one space") << "13"
+                                             << " " << keep << ""
+                                             << "" << false;
+    }
+    void addChecksInOrder()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, name);
+        QFETCH(QString, group);
+        QFETCH(QString, message);
+        QFETCH(QString, focused);
+        QFETCH(bool, numberSelected);
+        addRows(QStringLiteral("stations"), {{"12", "קיים", "x"}});
+        open();
+        const bool keepGroup = group == QLatin1String("<default>");
+        const AddOutcome outcome = add(number, name, keepGroup ? nullptr : &group);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stayedOpen, !message.isEmpty());
+        QCOMPARE(outcome.focused, focused);
+        QCOMPARE(outcome.selected, numberSelected ? number : QString());
+
+        const QStringList stored = folder->column0(QStringLiteral("stations"));
+        if (message.isEmpty()) {
+            QCOMPARE(stored, (QStringList{"12", number}));
+            QVERIFY(column(0).contains(number)); // shown at once
+            QCOMPARE(grid()->textMatrix(rowOf(number), 2), QStringLiteral("כללי"));
+        } else {
+            QCOMPARE(stored, QStringList{"12"});
+        }
+    }
+
+    void addOnLinesUsesTheLineDefaults()
+    {
+        open();
+        window->cmdList[1]->click();
+        DialogAnswer look(
+            [](QWidget *widget) {
+                auto *dialog = static_cast<frm10AddData *>(widget);
+                QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("הוספת קו"));
+                QCOMPARE(dialog->lblNum->text(), QStringLiteral("מספר קו"));
+                QCOMPARE(dialog->txtGroup->text(), QStringLiteral("קו בזק"));
+                QCOMPARE(dialog->txtInput->maxLength(), 8);
+                QCOMPARE(dialog->txtName->maxLength(), 30);
+                dialog->txtGroup->setFocus();
+                QTRY_COMPARE(dialog->txtGroup->selectedText(), QStringLiteral("קו בזק"));
+                dialog->txtInput->setText(QStringLiteral("0777"));
+                dialog->txtName->setText(QStringLiteral("קו ראשי"));
+                dialog->cmdOK->click();
+            },
+            QStringLiteral("frm10AddData"));
+        window->cmdAddData->click();
+        QVERIFY(look.seen());
+        QCOMPARE(folder->column0(QStringLiteral("lines")), QStringList{"0777"});
+        QCOMPARE(column(2), QStringList{QStringLiteral("קו בזק")});
+    }
+
+    void editKeepsTheNumber()
+    {
+        const QString longName = QStringLiteral("שם ארוך מאוד של עובד 25");
+        QCOMPARE(longName.size(), 23);
+        addRows(QStringLiteral("stations"), {{"30", "שלישי", "x"}, {"20", longName, "y"}});
+        open();
+        chooseRow(rowOf(QStringLiteral("20")));
+        DialogAnswer edit(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<frm11EditData *>(widget);
+                QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("עריכת שלוחה"));
+                QCOMPARE(dialog->LblDataFromList->text(), QStringLiteral("20"));
+                QCOMPARE(dialog->txtName->text(), longName); // shown whole
+                QTRY_COMPARE(dialog->txtName->selectedText(), longName);
+                // Past 20 characters nothing more can be typed; deleting still works.
+                QTest::keyClick(dialog->txtName, Qt::Key_End);
+                QTest::keyClicks(dialog->txtName, QStringLiteral("x"));
+                QCOMPARE(dialog->txtName->text(), longName);
+                QTest::keyClick(dialog->txtName, Qt::Key_Backspace);
+                QCOMPARE(dialog->txtName->text(), longName.chopped(1));
+                dialog->txtName->setText(QStringLiteral("חדש"));
+                dialog->txtGroup->setText(QStringLiteral("מכירות"));
+                dialog->cmdOK->click();
+            },
+            QStringLiteral("frm11EditData"));
+        window->cmdEditData->click();
+        QVERIFY(edit.seen());
+        QCOMPARE(session.RegisterRecordIndex, 2); // the second entry stored
+        const int row = rowOf(QStringLiteral("20"));
+        QCOMPARE(grid()->textMatrix(row, 1), QStringLiteral("חדש"));
+        QCOMPARE(grid()->textMatrix(row, 2), QStringLiteral("מכירות"));
+        QCOMPARE(column(0), (QStringList{"20", "30"}));
+    }
+
+    void editRefusesAnEmptyName()
+    {
+        addRows(QStringLiteral("stations"), {{"20", "שם", "y"}});
+        open();
+        chooseRow(1);
+        QString said;
+        DialogAnswer edit(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<frm11EditData *>(widget);
+                dialog->txtName->clear();
+                MessageAnswer message;
+                dialog->cmdOK->click();
+                said = message.message();
+                QVERIFY(dialog->isVisible());
+                dialog->cmdQuit->click();
+            },
+            QStringLiteral("frm11EditData"));
+        window->cmdEditData->click();
+        QCOMPARE(said, QStringLiteral("יש למלא שם"));
+        QCOMPARE(grid()->textMatrix(1, 1), QStringLiteral("שם"));
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("OK") << "cmdOK" << QStringList{"10", "30"};
+        QTest::newRow("Cancel") << "cmdCancel" << QStringList{"10", "20", "30"};
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, left);
+        addRows(QStringLiteral("stations"), {{"30", "c", "x"}, {"20", "b", "x"}, {"10", "a", "x"}});
+        open();
+        clickHeading(0); // descending: the fill afterwards sorts by number again
+        chooseRow(rowOf(QStringLiteral("20")));
+        DialogAnswer confirm(press(answer), QStringLiteral("frm42MSG"));
+        window->cmdDelData->click();
+        QCOMPARE(confirm.message(), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        QCOMPARE(session.MsgAnswer, answer == QLatin1String("cmdOK") ? 1 : 2);
+        QCOMPARE(column(0), left);
+        QCOMPARE(grid()->row(), 0);
+    }
+
+    void nothingChosenDoesNothing()
+    {
+        addRows(QStringLiteral("stations"), {{"10", "a", "x"}});
+        open();
+        DialogAnswer unexpected([](QWidget *dialog) { dialog->close(); });
+        window->cmdEditData->click();
+        window->cmdDelData->click();
+        QTest::qWait(50);
+        QVERIFY(!unexpected.seen());
+        QCOMPARE(folder->column0(QStringLiteral("stations")), QStringList{"10"});
+    }
+
+    void emptyRegisterSaysSo()
+    {
+        open();
+        for (PictureButton *button : {window->cmdEditData, window->cmdDelData}) {
+            MessageAnswer message;
+            button->click();
+            QCOMPARE(message.message(), QStringLiteral("אין ערכים בטבלה"));
+        }
+    }
+
+    // Another program changes the table after the fill: the delete still
+    // removes the row the user chose.
+    void deleteUnderConcurrentChange()
+    {
+        addRows(QStringLiteral("stations"), {{"10", "a", "x"}, {"20", "b", "x"}, {"30", "c", "x"}});
+        open();
+        chooseRow(rowOf(QStringLiteral("30")));
+        folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
+                                   "INSERT INTO stations VALUES ('5', 'new', 'x');"));
+        DialogAnswer confirm(press("cmdOK"), QStringLiteral("frm42MSG"));
+        window->cmdDelData->click();
+        QVERIFY(confirm.seen());
+        QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
+        QCOMPARE(column(0), (QStringList{"5", "20"}));
+    }
+
+    void failedWritesAreReportedAndKeepTheInput()
+    {
+        addRows(QStringLiteral("stations"), {{"10", "a", "x"}});
+        open();
+        chooseRow(1);
+        WriteLock lock(folder->dataFile());
+
+        const AddOutcome added = add(QStringLiteral("11"), QStringLiteral("חדש"));
+        QCOMPARE(added.message, QStringLiteral("שמירת הנתונים נכשלה"));
+        QVERIFY(added.stayedOpen);
+
+        QString said;
+        QString kept;
+        DialogAnswer edit(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<frm11EditData *>(widget);
+                dialog->txtName->setText(QStringLiteral("שונה"));
+                MessageAnswer message;
+                dialog->cmdOK->click();
+                said = message.message();
+                kept = dialog->txtName->text();
+                dialog->cmdQuit->click();
+            },
+            QStringLiteral("frm11EditData"));
+        window->cmdEditData->click();
+        QCOMPARE(said, QStringLiteral("שמירת הנתונים נכשלה"));
+        QCOMPARE(kept, QStringLiteral("שונה"));
+
+        chooseRow(1);
+        std::unique_ptr<MessageAnswer> failed;
+        DialogAnswer confirm(
+            [&](QWidget *dialog) {
+                failed = std::make_unique<MessageAnswer>();
+                press("cmdOK")(dialog);
+            },
+            QStringLiteral("frm42MSG"));
+        window->cmdDelData->click();
+        QVERIFY(failed);
+        QCOMPARE(failed->message(), QStringLiteral("שמירת הנתונים נכשלה"));
+        QCOMPARE(column(1), QStringList{"a"});
+    }
+};
+
+QTEST_MAIN(tst_Register)
+#include "tst_register.moc"

@@ -1,0 +1,87 @@
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+// pbxguide-cli, started as a user starts it, against guide-export.
+class tst_Cli : public QObject {
+    Q_OBJECT
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    static Run run(const QString &program, const QStringList &args)
+    {
+        QProcess process;
+        process.start(program, args);
+        Run result;
+        if (!process.waitForFinished(60000))
+            return result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+private slots:
+    void guideMatchesTheExport_data()
+    {
+        QTest::addColumn<bool>("ownFile");
+        QTest::newRow("default codes") << false;
+        QTest::newRow("codes of a data file") << true;
+    }
+    void guideMatchesTheExport()
+    {
+        QFETCH(bool, ownFile);
+        TestFolder folder;
+        folder.setCodeRows(QStringList(36, QStringLiteral("*9")));
+        const QStringList source =
+            ownFile ? QStringList{QStringLiteral("--db"), folder.dataFile()} : QStringList{"--default-codes"};
+        const Run cli = run(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"guide", "--json"} + source);
+        const Run tool = run(QStringLiteral(GUIDE_EXPORT_PATH), QStringList{"--json"} + source);
+        QCOMPARE(cli.exitCode, 0);
+        QCOMPARE(tool.exitCode, 0);
+        QVERIFY(cli.out.size() > 100000);
+        QCOMPARE(cli.out, tool.out);
+        QCOMPARE(cli.out.contains("*9"), ownFile);
+    }
+
+    void badArgumentsAndUnreadableInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no verb") << QStringList{};
+        QTest::newRow("unknown verb") << QStringList{"fly"};
+        QTest::newRow("no --json") << QStringList{"guide", "--default-codes"};
+        QTest::newRow("both sources") << QStringList{"guide", "--json", "--default-codes", "--db", "x"};
+        QTest::newRow("--db without a path") << QStringList{"guide", "--json", "--db"};
+        QTest::newRow("missing file") << QStringList{"guide", "--json", "--db", "/nonexistent/price.mdb"};
+        QTest::newRow("not a data file")
+            << QStringList{"guide", "--json", "--db", QStringLiteral(PBXGUIDE_CLI_PATH)};
+    }
+    void badArgumentsAndUnreadableInput()
+    {
+        QFETCH(QStringList, args);
+        const Run cli = run(QStringLiteral(PBXGUIDE_CLI_PATH), args);
+        QCOMPARE(cli.exitCode, 2);
+        QVERIFY(cli.out.isEmpty());
+        QVERIFY(!cli.err.isEmpty());
+    }
+
+    // Without a source the program's own data file, beside the command, is read.
+    void ownDataFileByDefault()
+    {
+        const Run cli = run(QStringLiteral(PBXGUIDE_CLI_PATH), {"guide", "--json"});
+        const bool present =
+            QFile::exists(QFileInfo(QStringLiteral(PBXGUIDE_CLI_PATH)).dir().filePath("price.mdb"));
+        QCOMPARE(cli.exitCode, present ? 0 : 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Cli)
+#include "tst_cli.moc"

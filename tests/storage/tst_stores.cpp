@@ -1,0 +1,154 @@
+#include "storage/DataFile.h"
+#include "support/TestFolder.h"
+
+#include <QTest>
+
+// The stores act on an entry by its identity, whatever another program adds
+// or removes meanwhile, and keep a reason for every failure.
+class tst_Stores : public QObject {
+    Q_OBJECT
+
+    QStringList numbers(RegisterKind kind)
+    {
+        QList<RegisterEntry> entries;
+        if (!store->registers().entries(kind, &entries))
+            return {QStringLiteral("<failed>")};
+        QStringList list;
+        for (const RegisterEntry &entry : entries)
+            list << entry.number;
+        return list;
+    }
+
+    RegisterEntry entry(const QString &number, const QString &name = QStringLiteral("n"))
+    {
+        return {NoEntry, number, name, QStringLiteral("g")};
+    }
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<DataFile> store;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestFolder>();
+        store = folder->openStore();
+        QVERIFY(store);
+    }
+    void cleanup()
+    {
+        store.reset();
+        folder.reset();
+    }
+
+    void registersAreApartAndRefuseDuplicates()
+    {
+        EntryId first = NoEntry;
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, entry("10"), &first),
+                 RegisterStore::AddResult::Added);
+        QVERIFY(first != NoEntry);
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, entry("10", "other")),
+                 RegisterStore::AddResult::Duplicate);
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, entry("010")),
+                 RegisterStore::AddResult::Added);
+        QCOMPARE(store->registers().add(RegisterKind::Lines, entry("10")), RegisterStore::AddResult::Added);
+        QCOMPARE(numbers(RegisterKind::Extensions), (QStringList{"10", "010"}));
+        QCOMPARE(numbers(RegisterKind::Lines), QStringList{"10"});
+        QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"10", "010"}));
+    }
+
+    // Another program removes and adds rows after the entries were read: an
+    // edit and a delete still reach the entry the caller holds, and one that
+    // has gone is reported, never confused with a neighbour.
+    void identityOutlivesOtherWriters()
+    {
+        folder->sql(
+            QStringLiteral("INSERT INTO stations VALUES ('10','a','x'),('20','b','x'),('30','c','x');"));
+        QList<RegisterEntry> read;
+        QVERIFY(store->registers().entries(RegisterKind::Extensions, &read));
+        QCOMPARE(read.size(), 3);
+        folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
+                                   "INSERT INTO stations VALUES ('5','new','x');"));
+
+        RegisterEntry thirty = read[2];
+        thirty.name = QStringLiteral("changed");
+        QVERIFY(store->registers().update(RegisterKind::Extensions, thirty));
+        QCOMPARE(store->registers().entry(RegisterKind::Extensions, thirty.id)->name,
+                 QStringLiteral("changed"));
+
+        QString error;
+        QVERIFY(!store->registers().update(RegisterKind::Extensions, read[0], &error));
+        QVERIFY(error.contains(QStringLiteral("no longer")));
+        QVERIFY(!store->registers().remove(RegisterKind::Extensions, read[0].id));
+        QVERIFY(!store->registers().entry(RegisterKind::Extensions, read[0].id));
+
+        QVERIFY(store->registers().remove(RegisterKind::Extensions, read[1].id));
+        QCOMPARE(numbers(RegisterKind::Extensions), (QStringList{"30", "5"}));
+    }
+
+    // A file another tool wrote: register columns found by name, the phone
+    // book's fields by position; a write that needs a missing column fails.
+    void filesFromOtherTools()
+    {
+        folder->sql(
+            QStringLiteral("DROP TABLE stations;"
+                           "CREATE TABLE stations (data_group TEXT, data_number TEXT);"
+                           "INSERT INTO stations VALUES ('x', '7');"
+                           "DROP TABLE my_phone;"
+                           "CREATE TABLE my_phone (a, b, c, d, e, f, g);"
+                           "INSERT INTO my_phone VALUES ('n', 'p1', NULL, 'ad', 'em', 're', 'extra');"));
+        QList<RegisterEntry> stations;
+        QVERIFY(store->registers().entries(RegisterKind::Extensions, &stations));
+        QCOMPARE(stations.size(), 1);
+        QCOMPARE(stations[0].number, QStringLiteral("7"));
+        QCOMPARE(stations[0].group, QStringLiteral("x"));
+        QVERIFY(stations[0].name.isEmpty());
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, entry("8")),
+                 RegisterStore::AddResult::Failed);
+
+        QList<PhoneBookEntry> book;
+        QVERIFY(store->phoneBook().entries(&book));
+        QCOMPARE(book.size(), 1);
+        QCOMPARE(book[0].fields, (std::array<QString, 6>{"n", "p1", "", "ad", "em", "re"}));
+        PhoneBookEntry edited = book[0];
+        edited.fields[PhoneBookEntry::Remark] = QStringLiteral("r2");
+        QVERIFY(store->phoneBook().update(edited));
+        QCOMPARE(store->phoneBook().entry(edited.id)->fields[PhoneBookEntry::Remark], QStringLiteral("r2"));
+    }
+
+    void phoneBookRoundTrip()
+    {
+        PhoneBookEntry added;
+        added.fields = {"שם", "03-1234567", "", "רחוב 1", "a@b.c", QStringLiteral("line 1\r\nline 2")};
+        EntryId id = NoEntry;
+        QVERIFY(store->phoneBook().add(added, &id));
+        added.id = id;
+        QCOMPARE(*store->phoneBook().entry(id), added);
+        QVERIFY(store->phoneBook().remove(id));
+        QVERIFY(!store->phoneBook().remove(id));
+        QList<PhoneBookEntry> book;
+        QVERIFY(store->phoneBook().entries(&book));
+        QVERIFY(book.isEmpty());
+    }
+
+    void lockedFileFailsWithAReason()
+    {
+        WriteLock lock(folder->dataFile());
+        QString error;
+        QCOMPARE(store->registers().add(RegisterKind::Lines, entry("1"), nullptr, &error),
+                 RegisterStore::AddResult::Failed);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!store->codes().saveCodes(defaultFeatureCodes(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void openFailsWithAReasonAndNoPassword()
+    {
+        QString error;
+        QVERIFY(!DataFile::open(folder->dataFile(), QStringLiteral("wrong-secret"), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!error.contains(QStringLiteral("wrong-secret")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Stores)
+#include "tst_stores.moc"
