@@ -106,16 +106,22 @@ PictureButton *crossButton(QWidget *parent, const QRect &geometry, const char *n
     return pictureButton(parent, name, QStringLiteral(":/buttons/cancel.svg"), geometry);
 }
 
-PictureButton *textButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+PictureButton *hoverButton(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *button = new PictureButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setText(caption);
-    button->setFont(arial(12, true));
     button->setGeometry(geometry);
     button->setFaceColor(Qt::white);
     button->setHoverColor(HoverOrange);
     button->setLayoutDirection(Qt::RightToLeft);
+    return button;
+}
+
+PictureButton *textButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = hoverButton(parent, name, geometry);
+    button->setText(caption);
+    button->setFont(arial(12, true));
     return button;
 }
 

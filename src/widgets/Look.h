@@ -30,6 +30,8 @@ QWidget *filledBox(QWidget *parent, const QColor &color, const QRect &geometry);
 PictureButton *okButton(QWidget *parent, const QRect &geometry, const char *name = "cmdOK");
 PictureButton *crossButton(QWidget *parent, const QRect &geometry, const char *name);
 
+// A white button that turns the hover colour under the mouse.
+PictureButton *hoverButton(QWidget *parent, const char *name, const QRect &geometry);
 // A white text button with the hover colour, as in the windows' button rows.
 PictureButton *textButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 

@@ -198,15 +198,12 @@ private:
                 if (list.GridData->textMatrix(row, Frm09UpDate::NumberColumn) == QLatin1String("10"))
                     list.GridData->setCurrentCell(row, 1);
             }
-            std::unique_ptr<MessageAnswer> failure;
-            DialogAnswer confirm(
-                [&](QWidget *dialog) {
-                    failure = std::make_unique<MessageAnswer>();
-                    press(QStringLiteral("cmdOK"))(dialog);
-                },
-                QStringLiteral("frm42MSG"));
+            // OK to the confirmation; what follows it is the outcome.
+            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
             list.cmdDelData->click();
-            said.registerDelete = failure ? failure->message() : QStringLiteral("(no confirmation)");
+            const QStringList messages = answers.messages();
+            said.registerDelete =
+                messages.isEmpty() ? QStringLiteral("(no confirmation)") : messages.value(1);
         }
         {
             frm13Book book(windows);

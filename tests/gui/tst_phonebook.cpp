@@ -230,15 +230,15 @@ private slots:
         addEntries({{"a", "1"}, {"b", "2"}});
         open();
         clickItem(1);
-        DialogAnswer cancel(press("cmdCancel"), QStringLiteral("frm42MSG"));
+        MessageAnswers cancel({frm42MSG::AnswerCancel});
         book->cmdDelData->click();
-        QCOMPARE(cancel.message(), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        QCOMPARE(cancel.messages().value(0), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
         QCOMPARE(session.MsgAnswer, 2);
         QCOMPARE(names(), (QStringList{"a", "b"}));
         QCOMPARE(selectedName(), QStringLiteral("b"));
         QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("2"));
 
-        DialogAnswer ok(press("cmdOK"), QStringLiteral("frm42MSG"));
+        MessageAnswer ok;
         book->cmdDelData->click();
         QCOMPARE(names(), QStringList{"a"});
         QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});

@@ -340,9 +340,10 @@ private slots:
         open();
         clickHeading(0); // descending: the fill afterwards sorts by number again
         chooseRow(rowOf(QStringLiteral("20")));
-        DialogAnswer confirm(press(answer), QStringLiteral("frm42MSG"));
+        MessageAnswers confirm(
+            {answer == QLatin1String("cmdOK") ? frm42MSG::AnswerOK : frm42MSG::AnswerCancel});
         window->cmdDelData->click();
-        QCOMPARE(confirm.message(), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        QCOMPARE(confirm.messages().value(0), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
         QCOMPARE(session.MsgAnswer, answer == QLatin1String("cmdOK") ? 1 : 2);
         QCOMPARE(column(0), left);
         QCOMPARE(grid()->row(), 0);
@@ -379,7 +380,7 @@ private slots:
         chooseRow(rowOf(QStringLiteral("30")));
         folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
                                    "INSERT INTO stations VALUES ('5', 'new', 'x');"));
-        DialogAnswer confirm(press("cmdOK"), QStringLiteral("frm42MSG"));
+        MessageAnswer confirm;
         window->cmdDelData->click();
         QVERIFY(confirm.seen());
         QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
@@ -415,16 +416,10 @@ private slots:
         QCOMPARE(kept, QStringLiteral("שונה"));
 
         chooseRow(1);
-        std::unique_ptr<MessageAnswer> failed;
-        DialogAnswer confirm(
-            [&](QWidget *dialog) {
-                failed = std::make_unique<MessageAnswer>();
-                press("cmdOK")(dialog);
-            },
-            QStringLiteral("frm42MSG"));
+        MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
         window->cmdDelData->click();
-        QVERIFY(failed);
-        QCOMPARE(failed->message(), QStringLiteral("שמירת הנתונים נכשלה"));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages().value(1), QStringLiteral("שמירת הנתונים נכשלה"));
         QCOMPARE(column(1), QStringList{"a"});
     }
 };

@@ -301,6 +301,11 @@ void frm02TDA::selectFamily(const Family &family)
     ClearPage();
 }
 
+void frm02TDA::setHeading(const QString &text)
+{
+    lblKot->setText(text);
+}
+
 void frm02TDA::bringToFront(QWidget *panel)
 {
     panel->raise();

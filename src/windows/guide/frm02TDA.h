@@ -57,10 +57,15 @@ public:
     void fillProgButtons();
     void fillPersonalProgramming();
 
+    // Writes the heading over the page area until a family or a topic writes its own.
+    void setHeading(const QString &text);
+
     // The panel of the page area seen now.
     QWidget *frontPanel() const { return m_front; }
     void bringToFront(QWidget *panel);
 
+    // The controls, by their names. Tests and the picture tools read them;
+    // other windows act on the guide through the calls above.
     QWidget *Picture2 = nullptr;
     QLabel *lblKot = nullptr;
     QLabel *Label2_1 = nullptr;

@@ -101,13 +101,8 @@ void frm01Main::buildTopBar()
 
     const auto button = [this](const char *name, int left, int width, const QString &tip,
                                const QString &picture) {
-        auto *b = new PictureButton(Picture1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(twRect(left, 0, width, TopBarHeight));
-        b->setFaceColor(Qt::white);
-        b->setHoverColor(Look::HoverOrange);
+        auto *b = Look::hoverButton(Picture1, name, twRect(left, 0, width, TopBarHeight));
         b->setToolTip(tip);
-        b->setLayoutDirection(Qt::RightToLeft);
         if (!picture.isEmpty())
             b->setPicture(QIcon(picture), QSize(32, 32));
         return b;
@@ -259,7 +254,7 @@ void frm01Main::cmdTDA_Click()
     m_guide->raise();
     mdiArea->setActiveSubWindow(m_guide);
     // Whatever family is chosen, until a family button or a topic writes it.
-    guide()->lblKot->setText(QStringLiteral("טלפוני IP מסדרת NT"));
+    guide()->setHeading(QStringLiteral("טלפוני IP מסדרת NT"));
     closeGroupWindowsExcept(GroupWindowCount);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/frm42MSG.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -59,8 +61,30 @@ inline std::function<void(QWidget *)> press(const QString &buttonName)
     };
 }
 
-// Shows the message of the next message dialog and presses its OK; returns its text.
-class MessageAnswer : public DialogAnswer {
+// Answers the program's next message dialogs through the dialog's own seam,
+// without showing them: each takes the next of answers (1 OK, 2 Cancel), and
+// messages() lists what they said, in order.
+class MessageAnswers {
 public:
-    MessageAnswer() : DialogAnswer(press(QStringLiteral("cmdOK")), QStringLiteral("frm42MSG")) {}
+    explicit MessageAnswers(const QList<int> &answers) { frm42MSG::setNextAnswers(answers); }
+    ~MessageAnswers() { frm42MSG::setNextAnswers({}); }
+    MessageAnswers(const MessageAnswers &) = delete;
+    MessageAnswers &operator=(const MessageAnswers &) = delete;
+
+    QStringList messages()
+    {
+        m_said += frm42MSG::takeShownMessages();
+        return m_said;
+    }
+
+private:
+    QStringList m_said;
+};
+
+// Answers the next message dialog with OK; message() is what it said.
+class MessageAnswer : public MessageAnswers {
+public:
+    MessageAnswer() : MessageAnswers({frm42MSG::AnswerOK}) {}
+    QString message() { return messages().value(0); }
+    bool seen() { return !messages().isEmpty(); }
 };
