@@ -1,14 +1,19 @@
 // The floor the start-up benchmark compares the program with: the least a Qt
-// Widgets program does to show the same data file's codes. It opens price.mdb
-// beside itself with its key, reads the 36 codes and shows one empty main
-// window of the program's size. Prints the same start-up line as the program
-// does with PBX_TRACE_STARTUP=1.
+// Widgets program does to show the same data file's codes in a window of this
+// kind. It opens price.mdb beside itself with its key, reads the 36 codes and
+// shows one main window of the program's size holding what any such window
+// draws: a Hebrew label, a right-to-left tree of a few Hebrew nodes and one SVG
+// picture. Prints the same start-up line as the program does with
+// PBX_TRACE_STARTUP=1.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QStringList>
+#include <QSvgWidget>
+#include <QTreeWidget>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
@@ -80,6 +85,32 @@ int main(int argc, char *argv[])
     }
     FloorWindow window(started);
     window.setFixedSize(1007, 616); // the program's main window
+    auto *client = new QWidget(&window);
+    window.setCentralWidget(client);
+
+    auto *label =
+        new QLabel(QString::fromUtf8("\u05d4\u05d5\u05e8\u05d0\u05d5\u05ea \u05d4\u05e4\u05e2\u05dc\u05d4 ")
+                       + codes.join(u' '),
+                   client);
+    label->setFont(QFont(QStringLiteral("Arial"), 14, QFont::Bold));
+    label->setLayoutDirection(Qt::RightToLeft);
+    label->setGeometry(20, 10, 960, 40);
+
+    auto *tree = new QTreeWidget(client);
+    tree->setHeaderHidden(true);
+    tree->setLayoutDirection(Qt::RightToLeft);
+    tree->setFont(QFont(QStringLiteral("Arial"), 12));
+    tree->setGeometry(760, 60, 220, 480);
+    for (const char *section :
+         {"\u05e9\u05d9\u05d7\u05d5\u05ea", "\u05d7\u05d9\u05d5\u05d2", "\u05ea\u05e6\u05d5\u05d2\u05d4"}) {
+        auto *node = new QTreeWidgetItem(tree, {QString::fromUtf8(section)});
+        for (int i = 1; i <= 3; ++i)
+            new QTreeWidgetItem(node, {QString::fromUtf8(section) + QString::number(i)});
+        node->setExpanded(true);
+    }
+
+    auto *picture = new QSvgWidget(QStringLiteral(FLOOR_PICTURE), client);
+    picture->setGeometry(20, 60, 700, 480);
     window.show();
     return app.exec();
 }

@@ -178,6 +178,7 @@ void frm01Main::runStartup(const QDate &today)
     // codes fall back, the tables stay empty and the guide does not open by itself.
     m_startupSucceeded = loadData();
     if (!m_startupSucceeded) {
+        qCWarning(lcWindows) << "start-up could not read the data file's codes; the guide stays closed";
         startupFallback();
         return;
     }

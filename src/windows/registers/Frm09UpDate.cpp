@@ -1,6 +1,5 @@
 #include "windows/registers/Frm09UpDate.h"
 
-#include "domain/Logging.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
