@@ -1,71 +1,37 @@
 // pbxguide-cli: the guide and the data file from the command line, without
-// windows. Messages go to standard error; the exit status is 0 on success, 1
-// when the work was done with findings, 2 for bad arguments or input that
-// cannot be read.
-//
-//   pbxguide-cli guide --json [--default-codes | --db PATH]
-//       the whole guide as JSON, with the codes of the program's own data file,
-//       of another one, or the default codes
+// windows. Messages go to standard error in Hebrew; the exit status is 0 on
+// success, 1 when the work was done with findings, 2 for bad arguments or
+// input that cannot be read. Each verb lives in its own file under cli/.
 
-#include "domain/Logging.h"
-#include "domain/guide/GuideJson.h"
-#include "storage/DataFile.h"
-#include "storage/Settings.h"
+#include "app/cli/Common.h"
+#include "app/cli/Guide.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTextStream>
+
+#include <functional>
 
 namespace {
 
-constexpr int Success = 0;
-constexpr int BadInput = 2;
+struct Verb {
+    const char *name;
+    const char *usage;
+    std::function<int(QStringList)> run;
+};
 
-const QString CannotOpenDataFile = QStringLiteral("לא ניתן לפתוח את קובץ הנתונים");
+const Verb Verbs[] = {
+    {"guide", "guide --json [--default-codes | --db PATH]", Cli::guide},
+};
 
-int usage()
+// Says how the verbs are called (all of them, or the one given); returns BadInput.
+int usage(const Verb *only = nullptr)
 {
-    QTextStream(stderr) << QStringLiteral("שימוש: pbxguide-cli guide --json [--default-codes | --db PATH]\n");
-    return BadInput;
-}
-
-// Takes "--name VALUE" out of args; false when the name is there without a value.
-bool takeOption(QStringList *args, const QString &name, QString *value)
-{
-    const qsizetype at = args->indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args->size())
-        return false;
-    *value = args->takeAt(at + 1);
-    args->removeAt(at);
-    return true;
-}
-
-int guide(QStringList args)
-{
-    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    const bool defaults = args.removeAll(QStringLiteral("--default-codes")) > 0;
-    QString dbPath;
-    if (!takeOption(&args, QStringLiteral("--db"), &dbPath) || !json || !args.isEmpty()
-        || (defaults && !dbPath.isEmpty()))
-        return usage();
-
-    FeatureCodeList codes = defaultFeatureCodes();
-    if (!defaults) {
-        if (dbPath.isEmpty())
-            dbPath = Settings::dataFilePath(QCoreApplication::applicationDirPath());
-        QString error;
-        if (!DataFile::codesForGuide(dbPath, &codes, &error)) {
-            qCWarning(lcApp).noquote() << "cannot read the codes of" << dbPath << ":" << error;
-            QTextStream(stderr) << CannotOpenDataFile << ": " << dbPath << "\n";
-            return BadInput;
-        }
+    QString text = QStringLiteral("שימוש:");
+    for (const Verb &verb : Verbs) {
+        if (!only || only == &verb)
+            text += QStringLiteral("\n  pbxguide-cli ") + QString::fromLatin1(verb.usage);
     }
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(guideJson(codes)) < 0)
-        return BadInput;
-    return Success;
+    Cli::say(text);
+    return Cli::BadInput;
 }
 
 } // namespace
@@ -77,8 +43,12 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    const QString verb = args.takeFirst();
-    if (verb == QStringLiteral("guide"))
-        return guide(args);
+    const QString name = args.takeFirst();
+    for (const Verb &verb : Verbs) {
+        if (name == QLatin1String(verb.name)) {
+            const int status = verb.run(args);
+            return status == Cli::BadArguments ? usage(&verb) : status;
+        }
+    }
     return usage();
 }

@@ -1,0 +1,52 @@
+#include "app/cli/Common.h"
+
+#include "domain/Logging.h"
+#include "storage/Settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace Cli {
+
+void say(const QString &message)
+{
+    QTextStream(stderr) << message << '\n';
+}
+
+bool takeFlag(QStringList *args, const QString &name)
+{
+    return args->removeAll(name) > 0;
+}
+
+bool takeOption(QStringList *args, const QString &name, QString *value)
+{
+    const qsizetype at = args->indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args->size())
+        return false;
+    *value = args->takeAt(at + 1);
+    args->removeAt(at);
+    return true;
+}
+
+QString dataFilePath(const QString &dbOption)
+{
+    return dbOption.isEmpty() ? Settings::dataFilePath(QCoreApplication::applicationDirPath()) : dbOption;
+}
+
+int cannotOpen(const QString &path, const QString &reason)
+{
+    qCWarning(lcApp).noquote() << "cannot open" << path << ":" << reason;
+    say(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים: ") + path);
+    return BadInput;
+}
+
+bool writeOut(const QByteArray &bytes)
+{
+    QFile out;
+    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+} // namespace Cli

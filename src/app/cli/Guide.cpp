@@ -1,0 +1,28 @@
+#include "app/cli/Guide.h"
+
+#include "app/cli/Common.h"
+#include "domain/guide/GuideJson.h"
+#include "storage/DataFile.h"
+
+namespace Cli {
+
+int guide(QStringList args)
+{
+    const bool json = takeFlag(&args, QStringLiteral("--json"));
+    const bool defaults = takeFlag(&args, QStringLiteral("--default-codes"));
+    QString db;
+    if (!takeOption(&args, QStringLiteral("--db"), &db) || !json || !args.isEmpty()
+        || (defaults && !db.isEmpty()))
+        return BadArguments;
+
+    FeatureCodeList codes = defaultFeatureCodes();
+    if (!defaults) {
+        const QString path = dataFilePath(db);
+        QString error;
+        if (!DataFile::codesForGuide(path, &codes, &error))
+            return cannotOpen(path, error);
+    }
+    return writeOut(guideJson(codes)) ? Success : BadInput;
+}
+
+} // namespace Cli
