@@ -86,7 +86,11 @@ frm01Main::frm01Main(MainWindowOptions options)
     runStartup(options.today.isValid() ? options.today : QDate::currentDate());
 }
 
-frm01Main::~frm01Main() = default;
+frm01Main::~frm01Main()
+{
+    // The windows inside hold the session: they go before it does.
+    delete takeCentralWidget();
+}
 
 void frm01Main::buildTopBar()
 {
