@@ -48,9 +48,11 @@ int drawAll(frm02TDA &guide, QImage &image)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Session session;
     session.FeatureCodes = defaultFeatureCodes();
     QTemporaryDir folder;
-    frm02TDA guide(folder.path());
+    session.programFolder = folder.path();
+    frm02TDA guide(session);
     guide.show();
     QCoreApplication::processEvents();
     QImage image(guide.picText->size(), QImage::Format_ARGB32_Premultiplied);

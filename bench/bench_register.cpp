@@ -68,6 +68,9 @@ void report(const char *name, double value, const char *unit)
     std::fflush(stdout);
 }
 
+// What the windows under measure share.
+Session session;
+
 void openDatabase(const TestFolder &folder)
 {
     session.store = folder.openStore();
@@ -136,10 +139,11 @@ int main(int argc, char **argv)
     session.store.reset();
     fillTable(folder, QStringLiteral("stations"), 100000);
     openDatabase(folder);
+    const std::unique_ptr<Database> raw = folder.open();
     report("raw_scan_100k_ms",
            median(3,
-                  [] {
-                      auto cursor = session.store->openTable(QStringLiteral("stations"));
+                  [&] {
+                      auto cursor = raw->openTable(QStringLiteral("stations"));
                       qsizetype characters = 0;
                       for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
                           characters += cursor->text(QStringLiteral("data_number")).size()

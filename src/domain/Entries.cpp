@@ -65,12 +65,3 @@ void sortByName(QList<PhoneBookEntry> *entries)
 }
 
 } // namespace PhoneBookRules
-
-qsizetype firstStartingWith(const QStringList &texts, const QString &prefix)
-{
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (texts.at(i).startsWith(prefix, Qt::CaseSensitive))
-            return i;
-    }
-    return -1;
-}

@@ -71,6 +71,20 @@ void sortByName(QList<PhoneBookEntry> *entries);
 
 } // namespace PhoneBookRules
 
-// The first of texts, in order, that starts with prefix (letter case counts),
-// or -1. Searching by name in the register and the phone book moves to it.
-qsizetype firstStartingWith(const QStringList &texts, const QString &prefix);
+// The first of count texts, in order, that starts with prefix (letter case
+// counts), or -1; textAt(i) gives text i. Searching by name in the register and
+// the phone book moves to it.
+template <typename TextAt> qsizetype firstStartingWith(qsizetype count, TextAt textAt, const QString &prefix)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        if (textAt(i).startsWith(prefix, Qt::CaseSensitive))
+            return i;
+    }
+    return -1;
+}
+
+inline qsizetype firstStartingWith(const QStringList &texts, const QString &prefix)
+{
+    return firstStartingWith(
+        texts.size(), [&](qsizetype i) { return texts.at(i); }, prefix);
+}

@@ -35,11 +35,11 @@ QString gone(const QString &table)
     return QStringLiteral("the entry is no longer in %1").arg(table);
 }
 
-RegisterEntry registerEntry(const Database::Rows &rows, const QStringList &row)
+RegisterEntry registerEntry(const QStringList &columns, const QStringList &row)
 {
     // Column 0 is the rowid; a column the table lacks reads as empty.
     const auto field = [&](const QString &column) {
-        const qsizetype index = rows.columns.indexOf(column, 1);
+        const qsizetype index = columns.indexOf(column, 1);
         return index > 0 ? row.value(index) : QString();
     };
     return {row.value(0).toLongLong(), field(NumberColumn), field(NameColumn), field(GroupColumn)};
@@ -119,19 +119,19 @@ bool DataFile::saveCodes(const FeatureCodeList &codes, QString *error)
 
 // Register -----------------------------------------------------------------
 
-bool DataFile::entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+bool DataFile::forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
+                            QString *error)
 {
     const QString table = tableName(kind);
-    Database::Rows rows;
     QString reason;
-    if (!m_database->query(
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {}, &rows,
-            &reason))
+    if (!m_database->forEachRow(
+            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {},
+            [&each](const QStringList &columns, QStringList &row) {
+                RegisterEntry entry = registerEntry(columns, row);
+                each(entry);
+            },
+            nullptr, &reason))
         return failed(QStringLiteral("reading %1").arg(table), reason, error);
-    entries->clear();
-    entries->reserve(rows.rows.size());
-    for (const QStringList &row : rows.rows)
-        entries->append(registerEntry(rows, row));
     return true;
 }
 
@@ -150,7 +150,7 @@ std::optional<RegisterEntry> DataFile::entry(RegisterKind kind, EntryId id, QStr
         setError(error, gone(table));
         return std::nullopt;
     }
-    return registerEntry(rows, rows.rows.first());
+    return registerEntry(rows.columns, rows.rows.first());
 }
 
 RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &entry, EntryId *id,
@@ -216,16 +216,15 @@ bool DataFile::remove(RegisterKind kind, EntryId id, QString *error)
 
 bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
 {
-    Database::Rows rows;
-    QString reason;
-    if (!m_database->query(
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(PhoneBookTable)),
-            {}, &rows, &reason))
-        return failed(QStringLiteral("reading the phone book"), reason, error);
     entries->clear();
-    entries->reserve(rows.rows.size());
-    for (const QStringList &row : rows.rows)
-        entries->append(phoneBookEntry(row));
+    QString reason;
+    if (!m_database->forEachRow(
+            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(PhoneBookTable)),
+            {}, [entries](const QStringList &, QStringList &row) { entries->append(phoneBookEntry(row)); },
+            nullptr, &reason)) {
+        entries->clear();
+        return failed(QStringLiteral("reading the phone book"), reason, error);
+    }
     return true;
 }
 

@@ -35,7 +35,8 @@ private:
     FeatureCodeList codesForEditor() override;
     bool saveCodes(const FeatureCodeList &codes, QString *error) override;
 
-    bool entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
+    bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
+                      QString *error) override;
     std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error) override;
     AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
     bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;

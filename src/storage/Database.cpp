@@ -244,26 +244,37 @@ bool bindAll(sqlite3_stmt *stmt, const QVariantList &binds)
 
 bool Database::query(const QString &sql, const QVariantList &binds, Rows *result, QString *error)
 {
+    result->rows.clear();
+    return forEachRow(
+        sql, binds, [result](const QStringList &, QStringList &row) { result->rows << std::move(row); },
+        &result->columns, error);
+}
+
+bool Database::forEachRow(const QString &sql, const QVariantList &binds, const RowFunction &each,
+                          QStringList *columnNames, QString *error)
+{
     Statement statement(m_connection->db, sql);
     if (!statement.prepared() || !bindAll(statement.get(), binds)) {
         setError(error, statement.error());
         return false;
     }
-    result->columns.clear();
-    result->rows.clear();
     int rc = sqlite3_step(statement.get());
     // Only a step tells the statement of a schema another program changed:
     // the columns are known after it.
     const int columns = sqlite3_column_count(statement.get());
+    QStringList names;
     for (int i = 0; i < columns; ++i)
-        result->columns << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+        names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
+    QStringList row;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get())) {
-        QStringList row;
+        row.clear();
         row.reserve(columns);
         for (int i = 0; i < columns; ++i)
             row << columnText(statement.get(), i);
-        result->rows << std::move(row);
+        each(names, row);
     }
+    if (columnNames)
+        *columnNames = names;
     if (rc != SQLITE_DONE) {
         setError(error, statement.error());
         return false;

@@ -129,6 +129,11 @@ public:
         QList<QStringList> rows;
     };
     bool query(const QString &sql, const QVariantList &binds, Rows *result, QString *error = nullptr);
+    // The same, row by row, without keeping the rows: each gets the column
+    // names and a row it may take from.
+    using RowFunction = std::function<void(const QStringList &columns, QStringList &row)>;
+    bool forEachRow(const QString &sql, const QVariantList &binds, const RowFunction &each,
+                    QStringList *columnNames = nullptr, QString *error = nullptr);
     // Runs one statement that returns no rows. changes: the rows it changed;
     // insertedId: the rowid of the row an INSERT added.
     bool execute(const QString &sql, const QVariantList &binds, int *changes = nullptr,

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the program keeps: the codes, the register and the phone book. A store
@@ -33,7 +34,19 @@ public:
     virtual ~RegisterStore() = default;
 
     // In stored order.
-    virtual bool entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error = nullptr) = 0;
+    bool entries(RegisterKind kind, QList<RegisterEntry> *entries, QString *error = nullptr)
+    {
+        entries->clear();
+        const bool read = forEachEntry(
+            kind, [entries](RegisterEntry &entry) { entries->append(std::move(entry)); }, error);
+        if (!read)
+            entries->clear();
+        return read;
+    }
+    // The same, one entry at a time, without keeping them: a long register
+    // goes straight into its window.
+    virtual bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
+                              QString *error = nullptr) = 0;
     // The entry as stored now; nothing when it is no longer there.
     virtual std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error = nullptr) = 0;
 

@@ -141,10 +141,8 @@ void frm13Book::txtSerch_Change(const QString &text)
 {
     if (List1->count() == 0 || text.isEmpty())
         return;
-    QStringList names;
-    for (int row = 0; row < List1->count(); ++row)
-        names << List1->item(row)->text();
-    if (const qsizetype found = firstStartingWith(names, text); found >= 0)
+    const auto name = [this](qsizetype i) { return List1->item(int(i))->text(); };
+    if (const qsizetype found = firstStartingWith(List1->count(), name, text); found >= 0)
         List1->setCurrentRow(int(found));
 }
 

@@ -116,29 +116,24 @@ void Frm09UpDate::SetGridLayout()
 
 void Frm09UpDate::Fill_Grid()
 {
-    QList<RegisterEntry> entries;
-    QString error;
-    if (!m_session.store || !m_session.store->registers().entries(m_session.RegisterList, &entries, &error))
-        entries.clear();
-    if (entries.isEmpty()) {
-        GridData->setRows(1);
-        GridData->setCurrentCell(0, NumberColumn);
-        return;
-    }
-
     GridData->setGridVisible(false);
     GridData->setRows(1);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        // Keep the window painting through a long fill, without taking clicks
-        // on a grid that is half filled.
-        if (i % RecordsPerEventRun == RecordsPerEventRun - 1)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        // Cells go in as a list, not tab-separated: a name may hold a tab.
-        const RegisterEntry &entry = entries.at(i);
-        GridData->addRow({entry.number, entry.name, entry.group, QString::number(entry.id)});
-    }
+    int read = 0;
+    const bool filled =
+        m_session.store
+        && m_session.store->registers().forEachEntry(m_session.RegisterList, [&](RegisterEntry &entry) {
+               // Keep the window painting through a long fill, without taking clicks
+               // on a grid that is half filled.
+               if (++read % RecordsPerEventRun == 0)
+                   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+               // Cells go in as a list, not tab-separated: a name may hold a tab.
+               GridData->addRow({entry.number, entry.name, entry.group, QString::number(entry.id)});
+           });
+    if (!filled)
+        GridData->setRows(1);
     GridData->setCurrentCell(0, NumberColumn);
-    GridData->sort(Qt::AscendingOrder);
+    if (GridData->rows() > 1)
+        GridData->sort(Qt::AscendingOrder);
     GridData->setGridVisible(true);
 }
 
@@ -157,10 +152,8 @@ void Frm09UpDate::GridData_Click(int row, int)
 
 void Frm09UpDate::Text1_Change(const QString &text)
 {
-    QStringList names;
-    for (int row = 1; row < GridData->rows(); ++row)
-        names << GridData->textMatrix(row, NameColumn);
-    if (const qsizetype found = firstStartingWith(names, text); found >= 0)
+    const auto name = [this](qsizetype i) { return GridData->textMatrix(int(i) + 1, NameColumn); };
+    if (const qsizetype found = firstStartingWith(GridData->rows() - 1, name, text); found >= 0)
         GridData->setTopRow(int(found) + 1);
 }
 
