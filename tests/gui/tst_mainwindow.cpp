@@ -136,6 +136,30 @@ private slots:
         QCOMPARE(window->Timer1->interval(), 300);
     }
 
+    // A dialog opened before the start timer's moment keeps its window: the
+    // guide comes once the dialog has closed.
+    void timerWaitsForAnOpenDialog()
+    {
+        start();
+        window->cmdList->click();
+        QPointer<Frm09UpDate> list = window->registerWindow();
+        QVERIFY(list);
+        bool listStayed = false;
+        DialogAnswer slowUser(
+            [&](QWidget *dialog) {
+                QTest::qWait(window->Timer1->interval() * 2);
+                listStayed = list && list->isVisible();
+                press(QStringLiteral("cmdQuit"))(dialog);
+            },
+            QStringLiteral("frm10AddData"));
+        list->cmdAddData->click();
+        QVERIFY(slowUser.seen());
+        QVERIFY(listStayed);
+        QTRY_VERIFY(!window->Timer1->isActive());
+        QVERIFY(!window->openGroupWindow());
+        QVERIFY(window->guide()->isVisible());
+    }
+
     // The register, the phone book and the code editor: at most one is open.
     void openingButtons()
     {

@@ -12,6 +12,7 @@
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -245,6 +246,12 @@ void frm01Main::setTitle(const QString &title)
 void frm01Main::Timer1_Timer()
 {
     Timer1->stop();
+    // Showing the guide closes the register, the phone book and the code
+    // editor: not under a dialog of theirs that is still up. It waits for it.
+    if (QApplication::activeModalWidget()) {
+        Timer1->start();
+        return;
+    }
     cmdTDA_Click();
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/Twips.h"
 #include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
+#include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/phonebook/frm14AddP.h"
 
@@ -168,7 +169,8 @@ std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
 void frm13Book::cmdAddData_Click()
 {
     m_session.BookRecordIndex = NoEntry;
-    if (newEntryDialog(NoEntry)->exec() == QDialog::Accepted)
+    const QPointer<frm13Book> alive(this);
+    if (runDialog(newEntryDialog(NoEntry)) == QDialog::Accepted && alive)
         Fill_listB();
 }
 
@@ -178,14 +180,15 @@ void frm13Book::cmdEditData_Click()
     if (id == NoEntry)
         return;
     m_session.BookRecordIndex = id;
-    const std::unique_ptr<frm14AddP> dialog = newEntryDialog(id);
+    std::unique_ptr<frm14AddP> dialog = newEntryDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
         Mmsg(Messages::SaveFailed, 1, this);
         Fill_listB();
         return;
     }
-    if (dialog->exec() == QDialog::Accepted)
+    const QPointer<frm13Book> alive(this);
+    if (runDialog(std::move(dialog)) == QDialog::Accepted && alive)
         Fill_listB();
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/Twips.h"
 #include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
+#include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/registers/frm10AddData.h"
 #include "windows/registers/frm11EditData.h"
@@ -198,7 +199,8 @@ std::unique_ptr<frm21PrintFile> Frm09UpDate::newPrintDialog()
 
 void Frm09UpDate::cmdAddData_Click()
 {
-    if (newAddDialog()->exec() == QDialog::Accepted)
+    const QPointer<Frm09UpDate> alive(this);
+    if (runDialog(newAddDialog()) == QDialog::Accepted && alive)
         Fill_Grid();
 }
 
@@ -222,14 +224,15 @@ void Frm09UpDate::cmdEditData_Click()
     if (id == NoEntry)
         return;
     m_session.RegisterRecordIndex = id;
-    const std::unique_ptr<frm11EditData> dialog = newEditDialog(id);
+    std::unique_ptr<frm11EditData> dialog = newEditDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
         Mmsg(Messages::SaveFailed, 1, this);
         Fill_Grid();
         return;
     }
-    if (dialog->exec() == QDialog::Accepted)
+    const QPointer<Frm09UpDate> alive(this);
+    if (runDialog(std::move(dialog)) == QDialog::Accepted && alive)
         Fill_Grid();
 }
 
@@ -251,7 +254,7 @@ void Frm09UpDate::cmdPrint_Click()
         Mmsg(Messages::EmptyTable, 1, this);
         return;
     }
-    newPrintDialog()->exec();
+    runDialog(newPrintDialog());
 }
 
 void Frm09UpDate::paintEvent(QPaintEvent *)
