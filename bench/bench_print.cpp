@@ -4,6 +4,7 @@
 #include "PeakMemory.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
+#include "widgets/Grid.h"
 #include "windows/Session.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
@@ -19,6 +20,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Session session;
     TestFolder folder;
     folder.sql(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "

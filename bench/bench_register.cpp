@@ -21,6 +21,9 @@
 
 namespace {
 
+// What the benchmark's windows share, as the main window's session.
+Session session;
+
 // Fills a table with count entries: numbers in no order, Hebrew names and departments.
 void fillTable(const TestFolder &folder, const QString &table, int count)
 {
@@ -136,10 +139,11 @@ int main(int argc, char **argv)
     session.store.reset();
     fillTable(folder, QStringLiteral("stations"), 100000);
     openDatabase(folder);
+    const auto database = folder.open();
     report("raw_scan_100k_ms",
            median(3,
-                  [] {
-                      auto cursor = session.store->openTable(QStringLiteral("stations"));
+                  [&] {
+                      auto cursor = database->openTable(QStringLiteral("stations"));
                       qsizetype characters = 0;
                       for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
                           characters += cursor->text(QStringLiteral("data_number")).size()
