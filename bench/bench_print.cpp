@@ -20,8 +20,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    TestFolder folder;
     Session session;
+    TestFolder folder;
     folder.sql(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
                        "INSERT INTO stations (data_number, data_name, data_group) "

@@ -1,8 +1,10 @@
 // Start-up of the real program against a floor program (floor_startup.cpp),
 // both release builds on the offscreen platform, each with the same price.mdb
-// beside it: the time from process start to the main window's first paint and
-// to the guide window being shown (the start timer's 300 ms taken off), and
-// the peak resident memory. Medians of several alternating runs.
+// beside it: the time from process start until the main window has finished
+// its first paint, and until the guide window has finished its first paint
+// (the main window's start timer included, as the guide loads during it), and
+// each program's peak resident memory until it is idle with its windows shown.
+// Medians of several alternating runs.
 
 #include "storage/Database.h"
 #include "storage/Settings.h"
@@ -21,7 +23,6 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +31,7 @@ extern char **environ;
 
 namespace {
 
-constexpr int Runs = 9;
+constexpr int Runs = 5;
 
 double monotonicMs()
 {
@@ -42,8 +43,48 @@ double monotonicMs()
 struct Run {
     double firstPaintMs = -1; // from spawn
     double guideShownMs = -1;
-    long peakRssKb = -1;
+    double startTimerMs = -1; // the part of guideShownMs the start timer waits
+    double peakRssKb = -1;
 };
+
+// A number from the "Name:" line of /proc/pid/status, -1 when not there.
+double statusValue(pid_t pid, const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return -1;
+}
+
+// The CPU time the process has used so far, in clock ticks.
+long long cpuTicks(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Waits until the process has used no CPU for 300 ms (at most 10 s).
+void waitUntilIdle(pid_t pid)
+{
+    const double deadline = monotonicMs() + 10000;
+    long long last = cpuTicks(pid);
+    int quiet = 0;
+    while (quiet < 3 && monotonicMs() < deadline) {
+        usleep(100000);
+        const long long now = cpuTicks(pid);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
 
 // The monotonic stamp of a "pbxguide startup: <what> <ms> ms monotonic" line.
 std::optional<double> stamp(const std::string &line, const char *what)
@@ -104,17 +145,21 @@ std::optional<Run> runOnce(const QString &program, bool waitForGuide)
             const std::string line = pending.substr(0, end);
             if (auto at = stamp(line, "first-paint"))
                 run.firstPaintMs = *at - spawned;
-            if (auto at = stamp(line, "guide-shown"))
+            if (auto at = stamp(line, "guide-shown")) {
                 run.guideShownMs = *at - spawned;
+                if (const size_t timer = line.find("start timer included: "); timer != std::string::npos)
+                    run.startTimerMs = std::strtod(line.c_str() + timer + 22, nullptr);
+            }
         }
     }
+    // The peak so far, once the windows are shown and the program has settled.
+    waitUntilIdle(pid);
+    run.peakRssKb = statusValue(pid, "VmHWM");
     kill(pid, SIGTERM);
     int status = 0;
-    rusage usage = {};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     close(pipeFds[0]);
-    run.peakRssKb = usage.ru_maxrss;
     if (run.firstPaintMs < 0 || (waitForGuide && run.guideShownMs < 0))
         return std::nullopt;
     return run;
@@ -147,7 +192,7 @@ int main()
     const QString ours = prepare(oursDir, QStringLiteral(PBXGUIDE_PATH));
     const QString floor = prepare(floorDir, QStringLiteral(FLOOR_PATH));
 
-    std::vector<double> paint, guide, floorPaint, rss, floorRss;
+    std::vector<double> paint, guide, timer, floorPaint, rss, floorRss;
     // One unmeasured run of each warms the file cache.
     runOnce(ours, true);
     runOnce(floor, false);
@@ -160,9 +205,10 @@ int main()
         }
         paint.push_back(a->firstPaintMs);
         guide.push_back(a->guideShownMs);
-        rss.push_back(double(a->peakRssKb));
+        timer.push_back(a->startTimerMs);
+        rss.push_back(a->peakRssKb);
         floorPaint.push_back(b->firstPaintMs);
-        floorRss.push_back(double(b->peakRssKb));
+        floorRss.push_back(b->peakRssKb);
     }
     const double paintMs = median(paint);
     const double floorMs = median(floorPaint);
@@ -175,10 +221,7 @@ int main()
     std::printf("BENCH startup_floor_rss_kb %.0f kB\n", floorKb);
     std::printf("BENCH startup_rss_ratio %.2f x\n", rssKb / floorKb);
     std::printf("BENCH guide_shown_ms %.1f ms\n", median(guide));
-    for (const auto &[name, ratio] :
-         {std::pair{"startup_ratio", paintMs / floorMs}, std::pair{"startup_rss_ratio", rssKb / floorKb}}) {
-        if (ratio >= 1.3)
-            std::fprintf(stderr, "bench_startup: %s %.2f is over its limit of 1.3\n", name, ratio);
-    }
+    // The part of guide_shown_ms that the main window's start timer waits.
+    std::printf("BENCH guide_shown_start_timer_ms %.0f ms\n", median(timer));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <QSvgWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #define SQLITE_HAS_CODEC 1
@@ -56,14 +57,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (!m_painted) {
-            m_painted = true;
+        QMainWindow::paintEvent(event);
+        if (m_painted)
+            return;
+        m_painted = true;
+        // Stamped, as the program stamps it, once the whole paint has ended.
+        QTimer::singleShot(0, this, [this] {
             const double at = monotonicMs();
             std::fprintf(stderr, "pbxguide startup: first-paint %.3f ms monotonic, %.3f ms after main\n", at,
                          at - m_started);
             std::fflush(stderr);
-        }
-        QMainWindow::paintEvent(event);
+        });
     }
 
 private:

@@ -8,9 +8,11 @@ class frm01Main;
 double monotonicMs();
 
 // PBX_TRACE_STARTUP=1 prints two lines to standard error, for measuring the
-// start-up: when the main window first paints, and when the guide window first
-// paints after the start timer showed it, less the timer's interval. Each line
-// gives the monotonic clock in ms and the ms since main() began.
+// start-up: when the main window has finished its first paint, and when the
+// guide window has finished its first paint. The guide's time includes the
+// main window's start timer, during which the guide loads; its line names the
+// timer's interval. Each line gives the monotonic clock in ms and the ms since
+// main() began.
 class StartupTrace : public QObject {
 public:
     StartupTrace(double started, frm01Main *window);
@@ -19,11 +21,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void print(const char *what, double at) const;
+    // Stamps what once the paint under way has ended.
+    void stampAfterPaint(const char *what, const char *note = "");
+    void print(const char *what, double at, const char *note) const;
 
     double m_started;
     frm01Main *m_window;
-    double m_timerWait = 0;
+    int m_timerMs = 0;
     bool m_painted = false;
     bool m_guideShown = false;
 };

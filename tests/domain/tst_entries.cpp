@@ -38,6 +38,16 @@ private slots:
         QTest::newRow("leading zero") << "007"
                                       << "a"
                                       << "b" << int(Problem::None) << int(Problem::None);
+        // The characters on either side of '0'..'9': only the digits pass.
+        QTest::newRow("0 and 9") << "09"
+                                 << "a"
+                                 << "b" << int(Problem::None) << int(Problem::None);
+        QTest::newRow("slash, just below 0") << "0/"
+                                             << "a"
+                                             << "b" << int(Problem::NotDigits) << int(Problem::None);
+        QTest::newRow("colon, just above 9") << "9:"
+                                             << "a"
+                                             << "b" << int(Problem::NotDigits) << int(Problem::None);
     }
     void registerChecks()
     {
@@ -80,6 +90,7 @@ private slots:
         QTest::newRow("empty finds the first") << "" << qsizetype(0);
         QTest::newRow("hebrew") << QString::fromUtf8("\xd7\x93\xd7\x95") << qsizetype(1);
         QTest::newRow("case counts") << "ab" << qsizetype(-1);
+        QTest::newRow("differs in case only") << "abc" << qsizetype(-1);
         QTest::newRow("whole") << "Abc" << qsizetype(2);
         QTest::newRow("none") << "z" << qsizetype(-1);
     }

@@ -144,6 +144,10 @@ private slots:
     void registerKeepsItVerbatim()
     {
         QFETCH(QString, text);
+        // Rows enough below for the search to have somewhere to scroll.
+        folder->sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 50 UNION ALL SELECT i + 1 FROM n WHERE i < 89) "
+                           "INSERT INTO stations SELECT i, 'filler', 'x' FROM n"));
         Frm09UpDate window(session);
         window.resize(tw(15105), tw(7875));
         window.show();
@@ -178,23 +182,25 @@ private slots:
         QCOMPARE(said, QString());
         QCOMPARE(storedRow(QStringLiteral("stations"), QStringLiteral("12")),
                  (QStringList{QStringLiteral("12"), shownName, shownGroup}));
-        QCOMPARE(count(QStringLiteral("stations")), 2);
+        QCOMPARE(count(QStringLiteral("stations")), 42);
         QCOMPARE(count(QStringLiteral("my_phone")), 1);
 
-        // The grid: two rows, each cell where it belongs.
+        // The grid: the new row second by number, each cell where it belongs.
         Grid *grid = window.GridData;
-        QCOMPARE(grid->rows(), 3);
+        QCOMPARE(grid->rows(), 43);
         QCOMPARE(grid->textMatrix(1, Frm09UpDate::NumberColumn), QStringLiteral("5"));
         QCOMPARE(grid->textMatrix(1, Frm09UpDate::NameColumn), QStringLiteral("before"));
         QCOMPARE(grid->textMatrix(2, Frm09UpDate::NumberColumn), QStringLiteral("12"));
         QCOMPARE(grid->textMatrix(2, Frm09UpDate::NameColumn), shownName);
         QCOMPARE(grid->textMatrix(2, Frm09UpDate::GroupColumn), shownGroup);
-        QCOMPARE(grid->textMatrix(2, Frm09UpDate::IdColumn), QStringLiteral("2"));
+        QCOMPARE(grid->textMatrix(2, Frm09UpDate::IdColumn), QStringLiteral("42"));
         paintOnce(&window);
 
-        // The search finds it by its own beginning.
+        // The search finds it by its own beginning, and nothing else.
         window.Text1->setText(shownName.left(3));
+        QCOMPARE(grid->topRow(), 2);
         window.Text1->clear();
+        QCOMPARE(grid->topRow(), 1);
 
         // The edit dialog shows it back as stored, and saves it unchanged.
         grid->setCurrentCell(2, 1);

@@ -276,11 +276,11 @@ private slots:
         const Outcome outcome = attempt(
             kind, [this] { lock.emplace(folder->dataFile()); }, true);
         QCOMPARE(outcome.message, Messages::SaveFailed);
-        // It waits for the other program, but not for long.
-        QVERIFY2(outcome.waitedMs >= Database::BusyTimeoutMs * 9 / 10,
+        // It waits about two seconds for the other program, and no longer: the
+        // bounds are the user's, not the constant's, with room for a loaded machine.
+        QVERIFY2(outcome.waitedMs >= 1800,
                  qPrintable(QStringLiteral("gave up after %1 ms").arg(outcome.waitedMs)));
-        QVERIFY2(outcome.waitedMs < Database::BusyTimeoutMs + 8000,
-                 qPrintable(QStringLiteral("waited %1 ms").arg(outcome.waitedMs)));
+        QVERIFY2(outcome.waitedMs < 7000, qPrintable(QStringLiteral("waited %1 ms").arg(outcome.waitedMs)));
         if (!kind.endsWith(QLatin1String("delete")))
             QVERIFY2(outcome.keptInput == QStringLiteral("typed name")
                          || outcome.keptInput == QStringLiteral("*000"),

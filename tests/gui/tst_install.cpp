@@ -1,5 +1,5 @@
 // Installs the build into a temporary prefix as a user does (cmake --install)
-// and starts the installed program through its command link.
+// and starts the installed program through its menu entry and its command link.
 
 #include "storage/Database.h"
 #include "storage/Settings.h"
@@ -61,6 +61,68 @@ bool catchesTerminate(qint64 pid)
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     }
     return false;
+}
+
+// The command of a desktop entry's Exec line as a desktop runs it: split at
+// unquoted spaces, quotes and escapes removed, field codes (%f, %U, ...) dropped.
+QStringList execCommand(const QString &desktopFile)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString exec;
+    bool inEntry = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'['))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5);
+    }
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    bool inWord = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar ch = exec.at(i);
+        if (ch == u'"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (quoted && ch == u'\\' && i + 1 < exec.size()) {
+            word += exec.at(++i);
+        } else if (!quoted && ch == u' ') {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += ch;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    words.removeIf([](const QString &w) { return w.size() == 2 && w.startsWith(u'%'); });
+    return words;
+}
+
+// Starts an installed program as a session would, on the offscreen platform.
+void startInstalled(QProcess &program, const QString &runtimeDir, const QStringList &command)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    env.insert(QStringLiteral("PBX_TRACE_STARTUP"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(command.value(0), command.mid(1));
+}
+
+// Stops a started program if it still runs.
+void stop(QProcess &program)
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 // A phone book entry that only this test writes.
@@ -162,13 +224,36 @@ private slots:
             QDir(prefix.path())
                 .filePath(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))));
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-        if (!validator.isEmpty()) {
-            QProcess validate;
-            validate.setProcessChannelMode(QProcess::MergedChannels);
-            validate.start(validator, {entry});
-            QVERIFY(validate.waitForFinished(30000));
-            QVERIFY2(validate.exitCode() == 0, validate.readAll().constData());
-        }
+        if (validator.isEmpty())
+            QFAIL("desktop-file-validate is not installed; scripts/setup installs it");
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(validator, {entry});
+        QVERIFY(validate.waitForFinished(30000));
+        const QByteArray said = validate.readAll();
+        QVERIFY2(validate.exitCode() == 0 && said.isEmpty(), said.constData());
+
+        // Started as a desktop starts it, through the Exec line: the main window paints.
+        const QStringList command = execCommand(entry);
+        QCOMPARE(command, QStringList{QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide"))});
+        QProcess program;
+        startInstalled(program, runtimeDir.path(), command);
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        const auto cleanup = qScopeGuard([&] { stop(program); });
+        QByteArray err;
+        const bool painted = QTest::qWaitFor(
+            [&] {
+                err += program.readAllStandardError();
+                return err.contains("pbxguide startup: first-paint") || program.state() != QProcess::Running;
+            },
+            30000);
+        QVERIFY2(painted && program.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("no window from the menu entry; the program said: %1")
+                                .arg(QString::fromLocal8Bit(err))));
+        QVERIFY(QTest::qWaitFor([&] { return catchesTerminate(program.processId()); }, 20000));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
     }
 
     // Started through the link, the program opens the data file of the
@@ -176,18 +261,10 @@ private slots:
     void installedProgramFindsItsDataFileAndManual()
     {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-        program.setProcessEnvironment(env);
-        program.start(QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide")), {});
+        startInstalled(program, runtimeDir.path(),
+                       {QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide"))});
         QVERIFY(program.waitForStarted(10000));
-        const auto cleanup = qScopeGuard([&] {
-            if (program.state() != QProcess::NotRunning) {
-                program.kill();
-                program.waitForFinished(10000);
-            }
-        });
+        const auto cleanup = qScopeGuard([&] { stop(program); });
 
         const QString data = QFileInfo(dataFile()).canonicalFilePath();
         const bool opened = QTest::qWaitFor(

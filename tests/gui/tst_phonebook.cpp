@@ -250,13 +250,18 @@ private slots:
         addEntries({{"a", "1"}});
         open();
         WriteLock lock(folder->dataFile());
+        // What the dialog shows once OK has done its work: still open, the name still typed.
         QString kept;
+        bool stayedOpen = false;
         const QString said = throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
             dialog->Text1[0]->setText(QStringLiteral("חדש"));
-            QObject::connect(dialog->cmdOK, &QAbstractButton::clicked, dialog,
-                             [dialog, &kept] { kept = dialog->Text1[0]->text(); });
+            QObject::connect(dialog->cmdOK, &QAbstractButton::clicked, dialog, [dialog, &kept, &stayedOpen] {
+                kept = dialog->Text1[0]->text();
+                stayedOpen = dialog->isVisible();
+            });
         });
         QCOMPARE(said, QStringLiteral("שמירת הנתונים נכשלה"));
+        QVERIFY(stayedOpen);
         QCOMPARE(kept, QStringLiteral("חדש"));
         QCOMPARE(names(), QStringList{"a"});
     }

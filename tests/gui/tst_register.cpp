@@ -160,20 +160,26 @@ private slots:
     void searchScrollsTheNameToTheTop()
     {
         QList<QStringList> rows;
-        for (int i = 1; i <= 60; ++i)
-            rows.append(
-                {QString::number(i), i == 40 ? QStringLiteral("Dana") : QStringLiteral("שם %1").arg(i), "x"});
+        // Two names that differ only in case: each search finds its own.
+        for (int i = 1; i <= 60; ++i) {
+            const QString name = i == 20   ? QStringLiteral("dana")
+                                 : i == 40 ? QStringLiteral("Dana")
+                                           : QStringLiteral("שם %1").arg(i);
+            rows.append({QString::number(i), name, "x"});
+        }
         addRows(QStringLiteral("stations"), rows);
         open();
         QTest::keyClicks(window->Text1, QStringLiteral("Da"));
         QCOMPARE(grid()->topRow(), 40);
         QCOMPARE(grid()->row(), 0); // scrolled to, not chosen
         QTest::keyClicks(window->Text1, QStringLiteral("x"));
-        QCOMPARE(grid()->topRow(), 40);
-        window->Text1->setText(QStringLiteral("dana"));
-        QCOMPARE(grid()->topRow(), 40);
+        QCOMPARE(grid()->topRow(), 40); // no match leaves the grid where it was
         window->Text1->clear();
         QCOMPARE(grid()->topRow(), 1);
+        QTest::keyClicks(window->Text1, QStringLiteral("da"));
+        QCOMPARE(grid()->topRow(), 20);
+        window->Text1->setText(QStringLiteral("Dan"));
+        QCOMPARE(grid()->topRow(), 40);
     }
 
     void addChecksInOrder_data()

@@ -52,6 +52,40 @@ private slots:
         QCOMPARE(cli.out.contains("*9"), ownFile);
     }
 
+    // The whole guide with the factory codes, as reviewed word by word: any
+    // change to a heading, a line, a colour, a tree or a table shows here as a
+    // diff of the snapshot.
+    void guideIsTheReviewedOne()
+    {
+        const QString snapshotPath = QStringLiteral(PBX_TEST_DATA "/guide-default-codes.json");
+        QFile snapshot(snapshotPath);
+        QVERIFY2(snapshot.open(QIODevice::ReadOnly), qPrintable(snapshotPath));
+        const QByteArray reviewed = snapshot.readAll();
+        const Run tool = run(QStringLiteral(GUIDE_EXPORT_PATH), {"--json", "--default-codes"});
+        QCOMPARE(tool.exitCode, 0);
+        if (tool.out == reviewed)
+            return;
+
+        const QString actualPath =
+            QDir(QCoreApplication::applicationDirPath()).filePath("guide-default-codes.json");
+        QFile actual(actualPath);
+        if (actual.open(QIODevice::WriteOnly))
+            actual.write(tool.out);
+        const QList<QByteArray> want = reviewed.split('\n');
+        const QList<QByteArray> got = tool.out.split('\n');
+        qsizetype line = 0;
+        while (line < want.size() && line < got.size() && want[line] == got[line])
+            ++line;
+        QFAIL(qPrintable(
+            QStringLiteral("the guide differs from %1 at line %2:\n  reviewed: %3\n  now:      %4\n"
+                           "The whole output is in %5; if the change is meant, review the diff and "
+                           "copy it over the snapshot.")
+                .arg(snapshotPath)
+                .arg(line + 1)
+                .arg(QString::fromUtf8(want.value(line)).trimmed(),
+                     QString::fromUtf8(got.value(line)).trimmed(), actualPath)));
+    }
+
     void badArgumentsAndUnreadableInput_data()
     {
         QTest::addColumn<QStringList>("args");

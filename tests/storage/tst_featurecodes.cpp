@@ -34,6 +34,27 @@ private slots:
         QCOMPARE(defaultFeatureCodes()[3], defaultFeatureCodes()[8]); // equal codes are allowed
     }
 
+    // The factory codes and the feature names beside them, as reviewed: a
+    // changed default is a diff of the table in tests/data.
+    void defaultsAreTheReviewedOnes()
+    {
+        QFile table(QStringLiteral(PBX_TEST_DATA "/default-codes.tsv"));
+        QVERIFY(table.open(QIODevice::ReadOnly | QIODevice::Text));
+        int slot = 0;
+        for (const QString &line : QString::fromUtf8(table.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields[0].toInt(), slot);
+            QVERIFY(slot < FeatureCodeCount);
+            QCOMPARE(defaultFeatureCodes()[slot], fields[1]);
+            QCOMPARE(featureCodeSlots()[slot].name.toString(), fields[2]);
+            ++slot;
+        }
+        QCOMPARE(slot, FeatureCodeCount);
+    }
+
     // Start-up reads exactly 36 rows; the editor shows what there is and the defaults for the rest.
     void readByRowCount_data()
     {
