@@ -217,8 +217,12 @@ Result SearchIndex::guideResult(const Query &query, const GuideTopic &topic) con
             }
         }
     }
-    if (result.line < 0)
-        result.detail = marked(query, topic.heading);
+    // The heading where it holds more of the words than any line.
+    MarkedText heading = marked(query, topic.heading);
+    if (result.line < 0 || heading.marks.size() > result.detail.marks.size()) {
+        result.detail = heading;
+        result.line = -1;
+    }
     return result;
 }
 
@@ -244,6 +248,31 @@ Result SearchIndex::entryResult(const Query &query, const EntryDocument &documen
     result.title = marked(query, entry.name);
     result.detail = joined({marked(query, entry.number, true), marked(query, entry.group)});
     return result;
+}
+
+QString groupTitle(Group group, const Family &shown)
+{
+    switch (group) {
+    case Group::FamilyOnShow:
+        return QStringLiteral("הוראות הפעלה - ") + fromView(shown.heading).trimmed();
+    case Group::OtherFamilies:
+        return QStringLiteral("הוראות הפעלה - טלפונים אחרים");
+    case Group::Extensions:
+        return QStringLiteral("רשימת שלוחות");
+    case Group::Lines:
+        return QStringLiteral("רשימת קווים");
+    case Group::PhoneBook:
+        return QStringLiteral("ספר טלפונים");
+    }
+    return {};
+}
+
+QString groupKey(Group group)
+{
+    static const std::array<QString, GroupCount> keys{
+        QStringLiteral("guide"), QStringLiteral("otherFamilies"), QStringLiteral("extensions"),
+        QStringLiteral("lines"), QStringLiteral("phoneBook")};
+    return keys[int(group)];
 }
 
 const Family *familyByName(QStringView name)

@@ -104,6 +104,11 @@ private:
     QHash<EntryId, PhoneBookEntry> m_book;
 };
 
+// What a group is called where results are shown; shown is the family on show.
+QString groupTitle(Group group, const Family &shown);
+// The name of a group in data written out (JSON).
+QString groupKey(Group group);
+
 // The family a command-line name stands for (NT, DT, T7600, SIMPLE; any case), or null.
 const Family *familyByName(QStringView name);
 // The short name of a family, as the command line takes it.
