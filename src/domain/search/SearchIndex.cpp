@@ -85,6 +85,7 @@ void SearchIndex::indexGuide()
             m_topics.push_back(topic);
         }
     }
+    m_guide.sortNewForms();
 }
 
 QHash<EntryId, int> &SearchIndex::documentsOf(Group group)
@@ -109,6 +110,7 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
         putRegister(RegisterKind::Lines, entry);
     for (const PhoneBookEntry &entry : book)
         putPhoneBook(entry);
+    m_entries.sortNewForms();
 }
 
 void SearchIndex::putEntry(Group group, EntryId id, const QList<WordIndex::Field> &fields)

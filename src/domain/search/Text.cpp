@@ -1,6 +1,7 @@
 #include "domain/search/Text.h"
 
 #include <array>
+#include <vector>
 
 namespace Search {
 
@@ -33,14 +34,32 @@ bool isJoiner(QChar ch)
     }
 }
 
+bool isHebrewLetter(QChar ch)
+{
+    return ch.unicode() >= 0x05D0 && ch.unicode() <= 0x05EA;
+}
+
 // Letters, digits, and the star and hash of the feature codes.
 bool isWordChar(QChar ch)
 {
-    return ch.isLetterOrNumber() || ch == u'*' || ch == u'#';
+    if (isHebrewLetter(ch) || (ch.unicode() >= u'0' && ch.unicode() <= u'9'))
+        return true;
+    if (ch.unicode() < 0x80)
+        return (ch.unicode() | 0x20) >= u'a' && (ch.unicode() | 0x20) <= u'z' ? true
+                                                                              : ch == u'*' || ch == u'#';
+    return ch.isLetterOrNumber();
+}
+
+// Niqqud, cantillation and other combining marks.
+bool isMark(QChar ch)
+{
+    return ch.unicode() >= 0x0300 && ch.isMark();
 }
 
 QChar ordinaryForm(QChar ch)
 {
+    if (ch.unicode() < 0x80)
+        return ch.unicode() >= u'A' && ch.unicode() <= u'Z' ? QChar(ch.unicode() | 0x20) : ch;
     switch (ch.unicode()) {
     case 0x05DA: // final kaf
     case 0x05DD: // final mem
@@ -67,7 +86,7 @@ QString foldPlain(QStringView text)
 {
     QString key;
     for (const QChar ch : text) {
-        if (!ch.isMark() && !isJoiner(ch))
+        if (!isMark(ch) && !isJoiner(ch))
             key += ordinaryForm(ch);
     }
     return key;
@@ -93,8 +112,8 @@ QList<Token> tokenize(QStringView text)
         qsizetype end = i;
         while (end < n) {
             const QChar ch = text[end];
-            if (isWordChar(ch) || ch.isMark()) {
-                if (!ch.isMark())
+            if (isWordChar(ch) || isMark(ch)) {
+                if (!isMark(ch))
                     token.key += ordinaryForm(ch);
                 ++end;
                 continue;
@@ -190,16 +209,28 @@ QStringList withoutPrefixes(const QString &key)
 
 QStringList abbreviationWords(const QString &key)
 {
-    for (const Abbreviation &abbreviation : Abbreviations) {
-        QStringList words;
+    // Each abbreviation folded as the guide writes it and as its initials
+    // with gershayim, and the words it stands for.
+    struct Folded {
+        QString written;
         QString initials;
-        for (const Token &word : tokenize(abbreviation.words)) {
-            words << word.key;
-            initials += word.key.front();
+        QStringList words;
+    };
+    static const std::vector<Folded> table = [] {
+        std::vector<Folded> folded;
+        for (const Abbreviation &abbreviation : Abbreviations) {
+            Folded entry{foldPlain(abbreviation.written), {}, {}};
+            for (const Token &word : tokenize(abbreviation.words)) {
+                entry.words << word.key;
+                entry.initials += word.key.front();
+            }
+            folded.push_back(entry);
         }
-        // Written as the guide writes it, or by the initials with gershayim.
-        if (key == foldPlain(abbreviation.written) || key == initials)
-            return words;
+        return folded;
+    }();
+    for (const Folded &entry : table) {
+        if (key == entry.written || key == entry.initials)
+            return entry.words;
     }
     return {};
 }

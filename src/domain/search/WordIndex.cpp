@@ -11,25 +11,56 @@ namespace {
 // A sort of many new forms at once beats inserting them one by one.
 constexpr std::size_t InsertLimit = 64;
 
+std::uint32_t pairAt(std::u16string_view text, std::size_t i)
+{
+    return std::uint32_t(text[i]) << 16 | text[i + 1];
+}
+
+bool isNumberForm(const QString &form)
+{
+    return form.startsWith(u'+') || isNumberKey(form);
+}
+
 } // namespace
+
+std::size_t WordIndex::TextHash::operator()(Text text) const noexcept
+{
+    // FNV-1a: the forms are short, and this is cheaper than a seeded hash.
+    std::size_t hash = 14695981039346656037ULL;
+    for (const char16_t ch : text) {
+        hash ^= ch;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
 
 void WordIndex::clear()
 {
     *this = WordIndex();
 }
 
-int WordIndex::wordId(const QString &form)
+WordIndex::Text WordIndex::keep(const QString &form)
 {
-    const auto found = m_ids.constFind(form);
-    if (found != m_ids.cend())
-        return *found;
+    m_texts.push_back(form);
+    return view(m_texts.back());
+}
+
+int WordIndex::textFormId(const QString &form)
+{
+    const auto found = m_ids.find(view(form));
+    if (found != m_ids.end())
+        return found->second;
     const int id = int(m_forms.size());
-    m_ids.insert(form, id);
-    m_forms.push_back(form);
+    const Text text = keep(form);
+    m_forms.push_back(text);
+    m_ids.emplace(text, id);
     m_postings.emplace_back();
     m_unsorted.push_back(id);
-    if (!form.startsWith(u'+') && !isNumberKey(form))
-        m_textForms.push_back(id);
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        std::vector<int> &forms = m_pairs[pairAt(text, i)];
+        if (forms.empty() || forms.back() != id)
+            forms.push_back(id);
+    }
     return id;
 }
 
@@ -37,23 +68,27 @@ int WordIndex::add(const QList<Field> &fields)
 {
     const int document = int(m_live.size());
     m_live.push_back(true);
-    std::vector<Posting> postings;
+    // Each form once, in a primary field where it is in both kinds.
+    std::vector<std::pair<QString, bool>> forms;
     for (const Field &field : fields) {
         for (const FieldWord &word : fieldWords(field.text, field.numberField)) {
             for (const QString &form : word.forms) {
                 if (!form.isEmpty())
-                    postings.push_back(Posting(wordId(form)) << 1 | Posting(field.primary));
+                    forms.emplace_back(form, field.primary);
             }
         }
     }
-    // One posting per form, the primary one where a form is in both kinds of field.
-    std::sort(postings.begin(), postings.end(), std::greater<>());
-    Posting last = ~Posting(0);
-    for (const Posting p : postings) {
-        if ((p >> 1) == (last >> 1))
+    std::sort(forms.begin(), forms.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? view(a.first) < view(b.first) : a.second > b.second;
+    });
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (i > 0 && forms[i].first == forms[i - 1].first)
             continue;
-        last = p;
-        m_postings[p >> 1].push_back(Posting(document) << 1 | (p & 1));
+        const Posting posting = Posting(document) << 1 | Posting(forms[i].second);
+        if (isNumberForm(forms[i].first))
+            m_newNumbers.push_back({keep(forms[i].first), posting});
+        else
+            m_postings[textFormId(forms[i].first)].push_back(posting);
     }
     return document;
 }
@@ -70,92 +105,128 @@ void WordIndex::remove(int document)
 
 void WordIndex::compact()
 {
+    const auto dead = [this](Posting p) { return !m_live[p >> 1]; };
     for (std::vector<Posting> &list : m_postings)
-        std::erase_if(list, [this](Posting p) { return !m_live[p >> 1]; });
+        std::erase_if(list, dead);
+    std::erase_if(m_numbers, [&](const NumberPosting &n) { return dead(n.posting); });
+    std::erase_if(m_newNumbers, [&](const NumberPosting &n) { return dead(n.posting); });
     m_removed = 0;
 }
 
-void WordIndex::sortNewWords()
+void WordIndex::sortNewForms()
 {
-    if (m_unsorted.empty())
-        return;
-    const auto byText = [this](int a, int b) { return m_forms[a] < m_forms[b]; };
     if (m_unsorted.size() > InsertLimit) {
-        m_sorted.insert(m_sorted.end(), m_unsorted.begin(), m_unsorted.end());
-        std::sort(m_sorted.begin(), m_sorted.end(), byText);
-    } else {
         for (const int id : m_unsorted)
-            m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), id, byText), id);
+            m_sorted.emplace_back(m_forms[id], id);
+        std::sort(m_sorted.begin(), m_sorted.end());
+    } else {
+        for (const int id : m_unsorted) {
+            const std::pair<Text, int> entry(m_forms[id], id);
+            m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), entry), entry);
+        }
     }
     m_unsorted.clear();
+    if (m_newNumbers.size() > InsertLimit) {
+        m_numbers.insert(m_numbers.end(), m_newNumbers.begin(), m_newNumbers.end());
+        std::sort(m_numbers.begin(), m_numbers.end());
+    } else {
+        for (const NumberPosting &number : m_newNumbers)
+            m_numbers.insert(std::upper_bound(m_numbers.begin(), m_numbers.end(), number), number);
+    }
+    m_newNumbers.clear();
 }
 
-void WordIndex::matchingForms(const QueryWord &word, std::vector<std::pair<int, int>> *forms)
+void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
 {
-    forms->clear();
-    // Every form that starts with one of the typed forms, found in the sorted order.
+    reached->clear();
     for (const QString &typed : word.forms) {
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), typed,
-                                   [this](int id, const QString &text) { return m_forms[id] < text; });
-        for (; it != m_sorted.end() && m_forms[*it].startsWith(typed); ++it)
-            forms->emplace_back(*it, matchLevel(word, m_forms[*it]));
-    }
-    // Inside a word: the typed word as typed, of two letters or more.
-    const QString &typed = word.forms.front();
-    if (!word.number && typed.size() >= 2) {
-        for (const int id : m_textForms) {
-            const QString &form = m_forms[id];
-            if (form.size() > typed.size() && !form.startsWith(typed) && form.contains(typed))
-                forms->emplace_back(id, int(InsideWord));
+        const Text start = view(typed);
+        if (isNumberForm(typed)) {
+            // Numbers and codes: those that start with it.
+            auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), start,
+                                       [](const NumberPosting &n, Text text) { return n.form < text; });
+            for (; it != m_numbers.end() && it->form.starts_with(start); ++it) {
+                const QStringView form(it->form.data(), qsizetype(it->form.size()));
+                reached->push_back({&it->posting, 1, matchLevel(word, form)});
+            }
+            continue;
         }
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), start,
+                                   [](const auto &entry, Text text) { return entry.first < text; });
+        for (; it != m_sorted.end() && it->first.starts_with(start); ++it) {
+            const std::vector<Posting> &list = m_postings[it->second];
+            const QStringView form(it->first.data(), qsizetype(it->first.size()));
+            reached->push_back({list.data(), list.size(), matchLevel(word, form)});
+        }
+    }
+    // Inside a word: the word as typed, of two letters or more, looked for in
+    // the forms that hold its rarest pair of letters.
+    const QString &typed = word.forms.front();
+    if (word.number || typed.size() < 2 || isNumberForm(typed))
+        return;
+    const Text text = view(typed);
+    const std::vector<int> *fewest = nullptr;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto found = m_pairs.find(pairAt(text, i));
+        if (found == m_pairs.end())
+            return;
+        if (!fewest || found->second.size() < fewest->size())
+            fewest = &found->second;
+    }
+    for (const int id : *fewest) {
+        const Text form = m_forms[id];
+        if (form.size() > text.size() && !form.starts_with(text) && form.find(text) != Text::npos)
+            reached->push_back({m_postings[id].data(), m_postings[id].size(), int(InsideWord)});
     }
 }
 
 QList<WordIndex::Hit> WordIndex::find(const Query &query)
 {
-    sortNewWords();
+    sortNewForms();
     const std::size_t count = m_live.size();
     m_wordScore.resize(count, 0);
     m_total.resize(count, 0);
     m_matchedWords.resize(count, 0);
-    std::vector<int> best(count, 0);
+    m_best.resize(count, 0);
     std::vector<int> found;
+    std::vector<int> hits;
     for (const QList<QueryWord> &variant : query.variants) {
-        std::vector<int> hits;
         findVariant(variant, query.titlesOnly, &hits);
         for (const int document : hits) {
-            if (best[document] == 0)
+            if (m_best[document] == 0)
                 found.push_back(document);
-            best[document] = std::max(best[document], m_total[document]);
+            m_best[document] = std::max(m_best[document], m_total[document]);
             m_total[document] = 0;
             m_matchedWords[document] = 0;
         }
     }
-    QList<Hit> hits;
-    hits.reserve(qsizetype(found.size()));
-    for (const int document : found)
-        hits.append({document, best[document]});
-    return hits;
+    QList<Hit> result;
+    result.reserve(qsizetype(found.size()));
+    for (const int document : found) {
+        result.append({document, m_best[document]});
+        m_best[document] = 0;
+    }
+    return result;
 }
 
 void WordIndex::findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched)
 {
-    std::vector<std::pair<int, int>> forms;
+    std::vector<Reach> reached;
     std::vector<int> touched;
     std::vector<int> candidates;
     for (qsizetype w = 0; w < words.size(); ++w) {
-        matchingForms(words[w], &forms);
+        reach(words[w], &reached);
         touched.clear();
-        for (const auto &[id, level] : forms) {
-            for (const Posting p : m_postings[id]) {
-                const bool primary = p & 1;
+        for (const Reach &r : reached) {
+            for (const Posting *p = r.first; p != r.first + r.count; ++p) {
+                const bool primary = *p & 1;
                 if (primaryOnly && !primary)
                     continue;
-                const int document = int(p >> 1);
+                const int document = int(*p >> 1);
                 // A word must have matched every earlier word of the query.
                 if (m_matchedWords[document] != w)
                     continue;
-                const auto score = std::uint8_t(level * 2 + (primary ? 1 : 0));
+                const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
                 if (m_wordScore[document] == 0)
                     touched.push_back(document);
                 m_wordScore[document] = std::max(m_wordScore[document], score);

@@ -2,18 +2,23 @@
 
 #include "domain/search/Query.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <cstdint>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Search {
 
-// An inverted index of documents made of fields: each word form points to the
-// documents that hold it. Documents are added and removed one at a time; a
-// removed document is skipped until the lists are compacted.
+// An inverted index of documents made of fields. A word's forms with letters
+// point to the documents that hold them, and pairs of letters point to the
+// forms, for matches inside a word; numbers and codes sit in one list in the
+// order of their digits, for matches by their start. Documents are added and
+// removed one at a time; a removed document is skipped until the lists are
+// compacted.
 class WordIndex {
 public:
     struct Field {
@@ -33,30 +38,60 @@ public:
     {
         return document >= 0 && document < int(m_live.size()) && m_live[document];
     }
-    int size() const { return int(m_live.size()); }
     void clear();
 
     // The documents in which every word of one variant of the query matches,
     // each with its score: for every word, the best of its matches (whole word,
     // start of a word, inside a word; in a primary field above another).
     QList<Hit> find(const Query &query);
+    // Puts what was added since the last call in order; find() does it when
+    // needed, a bulk load does it at once.
+    void sortNewForms();
 
 private:
     using Posting = std::uint32_t; // document << 1 | primary
+    using Text = std::u16string_view;
+    struct TextHash {
+        std::size_t operator()(Text text) const noexcept;
+    };
+    struct NumberPosting {
+        Text form;
+        Posting posting;
+        bool operator<(const NumberPosting &other) const
+        {
+            return form != other.form ? form < other.form : posting < other.posting;
+        }
+    };
+    // Postings that one query word reaches, with how well it matched.
+    struct Reach {
+        const Posting *first;
+        std::size_t count;
+        int level;
+    };
 
-    int wordId(const QString &form);
-    void sortNewWords();
-    // Every indexed form that the query word matches, with its level.
-    void matchingForms(const QueryWord &word, std::vector<std::pair<int, int>> *forms);
-    void findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *best);
+    static Text view(const QString &text)
+    {
+        return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+    }
+    // Keeps a form's text where views of it stay valid.
+    Text keep(const QString &form);
+    int textFormId(const QString &form);
+    void reach(const QueryWord &word, std::vector<Reach> *reached);
+    void findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched);
     void compact();
 
-    QHash<QString, int> m_ids;
-    std::vector<QString> m_forms;
+    std::deque<QString> m_texts;
+    // Forms with letters.
+    std::unordered_map<Text, int, TextHash> m_ids;
+    std::vector<Text> m_forms;
     std::vector<std::vector<Posting>> m_postings;
-    std::vector<int> m_sorted;    // form ids in the order of their text
-    std::vector<int> m_unsorted;  // added since the last sort
-    std::vector<int> m_textForms; // forms that can match inside a word
+    std::unordered_map<std::uint32_t, std::vector<int>> m_pairs; // two letters → the forms holding them
+    std::vector<std::pair<Text, int>> m_sorted;                  // forms in the order of their text
+    std::vector<int> m_unsorted;
+    // Numbers and codes.
+    std::vector<NumberPosting> m_numbers; // in order
+    std::vector<NumberPosting> m_newNumbers;
+
     std::vector<bool> m_live;
     int m_removed = 0;
 
@@ -64,6 +99,7 @@ private:
     std::vector<std::uint8_t> m_wordScore;
     std::vector<int> m_total;
     std::vector<int> m_matchedWords;
+    std::vector<int> m_best;
 };
 
 } // namespace Search
