@@ -116,6 +116,10 @@ private slots:
         QTest::newRow("no such word") << QStringLiteral("xyzzy") << ext << QString() << false;
         QTest::newRow("every word must match") << QStringLiteral("משה לוי") << ext << moshe << false;
         QTest::newRow("longer than the word") << QStringLiteral("כהנים") << ext << moshe << false;
+        QTest::newRow("prefix taken off leaves no word")
+            << QStringLiteral("כהן") << onShow << QStringLiteral("INFO") << false;
+        QTest::newRow("prefix taken off, the start of a word")
+            << QStringLiteral("לשלומ") << ext << QStringLiteral("רינה שְׁלוֹמִי") << true;
         QTest::newRow("number is not found inside")
             << QStringLiteral("1234567") << lines << QStringLiteral("קו ראשי") << false;
         QTest::newRow("other number")

@@ -72,7 +72,9 @@ int matchLevel(const QueryWord &word, QStringView form)
         const bool exact = i < word.exactForms;
         if (form == typed)
             return exact ? WholeWord : std::max<int>(best, PrefixTakenOffWhole);
-        if (form.startsWith(typed))
+        // With a prefix taken off, what is left must be a word of its own, or
+        // the start of one when three letters or more are left.
+        if (form.startsWith(typed) && (exact || typed.size() >= 3))
             best = std::max<int>(best, exact ? WordStart : PrefixTakenOffStart);
         else if (exact && !word.number && typed.size() >= 2 && form.contains(typed))
             best = std::max<int>(best, InsideWord);

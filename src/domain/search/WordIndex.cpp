@@ -147,7 +147,8 @@ void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
                                        [](const NumberPosting &n, Text text) { return n.form < text; });
             for (; it != m_numbers.end() && it->form.starts_with(start); ++it) {
                 const QStringView form(it->form.data(), qsizetype(it->form.size()));
-                reached->push_back({&it->posting, 1, matchLevel(word, form)});
+                if (const int level = matchLevel(word, form); level != NoMatch)
+                    reached->push_back({&it->posting, 1, level});
             }
             continue;
         }
@@ -156,7 +157,8 @@ void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
         for (; it != m_sorted.end() && it->first.starts_with(start); ++it) {
             const std::vector<Posting> &list = m_postings[it->second];
             const QStringView form(it->first.data(), qsizetype(it->first.size()));
-            reached->push_back({list.data(), list.size(), matchLevel(word, form)});
+            if (const int level = matchLevel(word, form); level != NoMatch)
+                reached->push_back({list.data(), list.size(), level});
         }
     }
     // Inside a word: the word as typed, of two letters or more, looked for in
