@@ -157,10 +157,7 @@ bool Frm09UpDate::selectEntryRow(EntryId id)
 {
     for (int row = 1; row < GridData->rows(); ++row) {
         if (GridData->textMatrix(row, IdColumn) == QString::number(id)) {
-            // The model holds the rows below the heading.
-            GridData->selectRow(row - 1);
-            GridData->scrollTo(GridData->model()->index(row - 1, NumberColumn),
-                               QAbstractItemView::PositionAtCenter);
+            GridData->chooseRow(row);
             return true;
         }
     }
