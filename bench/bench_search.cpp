@@ -1,12 +1,19 @@
 // Search speed: building the index over the whole guide with 10,000 register
-// and 10,000 phone book entries, and the time from a keystroke to the results
-// with 100,000 of each.
+// and 10,000 phone book entries; the search alone with 100,000 of each; and in
+// the main window, the time from a key press in the search field to the
+// results list updated and painted, with 100,000 of each in the data file.
 
 #include "domain/guide/FamilyTrees.h"
 #include "domain/search/SearchIndex.h"
+#include "support/TestFolder.h"
+#include "support/gui/Typing.h"
+#include "widgets/FoundList.h"
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <algorithm>
@@ -103,11 +110,58 @@ QStringList keystrokes()
     return texts;
 }
 
+// Pools of names written fixed-width into SQL, so that the data file gets the
+// same kind of entries as the lists above.
+QString sqlPool(const QStringList &names, int width)
+{
+    QString pool;
+    for (const QString &name : names)
+        pool += name.leftJustified(width, u' ', true);
+    return pool;
+}
+
+void fillDataFile(const TestFolder &folder, int extensions, int lines, int book)
+{
+    const QString first = sqlPool(FirstNames, 6);
+    const QString family = sqlPool(FamilyNames, 8);
+    const QString departments = sqlPool(Departments, 14);
+    const QString nameSql = QStringLiteral("trim(substr('%1', (i %% %2) * 6 + 1, 6)) || ' ' || "
+                                           "trim(substr('%3', ((i / 7) %% %4) * 8 + 1, 8))")
+                                .arg(first)
+                                .arg(FirstNames.size())
+                                .arg(family)
+                                .arg(FamilyNames.size());
+    const auto registerSql = [&](const QString &table, int count, int offset) {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO %2 (data_number, data_name, data_group) "
+                              "SELECT 100 + ((i + %3) * 7919) %% 900000, %4, "
+                              "trim(substr('%5', (i %% %6) * 14 + 1, 14)) FROM n;")
+            .arg(count)
+            .arg(table)
+            .arg(offset)
+            .arg(nameSql, departments)
+            .arg(Departments.size());
+    };
+    QString sql = registerSql(QStringLiteral("stations"), extensions, 0)
+                  + registerSql(QStringLiteral("lines"), lines, extensions);
+    sql += QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO my_phone (name, phone1, phone2, address, email, remark) "
+                          "SELECT %2, '0' || (2 + i %% 8) || '-' || (1000000 + (i * 7919) %% 8999999), "
+                          "CASE WHEN i %% 4 = 0 THEN '05' || (10000000 + i) ELSE '' END, "
+                          "'רחוב הרצל ' || (i %% 120), 'user' || i || '@example.co.il', "
+                          "CASE WHEN i %% 5 = 0 THEN 'ספק' ELSE '' END FROM n;")
+               .arg(book)
+               .arg(QString(nameSql)
+                        .replace(QStringLiteral("(i "), QStringLiteral("(i * 13 + 5 "))
+                        .replace(QStringLiteral("((i / 7)"), QStringLiteral("(((i * 13 + 5) / 7)")));
+    folder.sql(sql.replace(QLatin1String("%%"), QLatin1String("%")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const Family &shown = families().front();
 
     {
@@ -143,6 +197,34 @@ int main(int argc, char **argv)
     }
     if (found == 0)
         qFatal("the searches found nothing");
+    report("search_query_100k_ms", median(times), "ms");
+    report("search_query_100k_cpu_ms", median(cpuTimes), "ms");
+
+    // The main window on a data file with 100,000 register and 100,000 phone
+    // book entries: a key press in the field to the list shown and painted.
+    TestFolder folder;
+    fillDataFile(folder, 90000, 10000, 100000);
+    frm01Main window(MainWindowOptions{folder.path(), {}});
+    window.show();
+    while (!window.guide() || !window.guide()->isVisible())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The first search reads the entries; that is not a keystroke's time.
+    const double load = milliseconds([&] { typeText(window.txtFind, QStringLiteral("א")); });
+    report("search_first_keystroke_100k_ms", load, "ms");
+    times.clear();
+    cpuTimes.clear();
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &text : keystrokes()) {
+            window.txtFind->setText(text.chopped(1));
+            times.push_back(milliseconds([&] {
+                typeText(window.txtFind, text.right(1));
+                window.lstFound->repaint();
+            }));
+            cpuTimes.push_back(lastCpuMs);
+        }
+    }
+    if (window.lstFound->count() == 0)
+        qFatal("the window's searches found nothing");
     report("search_keystroke_100k_ms", median(times), "ms");
     report("search_keystroke_100k_cpu_ms", median(cpuTimes), "ms");
     std::sort(times.begin(), times.end());

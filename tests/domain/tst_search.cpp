@@ -132,6 +132,10 @@ private slots:
             << QStringLiteral("ד") << book << QStringLiteral("דוד לוי") << true;
         QTest::newRow("only marks") << QStringLiteral("\"-.") << book << QString() << false;
         QTest::newRow("empty") << QString() << ext << QString() << false;
+        QTest::newRow("many abbreviations")
+            << QString(QStringLiteral("ח.מקוצר ")).repeated(40) << onShow << speedDial << true;
+        QTest::newRow("a pasted page: its first words")
+            << QStringLiteral("משה ").repeated(20000) << ext << moshe << true;
     }
     void queries()
     {

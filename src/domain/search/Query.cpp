@@ -6,6 +6,9 @@ namespace Search {
 
 namespace {
 
+constexpr qsizetype MaxWords = 12;
+constexpr int MaxAbbreviations = 3;
+
 QueryWord numberWord(QStringView text)
 {
     QueryWord word;
@@ -34,7 +37,12 @@ Query parseQuery(QStringView text)
     // variants are every choice of one of these per word.
     query.variants.append(QList<QueryWord>());
     qsizetype letters = 0;
-    for (const Token &token : tokenize(text)) {
+    QList<Token> tokens = tokenize(text);
+    // A pasted page is not a query: its first words are.
+    if (tokens.size() > MaxWords)
+        tokens.resize(MaxWords);
+    int abbreviations = 0;
+    for (const Token &token : std::as_const(tokens)) {
         letters += token.key.size();
         QList<QList<QueryWord>> choices;
         if (isNumberKey(token.key)) {
@@ -43,8 +51,12 @@ Query parseQuery(QStringView text)
             QueryWord word;
             word.forms << token.key << withoutPrefixes(token.key);
             choices.append(QList<QueryWord>{word});
-            const QStringList expansion = token.joined ? abbreviationWords(token.key) : QStringList();
+            // Each abbreviation doubles the variants: only the first few are read out.
+            const QStringList expansion = token.joined && abbreviations < MaxAbbreviations
+                                              ? abbreviationWords(token.key)
+                                              : QStringList();
             if (!expansion.isEmpty()) {
+                ++abbreviations;
                 QList<QueryWord> parts;
                 for (const QString &part : expansion)
                     parts.append({{part}, 1, false});
@@ -108,8 +120,13 @@ QList<FieldWord> fieldWords(QStringView text, bool numberField)
 
 QList<Span> matchedSpans(const Query &query, QStringView text, bool numberField)
 {
+    return matchedSpans(query, fieldWords(text, numberField));
+}
+
+QList<Span> matchedSpans(const Query &query, const QList<FieldWord> &words)
+{
     QList<Span> spans;
-    for (const FieldWord &word : fieldWords(text, numberField)) {
+    for (const FieldWord &word : words) {
         bool matched = false;
         for (const QList<QueryWord> &variant : query.variants) {
             for (const QueryWord &typed : variant) {

@@ -54,5 +54,7 @@ struct Span {
     bool operator==(const Span &) const = default;
 };
 QList<Span> matchedSpans(const Query &query, QStringView text, bool numberField = false);
+// The same for a field whose words were taken out before.
+QList<Span> matchedSpans(const Query &query, const QList<FieldWord> &words);
 
 } // namespace Search

@@ -73,11 +73,15 @@ void SearchIndex::indexGuide()
             const Navigator::TopicView view = Navigator::showTopic(text, family.value, QString(), *m_codes);
             if (view.action() == TopicAction::Nothing)
                 continue;
-            GuideTopic topic{&family, text, view.heading.trimmed(), {}};
+            GuideTopic topic{&family, text, view.heading.trimmed(), {}, {}, {}, {}};
             for (const RenderedLine &line : view.rendered.lines) {
                 if (!line.text.trimmed().isEmpty())
                     topic.lines << oneRow(line.text);
             }
+            topic.titleWords = fieldWords(topic.text, false);
+            topic.headingWords = fieldWords(topic.heading, false);
+            for (const QString &line : std::as_const(topic.lines))
+                topic.lineWords.append(fieldWords(line, false));
             QList<WordIndex::Field> fields{{text + u' ' + topic.heading, true, false}};
             for (const QString &line : std::as_const(topic.lines))
                 fields.append({line, false, false});
@@ -100,10 +104,12 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
     m_documents.clear();
     for (QHash<EntryId, int> &ids : m_byId)
         ids.clear();
-    m_extensions.clear();
-    m_lines.clear();
-    m_book.clear();
     m_hasEntries = true;
+    m_documents.reserve(std::size_t(extensions.size() + lines.size() + book.size()));
+    for (const auto &[group, count] :
+         {std::pair(Group::Extensions, extensions.size()), std::pair(Group::Lines, lines.size()),
+          std::pair(Group::PhoneBook, book.size())})
+        documentsOf(group).reserve(count);
     for (const RegisterEntry &entry : extensions)
         putRegister(RegisterKind::Extensions, entry);
     for (const RegisterEntry &entry : lines)
@@ -113,12 +119,12 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
     m_entries.sortNewForms();
 }
 
-void SearchIndex::putEntry(Group group, EntryId id, const QList<WordIndex::Field> &fields)
+void SearchIndex::putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields)
 {
-    removeEntry(group, id);
-    const int document = m_entries.add(fields);
-    m_documents.push_back({group, id});
-    documentsOf(group).insert(id, document);
+    removeEntry(document.group, document.id);
+    const int number = m_entries.add(fields);
+    m_documents.push_back(document);
+    documentsOf(document.group).insert(document.id, number);
 }
 
 void SearchIndex::removeEntry(Group group, EntryId id)
@@ -128,37 +134,34 @@ void SearchIndex::removeEntry(Group group, EntryId id)
     if (found == documents.cend())
         return;
     m_entries.remove(*found);
+    m_documents[std::size_t(*found)] = {group, NoEntry, {}, {}};
     documents.erase(found);
 }
 
 void SearchIndex::putRegister(RegisterKind kind, const RegisterEntry &entry)
 {
     const Group group = kind == RegisterKind::Lines ? Group::Lines : Group::Extensions;
-    (kind == RegisterKind::Lines ? m_lines : m_extensions).insert(entry.id, entry);
-    putEntry(group, entry.id,
+    putEntry({group, entry.id, entry, {}},
              {{entry.number, true, true}, {entry.name, true, false}, {entry.group, false, false}});
 }
 
 void SearchIndex::removeRegister(RegisterKind kind, EntryId id)
 {
-    (kind == RegisterKind::Lines ? m_lines : m_extensions).remove(id);
     removeEntry(kind == RegisterKind::Lines ? Group::Lines : Group::Extensions, id);
 }
 
 void SearchIndex::putPhoneBook(const PhoneBookEntry &entry)
 {
-    m_book.insert(entry.id, entry);
     QList<WordIndex::Field> fields;
     for (int f = 0; f < PhoneBookEntry::FieldCount; ++f) {
         const bool phone = f == PhoneBookEntry::Phone1 || f == PhoneBookEntry::Phone2;
         fields.append({entry.fields[f], f == PhoneBookEntry::Name || phone, phone});
     }
-    putEntry(Group::PhoneBook, entry.id, fields);
+    putEntry({Group::PhoneBook, entry.id, {}, entry}, fields);
 }
 
 void SearchIndex::removePhoneBook(EntryId id)
 {
-    m_book.remove(id);
     removeEntry(Group::PhoneBook, id);
 }
 
@@ -208,19 +211,19 @@ Result SearchIndex::guideResult(const Query &query, const GuideTopic &topic) con
     Result result;
     result.family = topic.family;
     result.topic = topic.text;
-    result.title = marked(query, topic.text);
+    result.title = {topic.text, matchedSpans(query, topic.titleWords)};
     // The line with the most matched words; the heading when no line matched.
     if (!query.titlesOnly) {
         for (qsizetype i = 0; i < topic.lines.size(); ++i) {
-            MarkedText line = marked(query, topic.lines[i]);
-            if (line.marks.size() > result.detail.marks.size()) {
-                result.detail = line;
+            QList<Span> marks = matchedSpans(query, topic.lineWords[i]);
+            if (marks.size() > result.detail.marks.size()) {
+                result.detail = {topic.lines[i], marks};
                 result.line = int(i);
             }
         }
     }
     // The heading where it holds more of the words than any line.
-    MarkedText heading = marked(query, topic.heading);
+    const MarkedText heading{topic.heading, matchedSpans(query, topic.headingWords)};
     if (result.line < 0 || heading.marks.size() > result.detail.marks.size()) {
         result.detail = heading;
         result.line = -1;
@@ -233,7 +236,7 @@ Result SearchIndex::entryResult(const Query &query, const EntryDocument &documen
     Result result;
     result.id = document.id;
     if (document.group == Group::PhoneBook) {
-        const PhoneBookEntry entry = m_book.value(document.id);
+        const PhoneBookEntry &entry = document.bookEntry;
         result.title = marked(query, entry.name());
         QList<MarkedText> details{marked(query, entry.fields[PhoneBookEntry::Phone1], true),
                                   marked(query, entry.fields[PhoneBookEntry::Phone2], true)};
@@ -246,7 +249,7 @@ Result SearchIndex::entryResult(const Query &query, const EntryDocument &documen
         result.detail = joined(details);
         return result;
     }
-    const RegisterEntry entry = (document.group == Group::Lines ? m_lines : m_extensions).value(document.id);
+    const RegisterEntry &entry = document.registerEntry;
     result.title = marked(query, entry.name);
     result.detail = joined({marked(query, entry.number, true), marked(query, entry.group)});
     return result;

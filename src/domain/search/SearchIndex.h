@@ -77,15 +77,21 @@ private:
         QString text;
         QString heading; // the section and title, without the family's
         QStringList lines;
+        // The words of the title, the heading and each line, for marking them.
+        QList<FieldWord> titleWords;
+        QList<FieldWord> headingWords;
+        QList<QList<FieldWord>> lineWords;
     };
-    // What an entry document stands for.
+    // What an entry document stands for, and the entry as indexed.
     struct EntryDocument {
         Group group;
         EntryId id;
+        RegisterEntry registerEntry;
+        PhoneBookEntry bookEntry;
     };
 
     void indexGuide();
-    void putEntry(Group group, EntryId id, const QList<WordIndex::Field> &fields);
+    void putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields);
     void removeEntry(Group group, EntryId id);
     QHash<EntryId, int> &documentsOf(Group group);
     Result guideResult(const Query &query, const GuideTopic &topic) const;
@@ -99,9 +105,6 @@ private:
     WordIndex m_entries;
     std::vector<EntryDocument> m_documents; // by document number of m_entries
     std::array<QHash<EntryId, int>, GroupCount> m_byId;
-    QHash<EntryId, RegisterEntry> m_extensions;
-    QHash<EntryId, RegisterEntry> m_lines;
-    QHash<EntryId, PhoneBookEntry> m_book;
 };
 
 // What a group is called where results are shown; shown is the family on show.

@@ -1,5 +1,7 @@
 #include "domain/search/Text.h"
 
+#include <QVarLengthArray>
+
 #include <array>
 #include <vector>
 
@@ -100,6 +102,7 @@ constexpr QStringView CountryCode = u"972";
 QList<Token> tokenize(QStringView text)
 {
     QList<Token> tokens;
+    QVarLengthArray<QChar, 64> key; // built here, made a string once
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -110,11 +113,12 @@ QList<Token> tokenize(QStringView text)
         Token token;
         token.start = i;
         qsizetype end = i;
+        key.clear();
         while (end < n) {
             const QChar ch = text[end];
             if (isWordChar(ch) || isMark(ch)) {
                 if (!isMark(ch))
-                    token.key += ordinaryForm(ch);
+                    key.append(ordinaryForm(ch));
                 ++end;
                 continue;
             }
@@ -130,6 +134,7 @@ QList<Token> tokenize(QStringView text)
             break;
         }
         token.length = end - i;
+        token.key = QString(key.constData(), key.size());
         tokens.append(token);
         i = end;
     }
