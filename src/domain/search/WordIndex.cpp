@@ -16,9 +16,14 @@ std::uint32_t pairAt(std::u16string_view text, std::size_t i)
     return std::uint32_t(text[i]) << 16 | text[i + 1];
 }
 
-bool isNumberForm(const QString &form)
+bool isNumberForm(QStringView form)
 {
     return form.startsWith(u'+') || isNumberKey(form);
+}
+
+bool isNumberForm(std::u16string_view form)
+{
+    return isNumberForm(QStringView(form.data(), qsizetype(form.size())));
 }
 
 } // namespace
@@ -32,6 +37,23 @@ std::size_t WordIndex::TextHash::operator()(Text text) const noexcept
         hash *= 1099511628211ULL;
     }
     return hash;
+}
+
+WordIndex::OrderedForm WordIndex::orderedForm(Text form, std::uint32_t value)
+{
+    // Characters are never zero, so a shorter form sorts before its longer ones.
+    std::uint64_t head = 0;
+    if (isNumberForm(form)) {
+        // Numbers and codes have only 13 characters: sixteen of them fit, a
+        // whole number as people write one, each in four bits in their order.
+        constexpr std::u16string_view order = u"#*+0123456789";
+        for (std::size_t i = 0; i < 16; ++i)
+            head = head << 4 | (i < form.size() ? order.find(form[i]) + 1 : 0);
+    } else {
+        for (std::size_t i = 0; i < 4; ++i)
+            head = head << 16 | (i < form.size() ? form[i] : 0);
+    }
+    return {head, form, value};
 }
 
 void WordIndex::clear()
@@ -86,7 +108,7 @@ int WordIndex::add(const QList<Field> &fields)
             continue;
         const Posting posting = Posting(document) << 1 | Posting(forms[i].second);
         if (isNumberForm(forms[i].first))
-            m_newNumbers.push_back({keep(forms[i].first), posting});
+            m_newNumbers.push_back(orderedForm(keep(forms[i].first), posting));
         else
             m_postings[textFormId(forms[i].first)].push_back(posting);
     }
@@ -108,8 +130,8 @@ void WordIndex::compact()
     const auto dead = [this](Posting p) { return !m_live[p >> 1]; };
     for (std::vector<Posting> &list : m_postings)
         std::erase_if(list, dead);
-    std::erase_if(m_numbers, [&](const NumberPosting &n) { return dead(n.posting); });
-    std::erase_if(m_newNumbers, [&](const NumberPosting &n) { return dead(n.posting); });
+    std::erase_if(m_numbers, [&](const OrderedForm &n) { return dead(n.value); });
+    std::erase_if(m_newNumbers, [&](const OrderedForm &n) { return dead(n.value); });
     m_removed = 0;
 }
 
@@ -117,11 +139,11 @@ void WordIndex::sortNewForms()
 {
     if (m_unsorted.size() > InsertLimit) {
         for (const int id : m_unsorted)
-            m_sorted.emplace_back(m_forms[id], id);
+            m_sorted.push_back(orderedForm(m_forms[id], std::uint32_t(id)));
         std::sort(m_sorted.begin(), m_sorted.end());
     } else {
         for (const int id : m_unsorted) {
-            const std::pair<Text, int> entry(m_forms[id], id);
+            const OrderedForm entry = orderedForm(m_forms[id], std::uint32_t(id));
             m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), entry), entry);
         }
     }
@@ -130,7 +152,7 @@ void WordIndex::sortNewForms()
         m_numbers.insert(m_numbers.end(), m_newNumbers.begin(), m_newNumbers.end());
         std::sort(m_numbers.begin(), m_numbers.end());
     } else {
-        for (const NumberPosting &number : m_newNumbers)
+        for (const OrderedForm &number : m_newNumbers)
             m_numbers.insert(std::upper_bound(m_numbers.begin(), m_numbers.end(), number), number);
     }
     m_newNumbers.clear();
@@ -143,20 +165,18 @@ void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
         const Text start = view(typed);
         if (isNumberForm(typed)) {
             // Numbers and codes: those that start with it.
-            auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), start,
-                                       [](const NumberPosting &n, Text text) { return n.form < text; });
+            auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), orderedForm(start, 0));
             for (; it != m_numbers.end() && it->form.starts_with(start); ++it) {
                 const QStringView form(it->form.data(), qsizetype(it->form.size()));
                 if (const int level = matchLevel(word, form); level != NoMatch)
-                    reached->push_back({&it->posting, 1, level});
+                    reached->push_back({&it->value, 1, level});
             }
             continue;
         }
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), start,
-                                   [](const auto &entry, Text text) { return entry.first < text; });
-        for (; it != m_sorted.end() && it->first.starts_with(start); ++it) {
-            const std::vector<Posting> &list = m_postings[it->second];
-            const QStringView form(it->first.data(), qsizetype(it->first.size()));
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), orderedForm(start, 0));
+        for (; it != m_sorted.end() && it->form.starts_with(start); ++it) {
+            const std::vector<Posting> &list = m_postings[it->value];
+            const QStringView form(it->form.data(), qsizetype(it->form.size()));
             if (const int level = matchLevel(word, form); level != NoMatch)
                 reached->push_back({list.data(), list.size(), level});
         }

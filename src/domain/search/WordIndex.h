@@ -54,14 +54,20 @@ private:
     struct TextHash {
         std::size_t operator()(Text text) const noexcept;
     };
-    struct NumberPosting {
+    // A form in a list kept in the order of the forms' text, with a number: a
+    // posting for numbers and codes, a form's id for the others.
+    struct OrderedForm {
+        std::uint64_t head; // the first four characters, so that most comparisons stop here
         Text form;
-        Posting posting;
-        bool operator<(const NumberPosting &other) const
+        std::uint32_t value;
+        bool operator<(const OrderedForm &other) const
         {
-            return form != other.form ? form < other.form : posting < other.posting;
+            if (head != other.head)
+                return head < other.head;
+            return form != other.form ? form < other.form : value < other.value;
         }
     };
+    static OrderedForm orderedForm(Text form, std::uint32_t value);
     // Postings that one query word reaches, with how well it matched.
     struct Reach {
         const Posting *first;
@@ -86,11 +92,11 @@ private:
     std::vector<Text> m_forms;
     std::vector<std::vector<Posting>> m_postings;
     std::unordered_map<std::uint32_t, std::vector<int>> m_pairs; // two letters → the forms holding them
-    std::vector<std::pair<Text, int>> m_sorted;                  // forms in the order of their text
+    std::vector<OrderedForm> m_sorted;                           // forms in the order of their text
     std::vector<int> m_unsorted;
     // Numbers and codes.
-    std::vector<NumberPosting> m_numbers; // in order
-    std::vector<NumberPosting> m_newNumbers;
+    std::vector<OrderedForm> m_numbers; // in order
+    std::vector<OrderedForm> m_newNumbers;
 
     std::vector<bool> m_live;
     int m_removed = 0;
