@@ -5,6 +5,7 @@
 
 #include "app/cli/Common.h"
 #include "app/cli/Guide.h"
+#include "app/cli/Search.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,7 @@ struct Verb {
 
 const Verb Verbs[] = {
     {"guide", "guide --json [--default-codes | --db PATH]", Cli::guide},
+    {"search", "search [--family NT|DT|T7600|SIMPLE] [--json] [--db PATH] TEXT", Cli::search},
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.

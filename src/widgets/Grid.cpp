@@ -193,6 +193,17 @@ void Grid::setTopRow(int row)
     verticalScrollBar()->setValue(qMax(row, 1) - 1);
 }
 
+void Grid::chooseRow(int row)
+{
+    if (row < 1 || row >= rows())
+        return;
+    // By the selection model: a right-to-left view's selectRow() finds no
+    // column at its edge and chooses nothing.
+    const QModelIndex index = model()->index(row - 1, m_col);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
 int Grid::topRow() const
 {
     return verticalScrollBar()->value() + 1;

@@ -63,6 +63,8 @@ public:
     static int compareCells(const QString &a, const QString &b) { return compareGridCells(a, b); }
 
     void setTopRow(int row);
+    // Chooses a row below the heading, as a click on it does, and scrolls it into view.
+    void chooseRow(int row);
     int topRow() const;
 
     // A hidden grid collects changes silently and is drawn once when shown again.

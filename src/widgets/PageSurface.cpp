@@ -15,6 +15,9 @@ constexpr int RightMarginTwips = 45;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// Behind a marked word, as a highlighter marks it on paper.
+const QColor MarkYellow(255, 236, 110);
+
 // One printed line laid out as its own right-to-left paragraph, also one that
 // starts with a Latin word, ending at the right edge: the line's box is the
 // surface's width, and the alignment puts the text at its right end.
@@ -53,8 +56,32 @@ int PageSurface::linePitch()
 void PageSurface::clear()
 {
     m_lines.clear();
+    m_marks.clear();
     m_nextRow = 0;
     update();
+}
+
+void PageSurface::setMarks(const QList<QList<Stretch>> &marks)
+{
+    m_marks = marks;
+    update();
+}
+
+void PageSurface::paintMarks(QPainter &painter, const QString &part, qsizetype offset,
+                             const QList<Stretch> &marks, int top) const
+{
+    // Laid out as the line itself is, so that the highlight sits under its words.
+    QTextLayout layout(part, font(), this);
+    const QTextLine line = layOutLine(layout, width() - tw(RightMarginTwips));
+    for (const auto &[start, length] : marks) {
+        const qsizetype from = qMax<qsizetype>(start - offset, 0);
+        const qsizetype to = qMin<qsizetype>(start + length - offset, part.size());
+        if (from >= to)
+            continue;
+        const qreal a = line.cursorToX(int(from));
+        const qreal b = line.cursorToX(int(to));
+        painter.fillRect(QRectF(qMin(a, b), top, qAbs(b - a), line.height()), MarkYellow);
+    }
 }
 
 void PageSurface::setDrawingColour(const QColor &colour)
@@ -101,15 +128,21 @@ int PageSurface::textLeft(int row) const
 void PageSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    for (const PrintedLine &line : m_lines) {
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const PrintedLine &line = m_lines[i];
         painter.setPen(line.colour);
         int row = line.row;
+        qsizetype offset = 0;
         for (const QString &part : line.text.split(LineBreak)) {
             const int top = row++ * linePitch();
             if (top >= height())
                 return;
+            const qsizetype partOffset = offset;
+            offset += part.size() + LineBreak.size();
             if (part.isEmpty())
                 continue;
+            if (i < m_marks.size() && !m_marks[i].isEmpty())
+                paintMarks(painter, part, partOffset, m_marks[i], top);
             for (const QGlyphRun &glyphs : laidOut(part).glyphs)
                 painter.drawGlyphRun(QPointF(0, top), glyphs);
         }

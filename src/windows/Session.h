@@ -2,6 +2,7 @@
 
 #include "domain/Entries.h"
 #include "domain/FeatureCodes.h"
+#include "domain/search/SearchIndex.h"
 #include "storage/Stores.h"
 
 #include <QString>
@@ -13,6 +14,10 @@
 struct Session {
     // Where the program's files lie: the data file, settings.ini and help.pdf.
     QString programFolder;
+    // What the search field finds: the guide with the codes, and the entries,
+    // read at the first search and told of every write through the store
+    // after that. Declared before the store, which refers to it.
+    Search::SearchIndex searchIndex;
     // The open data; unset when it could not be opened at start-up.
     std::unique_ptr<DataStore> store;
     // The codes the guide pages print, loaded at start-up and written by the editor.

@@ -107,6 +107,51 @@ private slots:
         QVERIFY(!cli.err.isEmpty());
     }
 
+    // The search verb against a data file with entries: what it prints and its exit status.
+    void search_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("extension by name") << QStringList{"משה"} << 0 << "משה כהן | 101";
+        QTest::newRow("phone book by number")
+            << QStringList{"+972 3 123 4567"} << 0 << "דוד לוי | 03-1234567";
+        QTest::newRow("guide topic by code") << QStringList{"*444"} << 0 << "הודעת העדרות | חייג *444";
+        QTest::newRow("another family on show")
+            << QStringList{"--family", "simple", "חנית"} << 0 << "טלפון פשוט (";
+        QTest::newRow("json") << QStringList{"--json", "משה"} << 0 << "\"group\":\"extensions\"";
+        QTest::newRow("nothing found") << QStringList{"xyzzy"} << 1 << "";
+        QTest::newRow("no text") << QStringList{} << 2 << "";
+        QTest::newRow("two texts") << QStringList{"a", "b"} << 2 << "";
+        QTest::newRow("unknown family") << QStringList{"--family", "X", "a"} << 2 << "";
+        QTest::newRow("unknown option") << QStringList{"--fast", "a"} << 2 << "";
+    }
+    void search()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+        TestFolder folder;
+        QStringList codes;
+        for (const QString &code : defaultFeatureCodes())
+            codes << code;
+        codes[3] = QStringLiteral("*444");
+        folder.setCodeRows(codes);
+        {
+            const std::unique_ptr<DataFile> store = folder.openStore();
+            store->registers().add(RegisterKind::Extensions, {NoEntry, "101", "משה כהן", "הנהלה"});
+            PhoneBookEntry entry;
+            entry.fields = {"דוד לוי", "03-1234567", "", "", "", ""};
+            store->phoneBook().add(entry);
+        }
+        const Run cli =
+            run(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"search", "--db", folder.dataFile()} + args);
+        QCOMPARE(cli.exitCode, exitCode);
+        QVERIFY2(QString::fromUtf8(cli.out).contains(printed), cli.out.constData());
+        QCOMPARE(cli.out.isEmpty(), exitCode == 2 || printed.isEmpty());
+        QCOMPARE(cli.err.isEmpty(), exitCode == 0);
+    }
+
     // Without a source the program's own data file, beside the command, is read.
     void ownDataFileByDefault()
     {

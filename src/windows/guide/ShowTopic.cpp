@@ -1,7 +1,9 @@
+#include "domain/guide/Literal.h"
 #include "domain/guide/Navigator.h"
 #include "domain/guide/Page.h"
 #include "domain/guide/PhoneModels.h"
 #include "domain/guide/Topics.h"
+#include "domain/search/Query.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
@@ -9,6 +11,7 @@
 
 #include <QLabel>
 #include <QSvgWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -98,4 +101,32 @@ void frm02TDA::drawPage(const Navigator::TopicView &view)
         picText->setDrawingColour(inkColour(rendered.endColour));
     if (!lblLink->isHidden())
         keepLinkBesideItsLine();
+}
+
+void frm02TDA::showFound(const Family &family, const QString &topic, const Search::Query &query)
+{
+    if (&family != m_family)
+        selectFamily(family);
+    else
+        setHeading(fromView(family.heading));
+    const QList<Navigator::Tree::Node> &nodes = m_tree.nodes();
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].text != topic)
+            continue;
+        QTreeWidgetItem *item = m_items[i];
+        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        TVW1->setCurrentItem(item);
+        TVW1->scrollToItem(item);
+        break;
+    }
+    ShowTopic(topic);
+    QList<QList<PageSurface::Stretch>> marks;
+    for (const PageSurface::PrintedLine &line : picText->printedLines()) {
+        QList<PageSurface::Stretch> stretches;
+        for (const Search::Span &span : Search::matchedSpans(query, line.text))
+            stretches.append({span.start, span.length});
+        marks.append(stretches);
+    }
+    picText->setMarks(marks);
 }

@@ -272,6 +272,7 @@ void frm02TDA::selectFamily(const Family &family)
 {
     // The value first: what is called next already reads it.
     m_session.CurrentFamily = family.value;
+    m_family = &family;
     // The simple telephone has no key table; the grid keeps the last one.
     if (family.systemPhone) {
         if (family.series == PhoneSeries::NT)

@@ -24,6 +24,9 @@ struct NodeGroup;
 struct Page;
 struct PhoneModel;
 struct Session;
+namespace Search {
+struct Query;
+}
 
 // The guide window: the family buttons at the right, the topic tree beside
 // them, and the page area at the left, where one of seven panels lying on the
@@ -56,6 +59,13 @@ public:
     void fillLetterTable();
     void fillProgButtons();
     void fillPersonalProgramming();
+
+    // The family whose guide is on show.
+    const Family &shownFamily() const { return *m_family; }
+    // Shows a topic a search found: the family's guide, the topic's node
+    // opened into view and selected, and its page with the query's words
+    // marked until the next topic.
+    void showFound(const Family &family, const QString &topic, const Search::Query &query);
 
     // Writes the heading over the page area until a family or a topic writes its own.
     void setHeading(const QString &text);
@@ -136,6 +146,7 @@ private:
     QWidget *panelNamed(const QString &name) const;
 
     Session &m_session;
+    const Family *m_family = nullptr;
     QSvgRenderer *m_background = nullptr;
     std::array<QWidget *, 7> m_panels{};
     QWidget *m_front = nullptr;

@@ -1,7 +1,12 @@
 #include "windows/main/frm01Main.h"
 
 #include "domain/Logging.h"
+#include "domain/guide/FamilyTrees.h"
+#include "domain/guide/Literal.h"
 #include "storage/DataFile.h"
+#include "storage/IndexedStore.h"
+#include "widgets/FoundList.h"
+#include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
@@ -16,11 +21,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QSvgWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,6 +46,11 @@ constexpr qreal TitlePointSize = 20.25;
 
 const QColor AreaGrey(192, 192, 192);
 const QColor LineBlue(0, 0, 255);
+
+// The search field sits between the title and the buttons.
+constexpr QRect FindPlace(5700, 150, 2580, 435); // in twips
+// The list shows the best of each group; counts say how many more.
+constexpr int BestPerGroup = 50;
 
 // Before this day the company label shows in the bottom bar.
 const QDate ZerakonUntil(2008, 7, 7);
@@ -83,6 +98,7 @@ frm01Main::frm01Main(MainWindowOptions options)
     layout->addWidget(Picture1);
     layout->addWidget(mdiArea, 1);
     layout->addWidget(Picture3);
+    buildSearch();
 
     runStartup(options.today.isValid() ? options.today : QDate::currentDate());
 }
@@ -135,6 +151,179 @@ void frm01Main::buildTopBar()
     Timer1->setInterval(300);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frm01Main::Timer1_Timer);
+}
+
+void frm01Main::buildSearch()
+{
+    txtFind = Look::entryBox(Picture1, "txtFind", 0,
+                             twRect(FindPlace.x(), FindPlace.y(), FindPlace.width(), FindPlace.height()));
+    txtFind->setFont(Look::arial(11));
+    txtFind->setPlaceholderText(QStringLiteral("חיפוש (Ctrl+F)"));
+    txtFind->setToolTip(QStringLiteral("חיפוש בהוראות ההפעלה, ברשימת השלוחות והקווים ובספר הטלפונים"));
+    txtFind->setClearButtonEnabled(true);
+    txtFind->installEventFilter(this);
+    connect(txtFind, &QLineEdit::textEdited, this, &frm01Main::runSearch);
+
+    // Over the client area, under the field; hidden until there is something to show.
+    lstFound = new FoundList(centralWidget());
+    lstFound->setObjectName(QStringLiteral("lstFound"));
+    lstFound->hide();
+    connect(lstFound, &FoundList::chosen, this, &frm01Main::openFound);
+
+    // From any window: Ctrl+F, and "/" where no text field takes it as a letter.
+    auto *find = new QShortcut(QKeySequence::Find, this, this, &frm01Main::focusSearch);
+    find->setContext(Qt::WindowShortcut);
+    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), this, this, &frm01Main::focusSearch);
+    slash->setContext(Qt::WindowShortcut);
+}
+
+void frm01Main::focusSearch()
+{
+    txtFind->setFocus(Qt::ShortcutFocusReason);
+    txtFind->selectAll();
+    if (!txtFind->text().trimmed().isEmpty())
+        runSearch();
+}
+
+void frm01Main::runSearch()
+{
+    const QString text = txtFind->text();
+    if (text.trimmed().isEmpty()) {
+        lstFound->hide();
+        return;
+    }
+    Search::SearchIndex &index = m_session.searchIndex;
+    // The codes as they are now: the code editor may have saved new ones.
+    index.setCodes(m_session.FeatureCodes);
+    if (!index.hasEntries() && m_session.store) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QString error;
+        if (!loadSearchEntries(*m_session.store, &index, &error))
+            qCWarning(lcWindows).noquote() << "the search cannot read the entries:" << error;
+        QGuiApplication::restoreOverrideCursor();
+    }
+    const Family &shown = guide() ? guide()->shownFamily() : families().front();
+    m_results = index.search(text, shown, BestPerGroup);
+
+    QList<FoundList::Row> rows;
+    m_foundRows.clear();
+    for (const Search::ResultGroup &group : m_results.groups) {
+        if (group.total == 0)
+            continue;
+        rows.append({FoundList::Row::Heading,
+                     Search::groupTitle(group.group, shown) + QStringLiteral(" (%1)").arg(group.total),
+                     {},
+                     {},
+                     {}});
+        for (const Search::Result &result : group.results) {
+            FoundList::Row row{FoundList::Row::Item, result.title.text, {}, result.detail.text, {}};
+            // Topics of another family say which.
+            const QString prefix = group.group == Search::Group::OtherFamilies
+                                       ? Search::familyName(*result.family) + QStringLiteral(" - ")
+                                       : QString();
+            row.title.prepend(prefix);
+            for (const Search::Span &span : result.title.marks)
+                row.titleMarks.append({span.start + prefix.size(), span.length});
+            for (const Search::Span &span : result.detail.marks)
+                row.detailMarks.append({span.start, span.length});
+            m_foundRows.insert(int(rows.size()), result);
+            rows.append(row);
+        }
+        if (group.total > group.results.size())
+            rows.append({FoundList::Row::Note,
+                         QStringLiteral("ועוד %1").arg(group.total - group.results.size()),
+                         {},
+                         {},
+                         {}});
+    }
+    if (rows.isEmpty())
+        rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
+    lstFound->setRows(rows);
+    placeFoundList();
+}
+
+void frm01Main::placeFoundList()
+{
+    // Under the field, its right edge a little past the field's, reaching left.
+    const QRect field(txtFind->mapTo(centralWidget(), QPoint(0, 0)), txtFind->size());
+    const int right = qMin(field.right() + tw(1200), centralWidget()->width() - 8);
+    const int top = Picture1->height();
+    const int height = lstFound->heightFor(mdiArea->height() - 8);
+    lstFound->setGeometry(8, top, right - 8, height);
+    lstFound->show();
+    lstFound->raise();
+}
+
+void frm01Main::openFound(int row)
+{
+    const auto found = m_foundRows.constFind(row);
+    if (found == m_foundRows.cend())
+        return;
+    const Search::Result result = *found;
+    lstFound->hide();
+    switch (result.group) {
+    case Search::Group::FamilyOnShow:
+    case Search::Group::OtherFamilies:
+        cmdTDA_Click();
+        if (frm02TDA *tda = guide()) {
+            tda->showFound(*result.family, result.topic, m_results.query);
+            tda->TVW1->setFocus();
+        }
+        return;
+    case Search::Group::Extensions:
+    case Search::Group::Lines:
+        cmdList_Click();
+        if (Frm09UpDate *window = registerWindow()) {
+            window->showEntry(result.group == Search::Group::Lines ? RegisterKind::Lines
+                                                                   : RegisterKind::Extensions,
+                              result.id);
+            window->GridData->setFocus();
+        }
+        return;
+    case Search::Group::PhoneBook:
+        cmdPhoneB_Click();
+        if (frm13Book *book = phoneBook()) {
+            book->showEntry(result.id);
+            book->List1->setFocus();
+        }
+        return;
+    }
+}
+
+bool frm01Main::searchKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        if (lstFound->isHidden()) {
+            runSearch();
+            return true;
+        }
+        const int page = qMax(1, lstFound->height() / 48);
+        const int step = event->key() == Qt::Key_Down       ? 1
+                         : event->key() == Qt::Key_Up       ? -1
+                         : event->key() == Qt::Key_PageDown ? page
+                                                            : -page;
+        lstFound->moveCurrent(step);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!lstFound->isHidden())
+            openFound(lstFound->currentRowIndex());
+        return true;
+    case Qt::Key_Escape:
+        // First the list goes, then the text.
+        if (!lstFound->isHidden())
+            lstFound->hide();
+        else
+            txtFind->clear();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void frm01Main::buildBottomBar()
@@ -197,9 +386,11 @@ void frm01Main::runStartup(const QDate &today)
 bool frm01Main::loadData()
 {
     QString error;
-    m_session.store = DataFile::openInFolder(m_session.programFolder, &error);
-    if (!m_session.store)
+    std::unique_ptr<DataFile> file = DataFile::openInFolder(m_session.programFolder, &error);
+    if (!file)
         return false;
+    // Every window writes through it, so the search follows their changes.
+    m_session.store = std::make_unique<IndexedStore>(std::move(file), &m_session.searchIndex);
     FeatureCodeList codes;
     if (!m_session.store->codes().readCodes(&codes, &error))
         return false;
@@ -395,6 +586,16 @@ bool frm01Main::ExecuteLink(const QString &url)
 
 bool frm01Main::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == txtFind) {
+        if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        // A click elsewhere puts the list away; the list itself takes no focus.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                lstFound->hide();
+        }
+    }
     if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
         ExecuteLink(QString::fromLatin1(MakerWebAddress));
         return true;

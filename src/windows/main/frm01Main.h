@@ -3,15 +3,19 @@
 #include "windows/Session.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
 #include <functional>
 
+class FoundList;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeyEvent;
 class QTimer;
 class PictureButton;
 class frm12code;
@@ -70,6 +74,9 @@ public:
     PictureButton *cmdTDA = nullptr;
     PictureButton *cmdExit = nullptr;
     QTimer *Timer1 = nullptr;
+    // The search field and the list of what it found.
+    QLineEdit *txtFind = nullptr;
+    FoundList *lstFound = nullptr;
     QMdiArea *mdiArea = nullptr;
     QWidget *Picture3 = nullptr;
     QWidget *Line1 = nullptr;
@@ -83,6 +90,8 @@ public slots:
     void cmdPhoneB_Click();
     void cmdCodes_Click();
     void Timer1_Timer();
+    // Puts the focus in the search field, its text chosen (Ctrl+F, "/").
+    void focusSearch();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -94,6 +103,13 @@ private:
 
     void buildTopBar();
     void buildBottomBar();
+    void buildSearch();
+    // Searches for what the field holds and shows the list.
+    void runSearch();
+    void placeFoundList();
+    // Shows what a row of the list stands for.
+    void openFound(int row);
+    bool searchKey(QKeyEvent *event);
     void runStartup(const QDate &today);
     bool loadData();
     void startupFallback();
@@ -112,4 +128,7 @@ private:
     bool m_tablesFilled = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
     QPointer<QMdiSubWindow> m_guide;
+    // The last results, and the result each row of the list stands for.
+    Search::Results m_results;
+    QHash<int, Search::Result> m_foundRows;
 };

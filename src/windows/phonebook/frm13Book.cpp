@@ -119,6 +119,27 @@ void frm13Book::Fill_listB()
     }
 }
 
+void frm13Book::showEntry(EntryId id)
+{
+    // Another program may have added it since the fill.
+    if (!selectEntry(id)) {
+        Fill_listB();
+        selectEntry(id);
+    }
+}
+
+bool frm13Book::selectEntry(EntryId id)
+{
+    for (int row = 0; row < List1->count(); ++row) {
+        if (List1->item(row)->data(EntryRole).toLongLong() == id) {
+            List1->setCurrentRow(row);
+            List1->scrollToItem(List1->item(row), QAbstractItemView::PositionAtCenter);
+            return true;
+        }
+    }
+    return false;
+}
+
 EntryId frm13Book::selectedEntry() const
 {
     const QList<QListWidgetItem *> selected = List1->selectedItems();

@@ -24,6 +24,8 @@ public:
 
     // Reloads the list from the store; nothing is selected afterwards.
     void Fill_listB();
+    // Selects the entry, its details shown and its name in view.
+    void showEntry(EntryId id);
 
     // The entry dialog as the buttons open it, saving through the phone book's
     // store: for a new entry (NoEntry) or one stored now; null when that entry
@@ -53,6 +55,7 @@ private:
     void txtSerch_Change(const QString &text);
     // The entry of the selected item, or NoEntry without a selection.
     EntryId selectedEntry() const;
+    bool selectEntry(EntryId id);
 
     Session &m_session;
 };

@@ -138,6 +138,28 @@ void Frm09UpDate::Fill_Grid()
     GridData->setGridVisible(true);
 }
 
+void Frm09UpDate::showEntry(RegisterKind kind, EntryId id)
+{
+    if (kind != m_session.RegisterList)
+        cmdList_Click(kind == RegisterKind::Lines ? 1 : 0);
+    // Another program may have added it since the fill.
+    if (!selectEntryRow(id)) {
+        Fill_Grid();
+        selectEntryRow(id);
+    }
+}
+
+bool Frm09UpDate::selectEntryRow(EntryId id)
+{
+    for (int row = 1; row < GridData->rows(); ++row) {
+        if (GridData->textMatrix(row, IdColumn) == QString::number(id)) {
+            GridData->chooseRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Frm09UpDate::hasDataRows() const
 {
     return GridData->rows() > 1;

@@ -30,6 +30,8 @@ public:
 
     // Refills the grid from the register on show, sorted by number.
     void Fill_Grid();
+    // Shows the list of kind with the entry's row selected and in view.
+    void showEntry(RegisterKind kind, EntryId id);
 
     // The dialogs as the buttons open them, saving through the register's store.
     std::unique_ptr<frm10AddData> newAddDialog();
@@ -66,6 +68,7 @@ private:
     void GridData_Click(int row, int col);
     void Text1_Change(const QString &text);
     bool hasDataRows() const;
+    bool selectEntryRow(EntryId id);
     // The entry of the row the user chose, or NoEntry: none chosen, or an
     // empty register (which the user is told).
     EntryId chosenEntry();

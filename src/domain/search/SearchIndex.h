@@ -1,0 +1,120 @@
+#pragma once
+
+#include "domain/Entries.h"
+#include "domain/FeatureCodes.h"
+#include "domain/search/Query.h"
+#include "domain/search/WordIndex.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+struct Family;
+
+// One search over the guide of every family, the register and the phone book,
+// shared by the windows and the command line. It is filled once and then told
+// of each change, so it follows the data without being rebuilt.
+namespace Search {
+
+enum class Group { FamilyOnShow, OtherFamilies, Extensions, Lines, PhoneBook };
+inline constexpr int GroupCount = 5;
+
+struct MarkedText {
+    QString text;
+    QList<Span> marks; // the matched words
+};
+
+struct Result {
+    Group group = Group::FamilyOnShow;
+    const Family *family = nullptr; // a guide topic: its family
+    QString topic;                  // a guide topic: its text in the tree
+    int line = -1;                  // a guide topic: the page line that matched, if any
+    EntryId id = NoEntry;           // an entry: its identity in its store
+    MarkedText title;               // the topic's text, or the entry's name
+    MarkedText detail;              // the matched line or the page heading; the entry's number and more
+    int score = 0;
+};
+
+struct ResultGroup {
+    Group group = Group::FamilyOnShow;
+    int total = 0; // all that matched; results holds the best of them
+    QList<Result> results;
+};
+
+struct Results {
+    Query query;
+    std::array<ResultGroup, GroupCount> groups;
+
+    int total() const;
+};
+
+class SearchIndex {
+public:
+    // The guide's pages as they read with these codes; the pages are indexed
+    // again only when the codes differ from the ones indexed.
+    void setCodes(const FeatureCodeList &codes);
+
+    // Whether the entries have been given; until then the index holds none.
+    bool hasEntries() const { return m_hasEntries; }
+    void setEntries(const QList<RegisterEntry> &extensions, const QList<RegisterEntry> &lines,
+                    const QList<PhoneBookEntry> &book);
+    // Adds the entry, or replaces the one with its identity.
+    void putRegister(RegisterKind kind, const RegisterEntry &entry);
+    void removeRegister(RegisterKind kind, EntryId id);
+    void putPhoneBook(const PhoneBookEntry &entry);
+    void removePhoneBook(EntryId id);
+
+    // The best perGroup results of each group, best first; shown is the family
+    // whose guide is on show.
+    Results search(QStringView text, const Family &shown, int perGroup = 50);
+
+private:
+    struct GuideTopic {
+        const Family *family;
+        QString text;
+        QString heading; // the section and title, without the family's
+        QStringList lines;
+        // The words of the title, the heading and each line, for marking them.
+        QList<FieldWord> titleWords;
+        QList<FieldWord> headingWords;
+        QList<QList<FieldWord>> lineWords;
+    };
+    // What an entry document stands for, and the entry as indexed.
+    struct EntryDocument {
+        Group group;
+        EntryId id;
+        RegisterEntry registerEntry;
+        PhoneBookEntry bookEntry;
+    };
+
+    void indexGuide();
+    void putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields);
+    void removeEntry(Group group, EntryId id);
+    QHash<EntryId, int> &documentsOf(Group group);
+    Result guideResult(const Query &query, const GuideTopic &topic) const;
+    Result entryResult(const Query &query, const EntryDocument &document) const;
+
+    std::optional<FeatureCodeList> m_codes;
+    WordIndex m_guide;
+    std::vector<GuideTopic> m_topics; // by document number of m_guide
+
+    bool m_hasEntries = false;
+    WordIndex m_entries;
+    std::vector<EntryDocument> m_documents; // by document number of m_entries
+    std::array<QHash<EntryId, int>, GroupCount> m_byId;
+};
+
+// What a group is called where results are shown; shown is the family on show.
+QString groupTitle(Group group, const Family &shown);
+// The name of a group in data written out (JSON).
+QString groupKey(Group group);
+
+// The family a command-line name stands for (NT, DT, T7600, SIMPLE; any case), or null.
+const Family *familyByName(QStringView name);
+// The short name of a family, as the command line takes it.
+QString familyName(const Family &family);
+
+} // namespace Search

@@ -1,0 +1,243 @@
+#include "domain/search/Text.h"
+
+#include <QVarLengthArray>
+
+#include <array>
+#include <vector>
+
+namespace Search {
+
+namespace {
+
+// Characters that join the parts of one word and are then left out:
+// apostrophes and quotes of every kind, geresh and gershayim, dots, hyphens
+// and the maqaf.
+bool isJoiner(QChar ch)
+{
+    switch (ch.unicode()) {
+    case u'\'':
+    case u'"':
+    case u'`':
+    case u'.':
+    case u'-':
+    case 0x05BE: // maqaf
+    case 0x05F3: // geresh
+    case 0x05F4: // gershayim
+    case 0x2010:
+    case 0x2011:
+    case 0x2013:
+    case 0x2018:
+    case 0x2019:
+    case 0x201C:
+    case 0x201D:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHebrewLetter(QChar ch)
+{
+    return ch.unicode() >= 0x05D0 && ch.unicode() <= 0x05EA;
+}
+
+// Letters, digits, and the star and hash of the feature codes.
+bool isWordChar(QChar ch)
+{
+    if (isHebrewLetter(ch) || (ch.unicode() >= u'0' && ch.unicode() <= u'9'))
+        return true;
+    if (ch.unicode() < 0x80)
+        return (ch.unicode() | 0x20) >= u'a' && (ch.unicode() | 0x20) <= u'z' ? true
+                                                                              : ch == u'*' || ch == u'#';
+    return ch.isLetterOrNumber();
+}
+
+// Niqqud, cantillation and other combining marks.
+bool isMark(QChar ch)
+{
+    return ch.unicode() >= 0x0300 && ch.isMark();
+}
+
+QChar ordinaryForm(QChar ch)
+{
+    if (ch.unicode() < 0x80)
+        return ch.unicode() >= u'A' && ch.unicode() <= u'Z' ? QChar(ch.unicode() | 0x20) : ch;
+    switch (ch.unicode()) {
+    case 0x05DA: // final kaf
+    case 0x05DD: // final mem
+    case 0x05DF: // final nun
+    case 0x05E3: // final pe
+    case 0x05E5: // final tsadi
+        return QChar(ch.unicode() + 1);
+    default:
+        return ch.toCaseFolded();
+    }
+}
+
+// The guide's own abbreviations and the words they stand for.
+struct Abbreviation {
+    QStringView written;
+    QStringView words;
+};
+constexpr std::array<Abbreviation, 2> Abbreviations{{
+    {u"ח.מקוצר", u"חיוג מקוצר"},
+    {u"ח.חוזר", u"חיוג חוזר"},
+}};
+
+QString foldPlain(QStringView text)
+{
+    QString key;
+    for (const QChar ch : text) {
+        if (!isMark(ch) && !isJoiner(ch))
+            key += ordinaryForm(ch);
+    }
+    return key;
+}
+
+constexpr QStringView PrefixLetters = u"והבכלמש";
+constexpr QStringView CountryCode = u"972";
+
+} // namespace
+
+QList<Token> tokenize(QStringView text)
+{
+    QList<Token> tokens;
+    QVarLengthArray<QChar, 64> key; // built here, made a string once
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && !isWordChar(text[i]))
+            ++i;
+        if (i >= n)
+            break;
+        Token token;
+        token.start = i;
+        qsizetype end = i;
+        key.clear();
+        while (end < n) {
+            const QChar ch = text[end];
+            if (isWordChar(ch) || isMark(ch)) {
+                if (!isMark(ch))
+                    key.append(ordinaryForm(ch));
+                ++end;
+                continue;
+            }
+            // A joiner counts only between two parts of a word.
+            qsizetype next = end;
+            while (next < n && isJoiner(text[next]))
+                ++next;
+            if (next > end && next < n && isWordChar(text[next])) {
+                token.joined = true;
+                end = next;
+                continue;
+            }
+            break;
+        }
+        token.length = end - i;
+        token.key = QString(key.constData(), key.size());
+        tokens.append(token);
+        i = end;
+    }
+    return tokens;
+}
+
+bool isNumberText(QStringView text)
+{
+    bool digit = false;
+    for (const QChar ch : text) {
+        if (ch.isDigit())
+            digit = true;
+        else if (!QStringView(u" \t-.()[]/+*#").contains(ch))
+            return false;
+    }
+    return digit;
+}
+
+bool isNumberKey(QStringView key)
+{
+    bool digit = false;
+    for (const QChar ch : key) {
+        if (ch.isDigit())
+            digit = true;
+        else if (ch != u'*' && ch != u'#')
+            return false;
+    }
+    return digit;
+}
+
+QStringList numberForms(QStringView text)
+{
+    QString written;
+    QString digits;
+    for (const QChar ch : text) {
+        if (ch.isDigit()) {
+            written += ch;
+            digits += ch;
+        } else if (ch == u'*' || ch == u'#') {
+            written += ch;
+        }
+    }
+    QStringList forms;
+    if (digits.isEmpty())
+        return forms;
+    forms << written;
+    if (digits != written)
+        forms << digits;
+    // The country's code written with a plus or a double zero, or a trunk zero.
+    const QStringView trimmed = text.trimmed();
+    QStringView national;
+    if (written == digits) {
+        if (trimmed.startsWith(u'+') && QStringView(digits).startsWith(CountryCode))
+            national = QStringView(digits).mid(CountryCode.size());
+        else if (digits.startsWith(QStringLiteral("00972")))
+            national = QStringView(digits).mid(5);
+        else if (digits.startsWith(u'0'))
+            national = QStringView(digits).mid(1);
+        if (national.startsWith(u'0'))
+            national = national.mid(1);
+    }
+    if (!national.isEmpty())
+        forms << QStringLiteral("+") + national.toString();
+    return forms;
+}
+
+QStringList withoutPrefixes(const QString &key)
+{
+    QStringList forms;
+    for (qsizetype taken = 1; taken <= 3 && key.size() - taken >= 2; ++taken) {
+        if (!PrefixLetters.contains(key[taken - 1]))
+            break;
+        forms << key.mid(taken);
+    }
+    return forms;
+}
+
+QStringList abbreviationWords(const QString &key)
+{
+    // Each abbreviation folded as the guide writes it and as its initials
+    // with gershayim, and the words it stands for.
+    struct Folded {
+        QString written;
+        QString initials;
+        QStringList words;
+    };
+    static const std::vector<Folded> table = [] {
+        std::vector<Folded> folded;
+        for (const Abbreviation &abbreviation : Abbreviations) {
+            Folded entry{foldPlain(abbreviation.written), {}, {}};
+            for (const Token &word : tokenize(abbreviation.words)) {
+                entry.words << word.key;
+                entry.initials += word.key.front();
+            }
+            folded.push_back(entry);
+        }
+        return folded;
+    }();
+    for (const Folded &entry : table) {
+        if (key == entry.written || key == entry.initials)
+            return entry.words;
+    }
+    return {};
+}
+
+} // namespace Search

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Text as the search compares it: Hebrew as people type it (no niqqud or
+// cantillation, final letters as their ordinary forms, geresh, quotes, dots
+// and hyphens inside a word left out), Latin without case, numbers without
+// their separators and trunk or country prefix.
+namespace Search {
+
+// One word of a text: where it stands and its folded form.
+struct Token {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    QString key;
+    bool joined = false; // a joiner (dot, quote, geresh, hyphen) stood inside it
+};
+
+// The words of a text, in order.
+QList<Token> tokenize(QStringView text);
+
+// True for a text of digits and the marks people write numbers and codes with
+// (spaces, hyphens, dots, brackets, slashes, a plus, star and hash), with at
+// least one digit.
+bool isNumberText(QStringView text);
+
+// The forms a number or code is found by: as written ("*751", "031234567"),
+// its digits alone ("751"), and the national number marked with a leading
+// '+' ("+31234567") when it was written with a trunk 0 or the country's
+// +972. Duplicates are left out.
+QStringList numberForms(QStringView text);
+
+// True for a folded word with no letters: a number or a code.
+bool isNumberKey(QStringView key);
+
+// The word with one to three of the one-letter prefixes (ו ה ב כ ל מ ש) taken
+// off, longest remainder first; the remainder keeps at least two letters.
+QStringList withoutPrefixes(const QString &key);
+
+// The words an abbreviation the guide uses stands for ("ח.מקוצר" and "ח"מ":
+// "חיוג מקוצר"), folded; empty for any other word.
+QStringList abbreviationWords(const QString &key);
+
+} // namespace Search

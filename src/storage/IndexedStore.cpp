@@ -1,0 +1,118 @@
+#include "storage/IndexedStore.h"
+
+bool loadSearchEntries(DataStore &store, Search::SearchIndex *index, QString *error)
+{
+    QList<RegisterEntry> extensions;
+    QList<RegisterEntry> lines;
+    QList<PhoneBookEntry> book;
+    if (!store.registers().entries(RegisterKind::Extensions, &extensions, error)
+        || !store.registers().entries(RegisterKind::Lines, &lines, error)
+        || !store.phoneBook().entries(&book, error))
+        return false;
+    index->setEntries(extensions, lines, book);
+    return true;
+}
+
+IndexedStore::IndexedStore(std::unique_ptr<DataStore> inner, Search::SearchIndex *index)
+    : m_inner(std::move(inner)), m_index(index)
+{
+}
+
+// The index takes an entry as it is stored now (an edit keeps the stored number).
+void IndexedStore::follow(RegisterKind kind, EntryId id)
+{
+    if (!m_index->hasEntries())
+        return;
+    if (const std::optional<RegisterEntry> stored = m_inner->registers().entry(kind, id))
+        m_index->putRegister(kind, *stored);
+    else
+        m_index->removeRegister(kind, id);
+}
+
+void IndexedStore::follow(EntryId id)
+{
+    if (!m_index->hasEntries())
+        return;
+    if (const std::optional<PhoneBookEntry> stored = m_inner->phoneBook().entry(id))
+        m_index->putPhoneBook(*stored);
+    else
+        m_index->removePhoneBook(id);
+}
+
+bool IndexedStore::forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
+                                QString *error)
+{
+    return m_inner->registers().forEachEntry(kind, each, error);
+}
+
+std::optional<RegisterEntry> IndexedStore::entry(RegisterKind kind, EntryId id, QString *error)
+{
+    return m_inner->registers().entry(kind, id, error);
+}
+
+RegisterStore::AddResult IndexedStore::add(RegisterKind kind, const RegisterEntry &entry, EntryId *id,
+                                           QString *error)
+{
+    EntryId added = NoEntry;
+    const AddResult result = m_inner->registers().add(kind, entry, &added, error);
+    if (id)
+        *id = added;
+    if (result == AddResult::Added)
+        follow(kind, added);
+    return result;
+}
+
+bool IndexedStore::update(RegisterKind kind, const RegisterEntry &entry, QString *error)
+{
+    if (!m_inner->registers().update(kind, entry, error))
+        return false;
+    follow(kind, entry.id);
+    return true;
+}
+
+bool IndexedStore::remove(RegisterKind kind, EntryId id, QString *error)
+{
+    if (!m_inner->registers().remove(kind, id, error))
+        return false;
+    if (m_index->hasEntries())
+        m_index->removeRegister(kind, id);
+    return true;
+}
+
+bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
+{
+    return m_inner->phoneBook().entries(entries, error);
+}
+
+std::optional<PhoneBookEntry> IndexedStore::entry(EntryId id, QString *error)
+{
+    return m_inner->phoneBook().entry(id, error);
+}
+
+bool IndexedStore::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
+{
+    EntryId added = NoEntry;
+    if (!m_inner->phoneBook().add(entry, &added, error))
+        return false;
+    if (id)
+        *id = added;
+    follow(added);
+    return true;
+}
+
+bool IndexedStore::update(const PhoneBookEntry &entry, QString *error)
+{
+    if (!m_inner->phoneBook().update(entry, error))
+        return false;
+    follow(entry.id);
+    return true;
+}
+
+bool IndexedStore::remove(EntryId id, QString *error)
+{
+    if (!m_inner->phoneBook().remove(id, error))
+        return false;
+    if (m_index->hasEntries())
+        m_index->removePhoneBook(id);
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "domain/search/SearchIndex.h"
+#include "storage/Stores.h"
+
+#include <memory>
+
+// Reads the register (both lists) and the phone book of a store into the
+// search index; false, with the reason, when a list cannot be read.
+bool loadSearchEntries(DataStore &store, Search::SearchIndex *index, QString *error = nullptr);
+
+// A store that tells the search index of every write made through it, so
+// that the next search finds what was added or changed and no longer finds
+// what was deleted. Until the index holds entries it is told nothing; the
+// first search reads them all.
+class IndexedStore final : public DataStore, private RegisterStore, private PhoneBookStore {
+public:
+    // The index must outlive the store.
+    IndexedStore(std::unique_ptr<DataStore> inner, Search::SearchIndex *index);
+
+    CodeStore &codes() override { return m_inner->codes(); }
+    RegisterStore &registers() override { return *this; }
+    PhoneBookStore &phoneBook() override { return *this; }
+
+private:
+    bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
+                      QString *error) override;
+    std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error) override;
+    AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
+    bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;
+    bool remove(RegisterKind kind, EntryId id, QString *error) override;
+
+    bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
+    std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
+    bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
+    bool update(const PhoneBookEntry &entry, QString *error) override;
+    bool remove(EntryId id, QString *error) override;
+
+    void follow(RegisterKind kind, EntryId id);
+    void follow(EntryId id);
+
+    std::unique_ptr<DataStore> m_inner;
+    Search::SearchIndex *m_index;
+};

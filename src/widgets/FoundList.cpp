@@ -1,0 +1,158 @@
+#include "widgets/FoundList.h"
+
+#include "widgets/Look.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+
+namespace {
+
+const QColor MarkYellow(255, 236, 110);
+const QColor HeadingBand(225, 230, 242);
+const QColor CurrentRow(255, 224, 192);
+const QColor DetailGrey(70, 70, 70);
+
+constexpr int HeadingHeight = 24;
+constexpr int ItemHeight = 42;
+constexpr int NoteHeight = 22;
+constexpr int Margin = 6;
+
+// One line of text, right to left and right-aligned in rect, its marked
+// stretches highlighted; what does not fit runs out at the left and is cut.
+void drawMarked(QPainter &painter, const QRect &rect, const QString &text,
+                const QList<FoundList::Stretch> &marks, const QFont &font, const QColor &colour)
+{
+    QTextLayout layout(text, font, painter.device());
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto &[start, length] : marks) {
+        QTextLayout::FormatRange range;
+        range.start = int(start);
+        range.length = int(length);
+        range.format.setBackground(MarkYellow);
+        formats.append(range);
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(rect.width());
+    layout.endLayout();
+    const qreal top = rect.top() + (rect.height() - line.height()) / 2;
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(colour);
+    layout.draw(&painter, QPointF(rect.left(), top));
+    painter.restore();
+}
+
+class FoundDelegate : public QStyledItemDelegate {
+public:
+    explicit FoundDelegate(FoundList *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const FoundList::Row &row = m_list->rows().at(index.data(FoundList::RowRole).toInt());
+        const int height = row.kind == FoundList::Row::Heading ? HeadingHeight
+                           : row.kind == FoundList::Row::Note  ? NoteHeight
+                                                               : ItemHeight;
+        return {option.rect.width(), height};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const FoundList::Row &row = m_list->rows().at(index.data(FoundList::RowRole).toInt());
+        const QRect inner = option.rect.adjusted(Margin, 0, -Margin, 0);
+        switch (row.kind) {
+        case FoundList::Row::Heading:
+            painter->fillRect(option.rect, HeadingBand);
+            drawMarked(*painter, inner, row.title, {}, Look::arial(10, true), Look::WindowBlue);
+            return;
+        case FoundList::Row::Note:
+            drawMarked(*painter, inner, row.title, {}, Look::arial(9), DetailGrey);
+            return;
+        case FoundList::Row::Item:
+            break;
+        }
+        painter->fillRect(option.rect, option.state & QStyle::State_Selected ? CurrentRow : Qt::white);
+        const int half = option.rect.height() / 2;
+        drawMarked(*painter, QRect(inner.left(), inner.top() + 2, inner.width(), half - 2), row.title,
+                   row.titleMarks, Look::arial(10.5, true), Qt::black);
+        drawMarked(*painter, QRect(inner.left(), inner.top() + half, inner.width(), half - 2), row.detail,
+                   row.detailMarks, Look::arial(9), DetailGrey);
+    }
+
+private:
+    FoundList *m_list;
+};
+
+} // namespace
+
+FoundList::FoundList(QWidget *parent) : QListWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setLayoutDirection(Qt::RightToLeft);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::Box);
+    setItemDelegate(new FoundDelegate(this));
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item->flags() & Qt::ItemIsSelectable)
+            emit chosen(item->data(RowRole).toInt());
+    });
+}
+
+void FoundList::setRows(const QList<Row> &rows)
+{
+    m_rows = rows;
+    clear();
+    int first = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        auto *item = new QListWidgetItem(rows[i].title, this);
+        item->setData(RowRole, int(i));
+        if (rows[i].kind == Row::Item) {
+            if (first < 0)
+                first = int(i);
+        } else {
+            item->setFlags(Qt::NoItemFlags);
+        }
+    }
+    if (first >= 0)
+        setCurrentRow(first);
+}
+
+void FoundList::moveCurrent(int step)
+{
+    int at = currentRow();
+    const int direction = step < 0 ? -1 : 1;
+    for (int moved = 0; moved < qAbs(step);) {
+        int next = at + direction;
+        while (next >= 0 && next < count() && !(item(next)->flags() & Qt::ItemIsSelectable))
+            next += direction;
+        if (next < 0 || next >= count())
+            break;
+        at = next;
+        ++moved;
+    }
+    if (at >= 0 && at < count() && at != currentRow()) {
+        setCurrentRow(at);
+        scrollToItem(item(at));
+    }
+}
+
+int FoundList::currentRowIndex() const
+{
+    const QListWidgetItem *current = currentItem();
+    return current && (current->flags() & Qt::ItemIsSelectable) ? current->data(RowRole).toInt() : -1;
+}
+
+int FoundList::heightFor(int limit) const
+{
+    int height = 2 * frameWidth();
+    for (const Row &row : m_rows)
+        height += row.kind == Row::Heading ? HeadingHeight : row.kind == Row::Note ? NoteHeight : ItemHeight;
+    return qMin(height, limit);
+}

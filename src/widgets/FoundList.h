@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QListWidget>
+#include <QString>
+
+#include <utility>
+
+// The drop-down list of a search: group headings, under each the things
+// found, each with its title and a line saying why it was found, the matched
+// words highlighted, and notes (how many more; nothing found) that take no
+// click. It never takes the focus: the field it drops from keeps it and
+// moves through it with the arrow keys.
+class FoundList : public QListWidget {
+    Q_OBJECT
+public:
+    using Stretch = std::pair<qsizetype, qsizetype>; // start, length
+    struct Row {
+        enum Kind { Heading, Item, Note };
+        Kind kind = Item;
+        QString title;
+        QList<Stretch> titleMarks;
+        QString detail;
+        QList<Stretch> detailMarks;
+    };
+
+    explicit FoundList(QWidget *parent = nullptr);
+
+    // Shows these rows, the first item current.
+    void setRows(const QList<Row> &rows);
+    const QList<Row> &rows() const { return m_rows; }
+    // Moves the current item step items on (negative: back), over headings
+    // and notes, stopping at the first and the last item.
+    void moveCurrent(int step);
+    // The row of the current item, or -1.
+    int currentRowIndex() const;
+    // As high as its rows, up to limit.
+    int heightFor(int limit) const;
+
+    static constexpr int RowRole = Qt::UserRole;
+
+signals:
+    // An item was clicked; row is its index in rows().
+    void chosen(int row);
+
+private:
+    QList<Row> m_rows;
+};

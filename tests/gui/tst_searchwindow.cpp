@@ -1,0 +1,292 @@
+#include "domain/guide/FamilyTrees.h"
+#include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
+#include "support/gui/GuideClicks.h"
+#include "support/gui/Typing.h"
+#include "widgets/FoundList.h"
+#include "widgets/Grid.h"
+#include "widgets/PageSurface.h"
+#include "widgets/PictureButton.h"
+#include "windows/codes/frm12code.h"
+#include "windows/guide/frm02TDA.h"
+#include "windows/main/frm01Main.h"
+#include "windows/phonebook/frm13Book.h"
+#include "windows/registers/Frm09UpDate.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+// The search field of the main window, driven by keyboard and mouse.
+class tst_SearchWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<frm01Main> window;
+    EntryId extension = NoEntry;
+    EntryId line = NoEntry;
+    EntryId person = NoEntry;
+
+    QLineEdit *field() const { return window->txtFind; }
+    FoundList *list() const { return window->lstFound; }
+
+    // The shown items' titles, in order.
+    QStringList items() const
+    {
+        QStringList titles;
+        for (const FoundList::Row &row : list()->rows()) {
+            if (row.kind == FoundList::Row::Item)
+                titles << row.title;
+        }
+        return titles;
+    }
+    QString current() const
+    {
+        const int row = list()->currentRowIndex();
+        return row < 0 ? QString() : list()->rows().at(row).title;
+    }
+
+    // Clears the field and types text into it, as the keys do.
+    void search(const QString &text)
+    {
+        // A dialog that closed may leave no window active.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field()->hasFocus());
+        field()->clear();
+        typeText(field(), text);
+    }
+    // Moves down the list to the item with this title, by the arrow key.
+    void arrowTo(const QString &title)
+    {
+        for (int i = 0; i < 200 && current() != title; ++i)
+            QTest::keyClick(field(), Qt::Key_Down);
+        QCOMPARE(current(), title);
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<TestFolder>();
+        {
+            const std::unique_ptr<DataFile> store = folder->openStore();
+            QList<RegisterEntry> filler;
+            // Enough rows that the chosen one must be scrolled to.
+            for (int i = 0; i < 60; ++i)
+                store->registers().add(
+                    RegisterKind::Extensions,
+                    {NoEntry, QString::number(200 + i), QStringLiteral("עובד %1").arg(i), {}});
+            store->registers().add(RegisterKind::Extensions,
+                                   {NoEntry, "299", QStringLiteral("משה כהן"), QStringLiteral("הנהלה")},
+                                   &extension);
+            store->registers().add(RegisterKind::Lines,
+                                   {NoEntry, "031234567", QStringLiteral("קו ראשי"), QStringLiteral("כללי")},
+                                   &line);
+            PhoneBookEntry entry;
+            entry.fields = {QStringLiteral("דוד לוי"), QStringLiteral("03-7654321"), {}, {}, {}, {}};
+            store->phoneBook().add(entry, &person);
+        }
+        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The guide comes up by itself.
+        QTRY_VERIFY(window->guide() && window->guide()->isVisible());
+    }
+    void cleanup()
+    {
+        window.reset();
+        folder.reset();
+    }
+
+    // Type, move with the arrows, Enter: the guide shows the topic with its
+    // node selected and the words marked until the next topic.
+    void enterShowsTheTopic()
+    {
+        frm02TDA *guide = window->guide();
+        const QString topic = QStringLiteral("חניה על קו או שלוחה");
+        search(QStringLiteral("חניה"));
+        QVERIFY(list()->isVisible());
+        QCOMPARE(current(), topic);
+        // Down, then back up: the first item again; up at the top stays there.
+        QTest::keyClick(field(), Qt::Key_Down);
+        QVERIFY(current() != topic);
+        QTest::keyClick(field(), Qt::Key_Up);
+        QTest::keyClick(field(), Qt::Key_Up);
+        QCOMPARE(current(), topic);
+        QTest::keyClick(field(), Qt::Key_Return);
+
+        QVERIFY(!list()->isVisible());
+        QCOMPARE(guide->frontPanel(), guide->picText);
+        QTreeWidgetItem *node = guide->TVW1->currentItem();
+        QVERIFY(node);
+        QCOMPARE(node->text(0), topic);
+        QVERIFY(node->parent()->isExpanded());
+        QVERIFY(guide->lblKot->text().contains(QStringLiteral("חניה")));
+        const QList<PageSurface::PrintedLine> &lines = guide->picText->printedLines();
+        const QList<QList<PageSurface::Stretch>> &marks = guide->picText->marks();
+        QStringList marked;
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            for (const auto &[start, length] : marks[i])
+                marked << lines[i].text.mid(start, length);
+        }
+        QVERIFY(!marked.isEmpty());
+        for (const QString &word : marked)
+            QCOMPARE(word, QStringLiteral("חניה"));
+
+        // The next topic is shown without marks.
+        clickNode(guide->TVW1, QStringLiteral("החזק שיחה"));
+        QVERIFY(!guide->picText->printedLines().isEmpty());
+        QVERIFY(guide->picText->marks().isEmpty());
+    }
+
+    // A topic of another family shows that family's guide.
+    void otherFamily()
+    {
+        frm02TDA *guide = window->guide();
+        search(QStringLiteral("חנית שיחה"));
+        arrowTo(QStringLiteral("SIMPLE - חנית שיחה"));
+        QTest::keyClick(field(), Qt::Key_Enter);
+        QCOMPARE(&guide->shownFamily(), Search::familyByName(u"SIMPLE"));
+        QCOMPARE(window->session().CurrentFamily, 2);
+        QCOMPARE(guide->TVW1->currentItem()->text(0), QStringLiteral("חנית שיחה"));
+        // Now the simple telephone is the family on show, and its topics come first.
+        search(QStringLiteral("חנית שיחה"));
+        QCOMPARE(current(), QStringLiteral("חנית שיחה"));
+        QVERIFY(list()->rows().front().title.contains(QStringLiteral("טלפון פשוט")));
+    }
+
+    // Enter on an entry opens its window with the entry chosen.
+    void enterShowsTheEntry_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("kind"); // 0, 1: register list; 2: phone book
+        QTest::newRow("extension by name") << QStringLiteral("משה") << QStringLiteral("משה כהן") << 0;
+        QTest::newRow("extension by number") << QStringLiteral("299") << QStringLiteral("משה כהן") << 0;
+        QTest::newRow("outside line by number") << QStringLiteral("03-123") << QStringLiteral("קו ראשי") << 1;
+        QTest::newRow("phone book by number")
+            << QStringLiteral("+972 3 765") << QStringLiteral("דוד לוי") << 2;
+    }
+    void enterShowsTheEntry()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        QFETCH(int, kind);
+        search(query);
+        arrowTo(title);
+        QTest::keyClick(field(), Qt::Key_Return);
+        if (kind == 2) {
+            frm13Book *book = window->phoneBook();
+            QVERIFY(book);
+            QCOMPARE(book->List1->currentItem()->text(), title);
+            QVERIFY(book->List1->currentItem()->isSelected());
+            QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("03-7654321"));
+            return;
+        }
+        Frm09UpDate *registers = window->registerWindow();
+        QVERIFY(registers);
+        QCOMPARE(int(window->session().RegisterList), kind);
+        Grid *grid = registers->GridData;
+        QCOMPARE(grid->textMatrix(grid->row(), Frm09UpDate::NameColumn), title);
+        QCOMPARE(grid->textMatrix(grid->row(), Frm09UpDate::IdColumn),
+                 QString::number(kind == 0 ? extension : line));
+        // In view.
+        const QRect row = grid->visualRect(grid->model()->index(grid->row() - 1, 0));
+        QVERIFY(grid->viewport()->rect().contains(row));
+    }
+
+    // A click on an item opens it; headings and notes take no click.
+    void mouse()
+    {
+        search(QStringLiteral("דוד"));
+        QListWidgetItem *heading = list()->item(0);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(heading).center());
+        QVERIFY(list()->isVisible());
+        QVERIFY(!window->phoneBook());
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->rows().at(row).title == QStringLiteral("דוד לוי")) {
+                QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                                  list()->visualItemRect(list()->item(row)).center());
+                break;
+            }
+        }
+        QVERIFY(window->phoneBook());
+        QCOMPARE(window->phoneBook()->List1->currentItem()->text(), QStringLiteral("דוד לוי"));
+    }
+
+    // "/" reaches the field where no text field takes it; in a text field it
+    // is a letter. Escape puts the list away, then empties the field. Nothing
+    // found says so and offers nothing.
+    void keys()
+    {
+        window->guide()->TVW1->setFocus();
+        QTest::keyClick(window->guide()->TVW1, Qt::Key_Slash);
+        QTRY_VERIFY(field()->hasFocus());
+
+        window->cmdList_Click();
+        Frm09UpDate *registers = window->registerWindow();
+        registers->Text1->setFocus();
+        QTest::keyClick(registers->Text1, Qt::Key_Slash);
+        QCOMPARE(registers->Text1->text(), QStringLiteral("/"));
+        QVERIFY(!field()->hasFocus());
+
+        search(QStringLiteral("xyzzy"));
+        QVERIFY(list()->isVisible());
+        QCOMPARE(list()->count(), 1);
+        QCOMPARE(list()->rows().front().title, QStringLiteral("לא נמצאו תוצאות"));
+        QCOMPARE(list()->currentRowIndex(), -1);
+        QTest::keyClick(field(), Qt::Key_Return);
+        QVERIFY(window->registerWindow()); // nothing opened, nothing closed
+
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!list()->isVisible());
+        QCOMPARE(field()->text(), QStringLiteral("xyzzy"));
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(field()->text().isEmpty());
+    }
+
+    // What the windows add, delete and save is what the next keystroke finds.
+    void followsChanges()
+    {
+        search(QStringLiteral("יעל"));
+        QVERIFY(!items().contains(QStringLiteral("יעל ברק")));
+
+        window->cmdList_Click();
+        Frm09UpDate *registers = window->registerWindow();
+        {
+            DialogAnswer fill([](QWidget *dialog) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtInput"))->setText(QStringLiteral("777"));
+                dialog->findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("יעל ברק"));
+                press(QStringLiteral("cmdOK"))(dialog);
+            });
+            registers->cmdAddData->click();
+            QVERIFY(fill.seen());
+        }
+        search(QStringLiteral("יעל"));
+        QCOMPARE(items(), QStringList{QStringLiteral("יעל ברק")});
+        QTest::keyClick(field(), Qt::Key_Return);
+        {
+            MessageAnswers yes({1});
+            window->registerWindow()->cmdDelData->click();
+        }
+        search(QStringLiteral("יעל"));
+        QVERIFY(items().isEmpty());
+
+        window->cmdCodes_Click();
+        frm12code *editor = window->codeEditor();
+        editor->Text1[3]->setText(QStringLiteral("*999"));
+        editor->Text1[8]->setText(QStringLiteral("*999"));
+        editor->CmdUpdate->click();
+        search(QStringLiteral("*999"));
+        QVERIFY(items().contains(QStringLiteral("הודעת העדרות")));
+        search(QStringLiteral("*751"));
+        QVERIFY(!items().contains(QStringLiteral("הודעת העדרות")));
+    }
+};
+
+QTEST_MAIN(tst_SearchWindow)
+#include "tst_searchwindow.moc"
