@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 namespace {
@@ -39,13 +40,42 @@ QRect labelRect(int slot)
     return twRect(left, FirstRowTop + RowPitch * row, right - left, BoxHeight);
 }
 
+// The marks the save question lists; the rest are counted.
+constexpr int MarksListed = 10;
+
+QString countText(qsizetype count)
+{
+    if (count == 0)
+        return QStringLiteral("לא נמצאו התנגשויות בקודים");
+    if (count == 1)
+        return QStringLiteral("נמצא סימון אחד בקודים; העבר את העכבר על השדה המסומן לפרטים");
+    return QStringLiteral("נמצאו %1 סימונים בקודים; העבר את העכבר על שדה מסומן לפרטים").arg(count);
+}
+
+QString defaultCode(int slot)
+{
+    return featureCodeSlots()[slot].defaultCode.toString();
+}
+
 } // namespace
+
+const QColor frm12code::MarkedColour{255, 210, 210};
 
 frm12code::frm12code(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frm12code"));
     buildControls();
+    if (m_session.store) {
+        QList<RegisterEntry> extensions;
+        if (m_session.store->registers().entries(RegisterKind::Extensions, &extensions)) {
+            for (const RegisterEntry &entry : extensions)
+                m_extensions << entry.number;
+        }
+    }
     loadCodes();
+    checkTyped();
+    for (QLineEdit *box : Text1)
+        connect(box, &QLineEdit::textChanged, this, &frm12code::checkTyped);
 }
 
 void frm12code::buildControls()
@@ -82,18 +112,32 @@ void frm12code::buildControls()
         box->setFont(Look::arial(9, true));
         box->setLayoutDirection(Qt::LeftToRight);
         Look::selectAllOnFocus(box);
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, slot](const QPoint &position) { showContextMenu(slot, position); });
         Text1[slot] = box;
     }
     Text1[FixedSlot]->setEnabled(false);
 
+    lblMarks = new QLabel(this);
+    lblMarks->setObjectName(QStringLiteral("lblMarks"));
+    lblMarks->setGeometry(twRect(0, 5925, 15105, 300));
+    lblMarks->setFont(Look::arial(10, true));
+    lblMarks->setAlignment(Qt::AlignCenter);
+    lblMarks->setLayoutDirection(Qt::RightToLeft);
+
     CmdUpdate = Look::textButton(this, "CmdUpdate", QStringLiteral("עדכן שינויים"),
                                  twRect((15105 - 1935) / 2, 6240, 1935, 495));
     connect(CmdUpdate, &QAbstractButton::clicked, this, &frm12code::CmdUpdate_Click);
+    cmdDefaults = Look::textButton(this, "cmdDefaults", QStringLiteral("שחזר ברירת מחדל"),
+                                   twRect(3900, 6240, 2400, 495));
+    connect(cmdDefaults, &QAbstractButton::clicked, this, &frm12code::cmdDefaults_Click);
 
     // Down the right column, then the middle, then the left, then the save button.
     for (int slot = 1; slot < FeatureCodeCount; ++slot)
         setTabOrder(Text1[slot - 1], Text1[slot]);
     setTabOrder(Text1[FeatureCodeCount - 1], CmdUpdate);
+    setTabOrder(CmdUpdate, cmdDefaults);
 }
 
 void frm12code::loadCodes()
@@ -112,15 +156,100 @@ FeatureCodeList frm12code::typedCodes() const
     return codes;
 }
 
+void frm12code::checkTyped()
+{
+    const FeatureCodeList codes = typedCodes();
+    m_marks = checkCodes(codes, m_extensions);
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        showBoxState(slot);
+    lblMarks->setText(countText(m_marks.size()));
+    QPalette palette = lblMarks->palette();
+    palette.setColor(QPalette::WindowText, m_marks.isEmpty() ? Look::WindowBlue : QColor(Qt::darkRed));
+    lblMarks->setPalette(palette);
+}
+
+void frm12code::showBoxState(int slot)
+{
+    QLineEdit *box = Text1[slot];
+    const FeatureCodeList codes = typedCodes();
+    QStringList tip;
+    for (const CodeMark &mark : m_marks) {
+        if (mark.featureSlots.contains(slot))
+            tip << mark.text(codes);
+    }
+    const bool marked = !tip.isEmpty();
+    const bool changed = box->text() != defaultCode(slot);
+    if (changed)
+        tip << QStringLiteral("שונה מברירת המחדל (%1)").arg(dialOrder(defaultCode(slot)));
+    tip << QStringLiteral("מחויג %1").arg(situationText(slotSituations()[slot].situations));
+    box->setToolTip(tip.join(u'\n'));
+
+    QPalette palette = this->palette();
+    if (marked)
+        palette.setColor(QPalette::Base, MarkedColour);
+    if (changed)
+        palette.setColor(QPalette::Text, Look::WindowBlue);
+    box->setPalette(palette);
+    QFont font = box->font();
+    font.setItalic(changed);
+    box->setFont(font);
+}
+
+void frm12code::showContextMenu(int slot, const QPoint &position)
+{
+    QLineEdit *box = Text1[slot];
+    QMenu *menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    menu->addSeparator();
+    QAction *reset = menu->addAction(QStringLiteral("שחזר ברירת מחדל (%1)").arg(dialOrder(defaultCode(slot))),
+                                     this, [this, slot] { putCode(slot, defaultCode(slot)); });
+    reset->setObjectName(QStringLiteral("actDefault"));
+    reset->setEnabled(box->text() != defaultCode(slot));
+    menu->popup(box->mapToGlobal(position));
+}
+
+void frm12code::putCode(int slot, const QString &code)
+{
+    // As if typed: the box's undo takes it back.
+    QLineEdit *box = Text1[slot];
+    box->selectAll();
+    box->insert(code);
+}
+
+void frm12code::cmdDefaults_Click()
+{
+    const QString question = QStringLiteral(
+        "כל הקודים יחזרו לברירת המחדל של היצרן. דבר לא יישמר עד הלחיצה על \"עדכן שינויים\". להמשיך?");
+    if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+        return;
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        putCode(slot, defaultCode(slot));
+}
+
 void frm12code::CmdUpdate_Click()
 {
     const FeatureCodeList codes = typedCodes();
+    if (!m_marks.isEmpty()) {
+        QStringList lines;
+        for (qsizetype at = 0; at < std::min<qsizetype>(m_marks.size(), MarksListed); ++at)
+            lines << QChar(0x2022) + QLatin1Char(' ') + m_marks[at].text(codes);
+        if (m_marks.size() > MarksListed)
+            lines << QStringLiteral("ועוד %1 סימונים").arg(m_marks.size() - MarksListed);
+        const QString found = m_marks.size() == 1
+                                  ? QStringLiteral("בקודים נמצא סימון אחד:")
+                                  : QStringLiteral("בקודים נמצאו %1 סימונים:").arg(m_marks.size());
+        const QString question = found + u'\n' + lines.join(u'\n') + QStringLiteral("\n\nהאם לשמור בכל זאת?");
+        if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+            return;
+    }
     if (!m_session.store || !m_session.store->codes().saveCodes(codes)) {
         // Nothing was written; the typed codes stay in the boxes for another try.
         Mmsg(Messages::SaveFailed, 1, this);
         return;
     }
     m_session.FeatureCodes = codes;
+    emit codesSaved();
 }
 
 void frm12code::paintEvent(QPaintEvent *)
