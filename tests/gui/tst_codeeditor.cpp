@@ -4,7 +4,11 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 
+#include "domain/CodeFile.h"
+
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -17,6 +21,18 @@ QStringList toList(const FeatureCodeList &codes)
 }
 
 using Typing = QMap<int, QString>;
+
+// Chooses path in the next file dialog.
+std::function<void(QWidget *)> choose(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return;
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    };
+}
 
 QString withoutMarks(QString text)
 {
@@ -351,6 +367,70 @@ private slots:
         QCOMPARE(folder->column0(QStringLiteral("codes")).at(29), QStringLiteral("*99"));
         editor->CmdUpdate->click();
         QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void exportWritesTheBoxes()
+    {
+        openEditor();
+        type(1, QStringLiteral("71"));
+        const QString path = folder->path() + QStringLiteral("/desk.json");
+        DialogAnswer chosen(choose(path));
+        editor->cmdExport->click();
+        QVERIFY(chosen.seen());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        FeatureCodeList read;
+        QString reason;
+        QVERIFY(CodeFile::read(file.readAll(), &read, &reason));
+        QCOMPARE(read, editor->typedCodes());
+    }
+
+    void importListsChangesThenFillsTheBoxes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(frm42MSG::AnswerCancel);
+        QTest::newRow("fill") << int(frm42MSG::AnswerOK);
+    }
+    void importListsChangesThenFillsTheBoxes()
+    {
+        QFETCH(int, answer);
+        FeatureCodeList incoming = defaultFeatureCodes();
+        incoming[1] = QStringLiteral("71");
+        incoming[4] = QStringLiteral("*41");
+        const QString path = folder->path() + QStringLiteral("/other desk.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(CodeFile::write(incoming)) > 0);
+        file.close();
+        openEditor();
+
+        MessageAnswers asked({answer});
+        DialogAnswer chosen(choose(path));
+        editor->cmdImport->click();
+        QVERIFY(chosen.seen());
+        const QString question = withoutMarks(asked.messages().value(0));
+        QVERIFY2(question.contains(featureCodeSlots()[1].name.toString() + QStringLiteral(": 9 ← 71")),
+                 qPrintable(question));
+        QVERIFY(question.contains(u"סימון אחד"));
+        const bool filled = answer == frm42MSG::AnswerOK;
+        QCOMPARE(box(1)->text(), filled ? QStringLiteral("71") : QStringLiteral("9"));
+        QCOMPARE(marked(4), filled);
+        // Nothing is written before the save.
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void damagedImportChangesNothing()
+    {
+        const QString path = folder->path() + QStringLiteral("/damaged.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly)
+                && file.write(CodeFile::write(defaultFeatureCodes()).left(200)) > 0);
+        file.close();
+        openEditor();
+        MessageAnswer said;
+        DialogAnswer chosen(choose(path));
+        editor->cmdImport->click();
+        QVERIFY(said.message().contains(u"פגום"));
+        QCOMPARE(toList(editor->typedCodes()), toList(defaultFeatureCodes()));
     }
 };
 

@@ -7,10 +7,15 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 
+#include "domain/CodeFile.h"
+
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QSaveFile>
 
 namespace {
 
@@ -42,6 +47,18 @@ QRect labelRect(int slot)
 
 // The marks the save question lists; the rest are counted.
 constexpr int MarksListed = 10;
+// The changes the import question lists.
+constexpr int ChangesListed = 12;
+
+const QString CodeFileFilter = QStringLiteral("טבלת קודים (*.json)");
+
+// The program's own file dialogs, the same on every desktop.
+constexpr QFileDialog::Options FileDialogOptions = QFileDialog::DontUseNativeDialog;
+
+QString bulleted(const QString &line)
+{
+    return QChar(0x2022) + QLatin1Char(' ') + line;
+}
 
 QString countText(qsizetype count)
 {
@@ -132,12 +149,20 @@ void frm12code::buildControls()
     cmdDefaults = Look::textButton(this, "cmdDefaults", QStringLiteral("שחזר ברירת מחדל"),
                                    twRect(3900, 6240, 2400, 495));
     connect(cmdDefaults, &QAbstractButton::clicked, this, &frm12code::cmdDefaults_Click);
+    cmdExport =
+        Look::textButton(this, "cmdExport", QStringLiteral("ייצוא לקובץ"), twRect(8805, 6240, 1935, 495));
+    connect(cmdExport, &QAbstractButton::clicked, this, &frm12code::cmdExport_Click);
+    cmdImport =
+        Look::textButton(this, "cmdImport", QStringLiteral("ייבוא מקובץ"), twRect(11025, 6240, 1935, 495));
+    connect(cmdImport, &QAbstractButton::clicked, this, &frm12code::cmdImport_Click);
 
     // Down the right column, then the middle, then the left, then the save button.
     for (int slot = 1; slot < FeatureCodeCount; ++slot)
         setTabOrder(Text1[slot - 1], Text1[slot]);
     setTabOrder(Text1[FeatureCodeCount - 1], CmdUpdate);
     setTabOrder(CmdUpdate, cmdDefaults);
+    setTabOrder(cmdDefaults, cmdExport);
+    setTabOrder(cmdExport, cmdImport);
 }
 
 void frm12code::loadCodes()
@@ -227,13 +252,72 @@ void frm12code::cmdDefaults_Click()
         putCode(slot, defaultCode(slot));
 }
 
+void frm12code::cmdExport_Click()
+{
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("ייצוא טבלת הקודים"), QStringLiteral("codes.json"),
+                                     CodeFileFilter, nullptr, FileDialogOptions);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        path += QLatin1String(".json");
+    // Written under a temporary name and renamed when complete.
+    QSaveFile out(path);
+    const QByteArray bytes = CodeFile::write(typedCodes());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+}
+
+void frm12code::cmdImport_Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ייבוא טבלת קודים"), QString(),
+                                                      CodeFileFilter, nullptr, FileDialogOptions);
+    if (path.isEmpty())
+        return;
+    QFile in(path);
+    FeatureCodeList incoming;
+    QString reason;
+    if (!in.open(QIODevice::ReadOnly)) {
+        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), 1, this);
+        return;
+    }
+    if (!CodeFile::read(in.read(CodeFile::MaxSize + 1), &incoming, &reason)) {
+        Mmsg(reason, 1, this);
+        return;
+    }
+    const QList<CodeChange> changes = codeChanges(typedCodes(), incoming);
+    if (changes.isEmpty()) {
+        Mmsg(QStringLiteral("הקודים בקובץ זהים לקודים שבחלון"), 1, this);
+        return;
+    }
+    // What changes and what the new table would mark, before any box changes.
+    QStringList lines{QStringLiteral("בקובץ %1 קודים שונים מהקודים שבחלון:").arg(changes.size())};
+    for (qsizetype at = 0; at < std::min<qsizetype>(changes.size(), ChangesListed); ++at) {
+        const CodeChange &change = changes[at];
+        lines << bulleted(QStringLiteral("%1: %2 ← %3")
+                              .arg(featureCodeSlots()[change.slot].name.toString(), dialOrder(change.from),
+                                   dialOrder(change.to)));
+    }
+    if (changes.size() > ChangesListed)
+        lines << QStringLiteral("ועוד %1").arg(changes.size() - ChangesListed);
+    const QList<CodeMark> marks = checkCodes(incoming, m_extensions);
+    if (!marks.isEmpty())
+        lines << (marks.size() == 1 ? QStringLiteral("בקודים החדשים יהיה סימון אחד.")
+                                    : QStringLiteral("בקודים החדשים יהיו %1 סימונים.").arg(marks.size()));
+    lines << QString() << QStringLiteral("למלא את השדות? דבר לא יישמר עד הלחיצה על \"עדכן שינויים\".");
+    if (Mmsg(lines.join(u'\n'), 2, this) != frm42MSG::AnswerOK)
+        return;
+    for (const CodeChange &change : changes)
+        putCode(change.slot, change.to);
+}
+
 void frm12code::CmdUpdate_Click()
 {
     const FeatureCodeList codes = typedCodes();
     if (!m_marks.isEmpty()) {
         QStringList lines;
         for (qsizetype at = 0; at < std::min<qsizetype>(m_marks.size(), MarksListed); ++at)
-            lines << QChar(0x2022) + QLatin1Char(' ') + m_marks[at].text(codes);
+            lines << bulleted(m_marks[at].text(codes));
         if (m_marks.size() > MarksListed)
             lines << QStringLiteral("ועוד %1 סימונים").arg(m_marks.size() - MarksListed);
         const QString found = m_marks.size() == 1

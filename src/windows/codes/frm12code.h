@@ -35,6 +35,9 @@ public:
     QLabel *lblMarks = nullptr;
     // Puts the factory code in every box, after a question; nothing is written.
     PictureButton *cmdDefaults = nullptr;
+    // Write the codes in the boxes to a file, and fill the boxes from one.
+    PictureButton *cmdExport = nullptr;
+    PictureButton *cmdImport = nullptr;
 
     // The colour of a marked box.
     static const QColor MarkedColour;
@@ -45,6 +48,8 @@ public:
 public slots:
     void CmdUpdate_Click();
     void cmdDefaults_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
 
 signals:
     // The codes were written: whatever shows codes draws again.
