@@ -128,6 +128,15 @@ private slots:
         QCOMPARE(real.out, dry.out);
         QCOMPARE(folder.column0(QStringLiteral("codes")), factoryWith(4, QStringLiteral("*41")));
 
+        // A control character from the file is shown, never sent to the terminal.
+        const QString escape =
+            writeFile(QStringLiteral("escape.json"),
+                      CodeFile::write(defaultFeatureCodesWith(0, QStringLiteral("\x1b[2J"))));
+        const Run shown = runCodes({"import", escape, "--dry-run"}, folder);
+        QCOMPARE(shown.exitCode, 1);
+        QVERIFY(!shown.out.contains(QChar(0x1b)));
+        QVERIFY(shown.out.contains(QStringLiteral("\uFFFD[2J")));
+
         QCOMPARE(runCodes({"reset"}, folder).exitCode, 0);
         QCOMPARE(folder.column0(QStringLiteral("codes")), factory());
     }
@@ -172,6 +181,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no action") << QStringList{};
+        QTest::newRow("only --dry-run") << QStringList{"--dry-run"};
+        QTest::newRow("--dry-run of a check") << QStringList{"check", "--dry-run"};
         QTest::newRow("unknown action") << QStringList{"fly"};
         QTest::newRow("export without a file") << QStringList{"export"};
         QTest::newRow("check with a file") << QStringList{"check", "x.json"};

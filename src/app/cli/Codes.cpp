@@ -14,9 +14,16 @@ namespace Cli {
 namespace {
 
 // Terminals lay text out themselves: the direction marks only get in the way.
+// A code from a file may hold control characters; they are shown, not sent
+// to the terminal.
 QString plain(QString text)
 {
-    return text.remove(QChar(0x200E));
+    text.remove(QChar(0x200E));
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
 }
 
 void print(const QString &line)
@@ -80,7 +87,8 @@ int writeCodes(DataFile &file, const FeatureCodeList &codes, bool dryRun)
     const QList<CodeChange> changes = codeChanges(file.codes().codesForEditor(), codes);
     for (const CodeChange &change : changes) {
         print(QStringLiteral("%1 %2: %3 -> %4")
-                  .arg(QString::number(change.slot), featureName(change.slot), change.from, change.to));
+                  .arg(QString::number(change.slot), featureName(change.slot), plain(change.from),
+                       plain(change.to)));
     }
     if (changes.isEmpty())
         say(QStringLiteral("אין קודים שמשתנים"));
@@ -116,9 +124,11 @@ bool readCodeFile(const QString &path, FeatureCodeList *codes)
 int codes(QStringList args)
 {
     QString db;
-    if (!takeOption(&args, QStringLiteral("--db"), &db) || args.isEmpty())
+    if (!takeOption(&args, QStringLiteral("--db"), &db))
         return BadArguments;
     const bool dryRun = takeFlag(&args, QStringLiteral("--dry-run"));
+    if (args.isEmpty())
+        return BadArguments;
     const QString action = args.takeFirst();
     const bool withFile = action == QLatin1String("export") || action == QLatin1String("import");
     if (!withFile && action != QLatin1String("check") && action != QLatin1String("reset"))
