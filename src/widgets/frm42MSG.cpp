@@ -99,6 +99,8 @@ void frm42MSG::fitText(bool okAlone)
     const int labelWidth = lblMSG->width();
     if (lblMSG->heightForWidth(labelWidth) <= lblMSG->height())
         return;
+    lblMSG->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    lblMSG->setMargin(tw(60));
     const QScreen *primary = QGuiApplication::primaryScreen();
     const QRect screen = primary ? primary->availableGeometry() : QRect(0, 0, 1024, 768);
     const int widest = std::max(labelWidth, std::min(tw(9000), screen.width() - tw(1200)) - tw(870));
@@ -113,7 +115,6 @@ void frm42MSG::fitText(bool okAlone)
     grow(m_panel);
     grow(m_textFrame);
     grow(lblMSG);
-    lblMSG->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     cmdCancel->move(cmdCancel->x(), cmdCancel->y() + moreHeight);
     cmdOK->move(cmdOK->x() + (okAlone ? moreWidth / 2 : moreWidth), cmdOK->y() + moreHeight);
 }

@@ -311,9 +311,16 @@ private slots:
         openEditor();
         for (int slot : {0, 1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 13})
             type(slot, QString());
-        DialogAnswer reply(press(QStringLiteral("cmdCancel")));
+        bool wholeTextShown = false;
+        DialogAnswer reply([&wholeTextShown](QWidget *dialog) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblMSG"));
+            wholeTextShown = label->heightForWidth(label->width()) <= label->height()
+                             && dialog->rect().contains(label->geometry());
+            press(QStringLiteral("cmdCancel"))(dialog);
+        });
         editor->CmdUpdate->click();
         QVERIFY(reply.seen());
+        QVERIFY(wholeTextShown);
         QVERIFY(reply.message().contains(u"ועוד 2 סימונים"));
         QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
     }
