@@ -29,7 +29,10 @@ std::function<void(QWidget *)> choose(const QString &path)
         auto *files = qobject_cast<QFileDialog *>(dialog);
         if (!files)
             return;
-        files->selectFile(path);
+        // The whole path typed into the name box: the dialog need not have
+        // listed the folder yet, as selectFile would, on a busy machine.
+        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
     };
 }
