@@ -3,6 +3,7 @@
 // success, 1 when the work was done with findings, 2 for bad arguments or
 // input that cannot be read. Each verb lives in its own file under cli/.
 
+#include "app/cli/Codes.h"
 #include "app/cli/Common.h"
 #include "app/cli/Guide.h"
 #include "app/cli/Search.h"
@@ -22,6 +23,7 @@ struct Verb {
 const Verb Verbs[] = {
     {"guide", "guide --json [--default-codes | --db PATH]", Cli::guide},
     {"search", "search [--family NT|DT|T7600|SIMPLE] [--json] [--db PATH] TEXT", Cli::search},
+    {"codes", "codes check|export FILE|import FILE [--dry-run]|reset [--dry-run] [--db PATH]", Cli::codes},
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.

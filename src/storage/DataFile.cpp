@@ -77,13 +77,18 @@ std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, Q
     return open(Settings::dataFilePath(programFolder), Settings::databasePassword(programFolder), error);
 }
 
-bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)
+std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error)
 {
     if (!QFileInfo::exists(path)) {
         setError(error, QStringLiteral("%1 does not exist").arg(path));
-        return false;
+        return nullptr;
     }
-    const auto file = open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), error);
+    return open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), error);
+}
+
+bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)
+{
+    const auto file = openExisting(path, error);
     if (!file)
         return false;
     if (!readFeatureCodes(*file->m_database, codes))

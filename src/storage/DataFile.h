@@ -17,6 +17,10 @@ public:
     // The data file of a program folder, with the password its settings give.
     static std::unique_ptr<DataFile> openInFolder(const QString &programFolder, QString *error = nullptr);
 
+    // An existing data file, with the password of the settings beside it; a
+    // missing file is not made.
+    static std::unique_ptr<DataFile> openExisting(const QString &path, QString *error = nullptr);
+
     // The codes the program would print with the data file at path: the first
     // 36 stored, or what the code editor shows when fewer are stored.
     static bool codesForGuide(const QString &path, FeatureCodeList *codes, QString *error = nullptr);

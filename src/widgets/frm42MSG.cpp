@@ -7,6 +7,9 @@
 #include <QApplication>
 
 #include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
 #include <utility>
 
 frm42MSG::frm42MSG(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -20,8 +23,8 @@ frm42MSG::frm42MSG(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Look::filledBox(this, Look::PanelBlue, twRect(120, 120, 4845, 1875));
-    Look::filledBox(this, Look::WindowBlue, twRect(375, 240, 4335, 855));
+    m_panel = Look::filledBox(this, Look::PanelBlue, twRect(120, 120, 4845, 1875));
+    m_textFrame = Look::filledBox(this, Look::WindowBlue, twRect(375, 240, 4335, 855));
 
     lblMSG = new QLabel(this);
     lblMSG->setObjectName(QStringLiteral("lblMSG"));
@@ -80,12 +83,40 @@ int frm42MSG::Mmsg(const QString &txt, int btype)
         cmdOK->move(tw(1635), cmdOK->y());
     }
     lblMSG->setText(txt);
+    fitText(btype == 1);
     QApplication::beep();
 
     Look::centreOnScreen(this);
     cmdOK->setFocus();
     exec();
     return m_answer == AnswerOK ? AnswerOK : AnswerCancel;
+}
+
+void frm42MSG::fitText(bool okAlone)
+{
+    // Most messages fit the dialog as it is drawn; a long one (a list) widens
+    // it, then makes it taller, so that every line is read.
+    const int labelWidth = lblMSG->width();
+    if (lblMSG->heightForWidth(labelWidth) <= lblMSG->height())
+        return;
+    lblMSG->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    lblMSG->setMargin(tw(60));
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int widest = std::max(labelWidth, std::min(tw(9000), screen.width() - tw(1200)) - tw(870));
+    const int width = std::min(widest, std::max(labelWidth, lblMSG->sizeHint().width()));
+    const int height = std::min(lblMSG->heightForWidth(width), screen.height() - tw(2400));
+    const int moreWidth = width - labelWidth;
+    const int moreHeight = std::max(0, height - lblMSG->height());
+    setFixedSize(this->width() + moreWidth, this->height() + moreHeight);
+    const auto grow = [&](QWidget *widget) {
+        widget->resize(widget->width() + moreWidth, widget->height() + moreHeight);
+    };
+    grow(m_panel);
+    grow(m_textFrame);
+    grow(lblMSG);
+    cmdCancel->move(cmdCancel->x(), cmdCancel->y() + moreHeight);
+    cmdOK->move(cmdOK->x() + (okAlone ? moreWidth / 2 : moreWidth), cmdOK->y() + moreHeight);
 }
 
 int Mmsg(const QString &txt, int btype, QWidget *parent)

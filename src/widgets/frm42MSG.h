@@ -26,6 +26,10 @@ public:
     static QStringList takeShownMessages();
 
 private:
+    void fitText(bool okAlone);
+
+    QWidget *m_panel = nullptr;
+    QWidget *m_textFrame = nullptr;
     QLabel *lblMSG;
     PictureButton *cmdOK;
     PictureButton *cmdCancel;

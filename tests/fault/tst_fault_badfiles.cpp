@@ -329,9 +329,12 @@ private slots:
         button("cmdCodes")->click();
         frm12code *editor = window->codeEditor();
         QVERIFY(editor);
-        MessageAnswer said;
+        // What a damaged file leaves in the boxes may be marked: the user saves anyway.
+        MessageAnswers said({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
         editor->CmdUpdate->click();
-        QCOMPARE(said.message(), codesWrite ? QString() : failed);
+        const QStringList messages = said.messages();
+        QCOMPARE(messages.size() - int(!editor->marks().isEmpty()), codesWrite ? 0 : 1);
+        QCOMPARE(messages.contains(failed), !codesWrite);
         if (!codesWrite)
             return;
         FeatureCodeList saved;

@@ -167,6 +167,7 @@ private:
         QString codes, registerAdd, registerDelete, bookAdd;
     };
 
+    // newCode is a code without marks, so that the editor asks nothing before it saves.
     static Said writeEverything(Session &windows, const QString &newCode)
     {
         Said said;
@@ -295,21 +296,21 @@ private slots:
         const Content before = read(file);
 
         disk.fill(freeBytes);
-        const Said said = writeEverything(session, QStringLiteral("*full"));
+        const Said said = writeEverything(session, QStringLiteral("*9001"));
         qInfo("failed: codes %d, register add %d, register delete %d, phone book add %d",
               said.codes == Messages::SaveFailed, said.registerAdd == Messages::SaveFailed,
               said.registerDelete == Messages::SaveFailed, said.bookAdd == Messages::SaveFailed);
         QCOMPARE(integrity(file), QStringLiteral("ok"));
         const Content after = read(file);
-        checkOutcome(said, before, after, QStringLiteral("*full"), freeBytes == 0);
+        checkOutcome(said, before, after, QStringLiteral("*9001"), freeBytes == 0);
 
         // With room again, the same connection writes.
         disk.empty();
-        const Said again = writeEverything(session, QStringLiteral("*room"));
+        const Said again = writeEverything(session, QStringLiteral("*9002"));
         QCOMPARE(again.codes, QString());
         QCOMPARE(again.bookAdd, QString());
         QCOMPARE(integrity(file), QStringLiteral("ok"));
-        QCOMPARE(read(file).code0, QStringLiteral("*room"));
+        QCOMPARE(read(file).code0, QStringLiteral("*9002"));
         session.store.reset();
     }
 
@@ -345,8 +346,8 @@ private slots:
             frm01Main window(MainWindowOptions{disk.path(), QDate(2026, 1, 1)});
             QVERIFY(window.startupSucceeded());
             QVERIFY(window.session().store);
-            const Said said = writeEverything(window.session(), QStringLiteral("*ro"));
-            checkOutcome(said, before, read(file), QStringLiteral("*ro"), true);
+            const Said said = writeEverything(window.session(), QStringLiteral("*9003"));
+            checkOutcome(said, before, read(file), QStringLiteral("*9003"), true);
         }
         session.store.reset();
         QVERIFY(bytes.open(QIODevice::ReadOnly));

@@ -4,7 +4,13 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 
+#include "domain/CodeFile.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -12,6 +18,28 @@ namespace {
 QStringList toList(const FeatureCodeList &codes)
 {
     return QStringList(codes.begin(), codes.end());
+}
+
+using Typing = QMap<int, QString>;
+
+// Chooses path in the next file dialog.
+std::function<void(QWidget *)> choose(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return;
+        // The whole path typed into the name box: the dialog need not have
+        // listed the folder yet, as selectFile would, on a busy machine.
+        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    };
+}
+
+QString withoutMarks(QString text)
+{
+    return text.remove(QChar(0x200E));
 }
 
 } // namespace
@@ -35,6 +63,42 @@ private:
     }
 
     QLineEdit *box(int slot) { return editor->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(slot)); }
+
+    // Replaces a box's code by typing, as a user does.
+    void type(int slot, const QString &code)
+    {
+        box(slot)->setFocus();
+        box(slot)->selectAll();
+        if (code.isEmpty())
+            QTest::keyClick(box(slot), Qt::Key_Delete);
+        else
+            QTest::keyClicks(box(slot), code);
+        QCOMPARE(box(slot)->text(), code);
+    }
+
+    bool marked(int slot) { return box(slot)->palette().color(QPalette::Base) == frm12code::MarkedColour; }
+
+    QList<int> markedSlots()
+    {
+        QList<int> slotList;
+        for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+            if (marked(slot))
+                slotList << slot;
+        }
+        return slotList;
+    }
+
+    QString countLine() { return editor->findChild<QLabel *>(QStringLiteral("lblMarks"))->text(); }
+
+    void addExtensions(const QStringList &numbers)
+    {
+        std::unique_ptr<DataFile> store = folder->openStore();
+        for (const QString &number : numbers) {
+            QCOMPARE(
+                store->registers().add(RegisterKind::Extensions, {NoEntry, number, QStringLiteral("שם"), {}}),
+                RegisterStore::AddResult::Added);
+        }
+    }
 
 private slots:
     void init()
@@ -77,7 +141,10 @@ private slots:
         box(3)->setText(box(4)->text());
         QVERIFY(!box(17)->isEnabled());
 
+        // An empty code and a letter are marked: the user saves anyway.
+        MessageAnswer saveAnyway;
         editor->CmdUpdate->click();
+        QVERIFY(saveAnyway.message().contains(featureCodeSlots()[2].name.toString()));
 
         FeatureCodeList expected = defaultFeatureCodes();
         expected[1] = QStringLiteral("77");
@@ -131,7 +198,9 @@ private slots:
         openEditor();
         QCOMPARE(box(0)->text(), QStringLiteral("a"));
         QCOMPARE(box(2)->text(), defaultFeatureCodes()[2]);
+        MessageAnswer saveAnyway;
         editor->CmdUpdate->click();
+        QVERIFY(saveAnyway.seen());
         QStringList expected = toList(defaultFeatureCodes());
         expected[0] = QStringLiteral("a");
         expected[1] = QStringLiteral("b");
@@ -158,6 +227,220 @@ private slots:
         editor->CmdUpdate->click();
         QCOMPARE(folder->column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
         QCOMPARE(session.FeatureCodes[0], QStringLiteral("*000"));
+    }
+
+    void factoryTableHasNoMark()
+    {
+        addExtensions({QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("500")});
+        openEditor();
+        QCOMPARE(markedSlots(), QList<int>{});
+        QCOMPARE(countLine(), QStringLiteral("לא נמצאו התנגשויות בקודים"));
+        QVERIFY(!box(0)->font().italic());
+        MessageAnswers none({});
+        editor->CmdUpdate->click();
+        QCOMPARE(none.messages(), QStringList{});
+    }
+
+    void typedClashIsMarkedWithItsTip_data()
+    {
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<QStringList>("extensions");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("a code begins another") << Typing{{35, "*8"}, {4, "*82"}} << QStringList{}
+                                               << QList<int>{4, 35} << QStringLiteral("הוא תחילת הקוד של");
+        QTest::newRow("one code, two features")
+            << Typing{{4, "*41"}} << QStringList{} << QList<int>{4, 13} << QStringLiteral("לשתי תכונות");
+        QTest::newRow("extension numbers")
+            << Typing{{0, "1"}} << QStringList{"100", "101", "102", "103", "104", "105", "199"}
+            << QList<int>{0} << QStringLiteral("100, 101, 102, 103, 104 ועוד 2");
+        QTest::newRow("no keypad has it")
+            << Typing{{5, "*a"}} << QStringList{} << QList<int>{5} << QStringLiteral("אין במקלדת הטלפון");
+        QTest::newRow("empty") << Typing{{2, ""}} << QStringList{} << QList<int>{2}
+                               << QStringLiteral("בלי קוד");
+    }
+    void typedClashIsMarkedWithItsTip()
+    {
+        QFETCH(Typing, typing);
+        QFETCH(QStringList, extensions);
+        QFETCH(QList<int>, expected);
+        QFETCH(QString, tip);
+        addExtensions(extensions);
+        openEditor();
+        for (auto it = typing.begin(); it != typing.end(); ++it)
+            type(it.key(), it.value());
+        QCOMPARE(markedSlots(), expected);
+        for (int slot : expected) {
+            const QString shown = withoutMarks(box(slot)->toolTip());
+            QVERIFY2(shown.contains(tip), qPrintable(shown));
+        }
+        const qsizetype count = editor->marks().size();
+        QVERIFY(countLine().contains(count == 1 ? QStringLiteral("סימון אחד") : QString::number(count)));
+        // Typing the factory codes back takes the marks away.
+        for (auto it = typing.begin(); it != typing.end(); ++it)
+            type(it.key(), defaultFeatureCodes()[it.key()]);
+        QCOMPARE(markedSlots(), QList<int>{});
+    }
+
+    void saveWithMarksAsksOnceAndCancelWritesNothing()
+    {
+        openEditor();
+        session.FeatureCodes = defaultFeatureCodes();
+        type(4, QStringLiteral("*41"));
+        type(2, QString());
+        {
+            MessageAnswers cancel({frm42MSG::AnswerCancel});
+            editor->CmdUpdate->click();
+            const QStringList asked = cancel.messages();
+            QCOMPARE(asked.size(), 1);
+            QVERIFY(asked[0].contains(u"נמצאו 2 סימונים"));
+            QVERIFY(asked[0].contains(featureCodeSlots()[13].name.toString()));
+            QVERIFY(asked[0].contains(featureCodeSlots()[2].name.toString()));
+        }
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(session.FeatureCodes, defaultFeatureCodes());
+        QCOMPARE(box(4)->text(), QStringLiteral("*41"));
+
+        MessageAnswers confirm({frm42MSG::AnswerOK});
+        editor->CmdUpdate->click();
+        QCOMPARE(confirm.messages().size(), 1);
+        QCOMPARE(folder->column0(QStringLiteral("codes")).at(4), QStringLiteral("*41"));
+        QCOMPARE(session.FeatureCodes[2], QString());
+    }
+
+    // The long list of a table full of marks is shown whole in a grown dialog.
+    void longMarkListFitsTheMessage()
+    {
+        openEditor();
+        for (int slot : {0, 1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 13})
+            type(slot, QString());
+        bool wholeTextShown = false;
+        DialogAnswer reply([&wholeTextShown](QWidget *dialog) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblMSG"));
+            wholeTextShown = label->heightForWidth(label->width()) <= label->height()
+                             && dialog->rect().contains(label->geometry());
+            press(QStringLiteral("cmdCancel"))(dialog);
+        });
+        editor->CmdUpdate->click();
+        QVERIFY(reply.seen());
+        QVERIFY(wholeTextShown);
+        QVERIFY(reply.message().contains(u"ועוד 2 סימונים"));
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void changedCodeIsShownInAnotherFace()
+    {
+        openEditor();
+        type(1, QStringLiteral("7"));
+        QVERIFY(box(1)->font().italic());
+        QVERIFY(!box(0)->font().italic());
+        QVERIFY(withoutMarks(box(1)->toolTip()).contains(u"שונה מברירת המחדל (9)"));
+        QVERIFY(box(1)->palette().color(QPalette::Text) != box(0)->palette().color(QPalette::Text));
+        type(1, QStringLiteral("9"));
+        QVERIFY(!box(1)->font().italic());
+    }
+
+    void resetOneFromItsMenu()
+    {
+        openEditor();
+        type(1, QStringLiteral("77"));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, box(1)->rect().center(),
+                                box(1)->mapToGlobal(box(1)->rect().center()));
+        QApplication::sendEvent(box(1), &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = box(1)->findChild<QMenu *>()) && menu->isVisible());
+        auto *reset = menu->findChild<QAction *>(QStringLiteral("actDefault"));
+        QVERIFY(reset && reset->isEnabled());
+        QVERIFY(withoutMarks(reset->text()).contains(u"(9)"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
+        QCOMPARE(box(1)->text(), QStringLiteral("9"));
+        QCOMPARE(box(2)->text(), QStringLiteral("8"));
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void resetAllAfterConfirmation()
+    {
+        folder->sql(QStringLiteral("UPDATE codes SET code = '*99' WHERE rowid IN (2, 11, 30)"));
+        openEditor();
+        QCOMPARE(box(1)->text(), QStringLiteral("*99"));
+        {
+            MessageAnswers cancel({frm42MSG::AnswerCancel});
+            editor->cmdDefaults->click();
+            QCOMPARE(cancel.messages().size(), 1);
+        }
+        QCOMPARE(box(10)->text(), QStringLiteral("*99"));
+        MessageAnswers confirm({frm42MSG::AnswerOK});
+        editor->cmdDefaults->click();
+        QCOMPARE(toList(editor->typedCodes()), toList(defaultFeatureCodes()));
+        QCOMPARE(markedSlots(), QList<int>{});
+        // Nothing is written until the save.
+        QCOMPARE(folder->column0(QStringLiteral("codes")).at(29), QStringLiteral("*99"));
+        editor->CmdUpdate->click();
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void exportWritesTheBoxes()
+    {
+        openEditor();
+        type(1, QStringLiteral("71"));
+        const QString path = folder->path() + QStringLiteral("/desk.json");
+        DialogAnswer chosen(choose(path));
+        editor->cmdExport->click();
+        QVERIFY(chosen.seen());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        FeatureCodeList read;
+        QString reason;
+        QVERIFY(CodeFile::read(file.readAll(), &read, &reason));
+        QCOMPARE(read, editor->typedCodes());
+    }
+
+    void importListsChangesThenFillsTheBoxes_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("cancel") << int(frm42MSG::AnswerCancel);
+        QTest::newRow("fill") << int(frm42MSG::AnswerOK);
+    }
+    void importListsChangesThenFillsTheBoxes()
+    {
+        QFETCH(int, answer);
+        FeatureCodeList incoming = defaultFeatureCodes();
+        incoming[1] = QStringLiteral("71");
+        incoming[4] = QStringLiteral("*41");
+        const QString path = folder->path() + QStringLiteral("/other desk.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(CodeFile::write(incoming)) > 0);
+        file.close();
+        openEditor();
+
+        MessageAnswers asked({answer});
+        DialogAnswer chosen(choose(path));
+        editor->cmdImport->click();
+        QVERIFY(chosen.seen());
+        const QString question = withoutMarks(asked.messages().value(0));
+        QVERIFY2(question.contains(featureCodeSlots()[1].name.toString() + QStringLiteral(": 9 ← 71")),
+                 qPrintable(question));
+        QVERIFY(question.contains(u"סימון אחד"));
+        const bool filled = answer == frm42MSG::AnswerOK;
+        QCOMPARE(box(1)->text(), filled ? QStringLiteral("71") : QStringLiteral("9"));
+        QCOMPARE(marked(4), filled);
+        // Nothing is written before the save.
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+    }
+
+    void damagedImportChangesNothing()
+    {
+        const QString path = folder->path() + QStringLiteral("/damaged.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly)
+                && file.write(CodeFile::write(defaultFeatureCodes()).left(200)) > 0);
+        file.close();
+        openEditor();
+        MessageAnswer said;
+        DialogAnswer chosen(choose(path));
+        editor->cmdImport->click();
+        QVERIFY(said.message().contains(u"פגום"));
+        QCOMPARE(toList(editor->typedCodes()), toList(defaultFeatureCodes()));
     }
 };
 

@@ -728,6 +728,26 @@ private slots:
         QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 71 ")).size(), 1);
         QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 0);
     }
+
+    // A save draws the page on show again at once, with the new code.
+    void savedCodeRedrawsThePageOnShow()
+    {
+        startMainWindow();
+        mainWindow->Timer1->stop();
+        mainWindow->cmdTDA->click();
+        guide = mainWindow->guide();
+        clickNode(QStringLiteral("ביצוע שיחה"));
+        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 1);
+        const QString heading = guide->lblKot->text();
+
+        mainWindow->cmdCodes->click();
+        QLineEdit *outsideLine = mainWindow->codeEditor()->findChild<QLineEdit *>("Text1_1");
+        outsideLine->setText(QStringLiteral("71"));
+        QTest::mouseClick(mainWindow->codeEditor()->CmdUpdate, Qt::LeftButton);
+        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 71 ")).size(), 1);
+        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 0);
+        QCOMPARE(guide->lblKot->text(), heading);
+    }
 };
 
 QTEST_MAIN(tst_GuideWindow)

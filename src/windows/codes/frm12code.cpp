@@ -7,9 +7,15 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 
+#include "domain/CodeFile.h"
+
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
+#include <QSaveFile>
 
 namespace {
 
@@ -39,13 +45,54 @@ QRect labelRect(int slot)
     return twRect(left, FirstRowTop + RowPitch * row, right - left, BoxHeight);
 }
 
+// The marks the save question lists; the rest are counted.
+constexpr int MarksListed = 10;
+// The changes the import question lists.
+constexpr int ChangesListed = 12;
+
+const QString CodeFileFilter = QStringLiteral("טבלת קודים (*.json)");
+
+// The program's own file dialogs, the same on every desktop.
+constexpr QFileDialog::Options FileDialogOptions = QFileDialog::DontUseNativeDialog;
+
+QString bulleted(const QString &line)
+{
+    return QChar(0x2022) + QLatin1Char(' ') + line;
+}
+
+QString countText(qsizetype count)
+{
+    if (count == 0)
+        return QStringLiteral("לא נמצאו התנגשויות בקודים");
+    if (count == 1)
+        return QStringLiteral("נמצא סימון אחד בקודים; העבר את העכבר על השדה המסומן לפרטים");
+    return QStringLiteral("נמצאו %1 סימונים בקודים; העבר את העכבר על שדה מסומן לפרטים").arg(count);
+}
+
+QString defaultCode(int slot)
+{
+    return featureCodeSlots()[slot].defaultCode.toString();
+}
+
 } // namespace
+
+const QColor frm12code::MarkedColour{255, 210, 210};
 
 frm12code::frm12code(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frm12code"));
     buildControls();
+    if (m_session.store) {
+        QList<RegisterEntry> extensions;
+        if (m_session.store->registers().entries(RegisterKind::Extensions, &extensions)) {
+            for (const RegisterEntry &entry : extensions)
+                m_extensions << entry.number;
+        }
+    }
     loadCodes();
+    checkTyped();
+    for (QLineEdit *box : Text1)
+        connect(box, &QLineEdit::textChanged, this, &frm12code::checkTyped);
 }
 
 void frm12code::buildControls()
@@ -82,18 +129,40 @@ void frm12code::buildControls()
         box->setFont(Look::arial(9, true));
         box->setLayoutDirection(Qt::LeftToRight);
         Look::selectAllOnFocus(box);
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(box, &QWidget::customContextMenuRequested, this,
+                [this, slot](const QPoint &position) { showContextMenu(slot, position); });
         Text1[slot] = box;
     }
     Text1[FixedSlot]->setEnabled(false);
 
+    lblMarks = new QLabel(this);
+    lblMarks->setObjectName(QStringLiteral("lblMarks"));
+    lblMarks->setGeometry(twRect(0, 5925, 15105, 300));
+    lblMarks->setFont(Look::arial(10, true));
+    lblMarks->setAlignment(Qt::AlignCenter);
+    lblMarks->setLayoutDirection(Qt::RightToLeft);
+
     CmdUpdate = Look::textButton(this, "CmdUpdate", QStringLiteral("עדכן שינויים"),
                                  twRect((15105 - 1935) / 2, 6240, 1935, 495));
     connect(CmdUpdate, &QAbstractButton::clicked, this, &frm12code::CmdUpdate_Click);
+    cmdDefaults = Look::textButton(this, "cmdDefaults", QStringLiteral("שחזר ברירת מחדל"),
+                                   twRect(3900, 6240, 2400, 495));
+    connect(cmdDefaults, &QAbstractButton::clicked, this, &frm12code::cmdDefaults_Click);
+    cmdExport =
+        Look::textButton(this, "cmdExport", QStringLiteral("ייצוא לקובץ"), twRect(8805, 6240, 1935, 495));
+    connect(cmdExport, &QAbstractButton::clicked, this, &frm12code::cmdExport_Click);
+    cmdImport =
+        Look::textButton(this, "cmdImport", QStringLiteral("ייבוא מקובץ"), twRect(11025, 6240, 1935, 495));
+    connect(cmdImport, &QAbstractButton::clicked, this, &frm12code::cmdImport_Click);
 
     // Down the right column, then the middle, then the left, then the save button.
     for (int slot = 1; slot < FeatureCodeCount; ++slot)
         setTabOrder(Text1[slot - 1], Text1[slot]);
     setTabOrder(Text1[FeatureCodeCount - 1], CmdUpdate);
+    setTabOrder(CmdUpdate, cmdDefaults);
+    setTabOrder(cmdDefaults, cmdExport);
+    setTabOrder(cmdExport, cmdImport);
 }
 
 void frm12code::loadCodes()
@@ -112,15 +181,159 @@ FeatureCodeList frm12code::typedCodes() const
     return codes;
 }
 
+void frm12code::checkTyped()
+{
+    const FeatureCodeList codes = typedCodes();
+    m_marks = checkCodes(codes, m_extensions);
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        showBoxState(slot);
+    lblMarks->setText(countText(m_marks.size()));
+    QPalette palette = lblMarks->palette();
+    palette.setColor(QPalette::WindowText, m_marks.isEmpty() ? Look::WindowBlue : QColor(Qt::darkRed));
+    lblMarks->setPalette(palette);
+}
+
+void frm12code::showBoxState(int slot)
+{
+    QLineEdit *box = Text1[slot];
+    const FeatureCodeList codes = typedCodes();
+    QStringList tip;
+    for (const CodeMark &mark : m_marks) {
+        if (mark.featureSlots.contains(slot))
+            tip << mark.text(codes);
+    }
+    const bool marked = !tip.isEmpty();
+    const bool changed = box->text() != defaultCode(slot);
+    if (changed)
+        tip << QStringLiteral("שונה מברירת המחדל (%1)").arg(dialOrder(defaultCode(slot)));
+    tip << QStringLiteral("מחויג %1").arg(situationText(slotSituations()[slot].situations));
+    box->setToolTip(tip.join(u'\n'));
+
+    QPalette palette = this->palette();
+    if (marked)
+        palette.setColor(QPalette::Base, MarkedColour);
+    if (changed)
+        palette.setColor(QPalette::Text, Look::WindowBlue);
+    box->setPalette(palette);
+    QFont font = box->font();
+    font.setItalic(changed);
+    box->setFont(font);
+}
+
+void frm12code::showContextMenu(int slot, const QPoint &position)
+{
+    QLineEdit *box = Text1[slot];
+    QMenu *menu = box->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    menu->addSeparator();
+    QAction *reset = menu->addAction(QStringLiteral("שחזר ברירת מחדל (%1)").arg(dialOrder(defaultCode(slot))),
+                                     this, [this, slot] { putCode(slot, defaultCode(slot)); });
+    reset->setObjectName(QStringLiteral("actDefault"));
+    reset->setEnabled(box->text() != defaultCode(slot));
+    menu->popup(box->mapToGlobal(position));
+}
+
+void frm12code::putCode(int slot, const QString &code)
+{
+    // As if typed: the box's undo takes it back.
+    QLineEdit *box = Text1[slot];
+    box->selectAll();
+    box->insert(code);
+}
+
+void frm12code::cmdDefaults_Click()
+{
+    const QString question = QStringLiteral(
+        "כל הקודים יחזרו לברירת המחדל של היצרן. דבר לא יישמר עד הלחיצה על \"עדכן שינויים\". להמשיך?");
+    if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+        return;
+    for (int slot = 0; slot < FeatureCodeCount; ++slot)
+        putCode(slot, defaultCode(slot));
+}
+
+void frm12code::cmdExport_Click()
+{
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("ייצוא טבלת הקודים"), QStringLiteral("codes.json"),
+                                     CodeFileFilter, nullptr, FileDialogOptions);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        path += QLatin1String(".json");
+    // Written under a temporary name and renamed when complete.
+    QSaveFile out(path);
+    const QByteArray bytes = CodeFile::write(typedCodes());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+}
+
+void frm12code::cmdImport_Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ייבוא טבלת קודים"), QString(),
+                                                      CodeFileFilter, nullptr, FileDialogOptions);
+    if (path.isEmpty())
+        return;
+    QFile in(path);
+    FeatureCodeList incoming;
+    QString reason;
+    if (!in.open(QIODevice::ReadOnly)) {
+        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), 1, this);
+        return;
+    }
+    if (!CodeFile::read(in.read(CodeFile::MaxSize + 1), &incoming, &reason)) {
+        Mmsg(reason, 1, this);
+        return;
+    }
+    const QList<CodeChange> changes = codeChanges(typedCodes(), incoming);
+    if (changes.isEmpty()) {
+        Mmsg(QStringLiteral("הקודים בקובץ זהים לקודים שבחלון"), 1, this);
+        return;
+    }
+    // What changes and what the new table would mark, before any box changes.
+    QStringList lines{QStringLiteral("בקובץ %1 קודים שונים מהקודים שבחלון:").arg(changes.size())};
+    for (qsizetype at = 0; at < std::min<qsizetype>(changes.size(), ChangesListed); ++at) {
+        const CodeChange &change = changes[at];
+        lines << bulleted(QStringLiteral("%1: %2 ← %3")
+                              .arg(featureCodeSlots()[change.slot].name.toString(), dialOrder(change.from),
+                                   dialOrder(change.to)));
+    }
+    if (changes.size() > ChangesListed)
+        lines << QStringLiteral("ועוד %1").arg(changes.size() - ChangesListed);
+    const QList<CodeMark> marks = checkCodes(incoming, m_extensions);
+    if (!marks.isEmpty())
+        lines << (marks.size() == 1 ? QStringLiteral("בקודים החדשים יהיה סימון אחד.")
+                                    : QStringLiteral("בקודים החדשים יהיו %1 סימונים.").arg(marks.size()));
+    lines << QString() << QStringLiteral("למלא את השדות? דבר לא יישמר עד הלחיצה על \"עדכן שינויים\".");
+    if (Mmsg(lines.join(u'\n'), 2, this) != frm42MSG::AnswerOK)
+        return;
+    for (const CodeChange &change : changes)
+        putCode(change.slot, change.to);
+}
+
 void frm12code::CmdUpdate_Click()
 {
     const FeatureCodeList codes = typedCodes();
+    if (!m_marks.isEmpty()) {
+        QStringList lines;
+        for (qsizetype at = 0; at < std::min<qsizetype>(m_marks.size(), MarksListed); ++at)
+            lines << bulleted(m_marks[at].text(codes));
+        if (m_marks.size() > MarksListed)
+            lines << QStringLiteral("ועוד %1 סימונים").arg(m_marks.size() - MarksListed);
+        const QString found = m_marks.size() == 1
+                                  ? QStringLiteral("בקודים נמצא סימון אחד:")
+                                  : QStringLiteral("בקודים נמצאו %1 סימונים:").arg(m_marks.size());
+        const QString question = found + u'\n' + lines.join(u'\n') + QStringLiteral("\n\nהאם לשמור בכל זאת?");
+        if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+            return;
+    }
     if (!m_session.store || !m_session.store->codes().saveCodes(codes)) {
         // Nothing was written; the typed codes stay in the boxes for another try.
         Mmsg(Messages::SaveFailed, 1, this);
         return;
     }
     m_session.FeatureCodes = codes;
+    emit codesSaved();
 }
 
 void frm12code::paintEvent(QPaintEvent *)

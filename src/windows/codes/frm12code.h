@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/CodeChecks.h"
 #include "domain/FeatureCodes.h"
 
 #include <QWidget>
@@ -12,7 +13,10 @@ class PictureButton;
 struct Session;
 
 // The feature code editor: the 36 codes in three right-to-left columns of
-// twelve, each box beside its feature name, saved all at once.
+// twelve, each box beside its feature name, saved all at once. Every box is
+// checked as it is typed (CodeChecks): a marked box is coloured and its tool
+// tip names the clash; a box whose code is not the factory's is shown in
+// another face. Marks never refuse a save: the user is asked once.
 class frm12code : public QWidget {
     Q_OBJECT
 public:
@@ -20,17 +24,36 @@ public:
 
     // The codes as typed in the boxes now.
     FeatureCodeList typedCodes() const;
+    // The marks of the codes as typed.
+    const QList<CodeMark> &marks() const { return m_marks; }
 
     std::array<QLineEdit *, FeatureCodeCount> Text1{};
     std::array<QLabel *, FeatureCodeCount> Label1{};
     QLabel *Label2 = nullptr;
     PictureButton *CmdUpdate = nullptr;
+    // The count of marks, under the columns.
+    QLabel *lblMarks = nullptr;
+    // Puts the factory code in every box, after a question; nothing is written.
+    PictureButton *cmdDefaults = nullptr;
+    // Write the codes in the boxes to a file, and fill the boxes from one.
+    PictureButton *cmdExport = nullptr;
+    PictureButton *cmdImport = nullptr;
+
+    // The colour of a marked box.
+    static const QColor MarkedColour;
 
     // The slot whose code belongs to the exchange's fixed conference key.
     static constexpr int FixedSlot = 17;
 
 public slots:
     void CmdUpdate_Click();
+    void cmdDefaults_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+
+signals:
+    // The codes were written: whatever shows codes draws again.
+    void codesSaved();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,6 +61,13 @@ protected:
 private:
     void buildControls();
     void loadCodes();
+    void checkTyped();
+    void showBoxState(int slot);
+    void showContextMenu(int slot, const QPoint &position);
+    void putCode(int slot, const QString &code);
 
     Session &m_session;
+    // The register's extension numbers, read when the window opens.
+    QStringList m_extensions;
+    QList<CodeMark> m_marks;
 };

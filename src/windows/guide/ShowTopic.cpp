@@ -26,6 +26,7 @@ void frm02TDA::ClearPage()
 {
     // The drawing colour, the heading and the panel in front stay as they are.
     picText->clear();
+    m_pageTopic.clear();
     GridLetters->hide();
     lblGridLetters->hide();
     cmdShowL->hide();
@@ -66,9 +67,16 @@ void frm02TDA::ShowTopic(const QString &text)
         if (view.page) {
             bringToFront(picText);
             drawPage(view);
+            m_pageTopic = text;
         }
         return;
     }
+}
+
+void frm02TDA::redrawPage()
+{
+    if (!m_pageTopic.isEmpty() && m_front == picText)
+        ShowTopic(QString(m_pageTopic));
 }
 
 void frm02TDA::drawPage(const Navigator::TopicView &view)

@@ -42,6 +42,8 @@ public:
     void ShowTopic(const QString &topic);
     // Empties the page surface and hides the controls that some topics show on it.
     void ClearPage();
+    // Draws the page on show again, with the session's codes as they are now.
+    void redrawPage();
 
     void FillTreeCommon();
     void FillTreeModelsNT();
@@ -153,6 +155,8 @@ private:
     // The tree as data, and the item that shows each of its nodes.
     Navigator::Tree m_tree;
     QList<QTreeWidgetItem *> m_items;
+    // The topic whose page the surface shows; empty when it shows none.
+    QString m_pageTopic;
 };
 
 // Lays a tree out right to left: top-level nodes at the right edge, expand

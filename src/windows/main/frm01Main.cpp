@@ -475,8 +475,15 @@ void frm01Main::cmdPhoneB_Click()
 
 void frm01Main::cmdCodes_Click()
 {
-    showGroupWindow(CodeEditorWindow, QStringLiteral("עדכון קודים להפעלת המרכזיה"),
-                    [this] { return new frm12code(m_session); });
+    showGroupWindow(CodeEditorWindow, QStringLiteral("עדכון קודים להפעלת המרכזיה"), [this] {
+        auto *editor = new frm12code(m_session);
+        // The page on show prints the new codes at once.
+        connect(editor, &frm12code::codesSaved, this, [this] {
+            if (frm02TDA *tda = guide())
+                tda->redrawPage();
+        });
+        return editor;
+    });
 }
 
 void frm01Main::showGroupWindow(GroupWindow kind, const QString &title,
