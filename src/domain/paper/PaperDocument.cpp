@@ -15,6 +15,8 @@ namespace Paper {
 namespace {
 
 constexpr auto DisplayPicture = ":/guide/display.svg";
+// Slots 0..2: the operator, an outside line, a group of outside lines.
+constexpr int LastAccessSlot = 2;
 
 // The tree's topics of the card, in the order the card lists them: answer,
 // transfer, hold, park and pick up, pickup, conference, forwarding, do not
@@ -165,29 +167,38 @@ QList<CardStep> cardSteps(const Family &family, const Navigator::Tree &tree, con
         const Navigator::TopicView view = Navigator::showTopic(text, family.value, familyTitle, codes);
         if (!view.page)
             continue;
+        // The codes that do the action: the access codes of the exchange, the
+        // outside line and the operator, do it on no page of their own.
         QStringList given;
         bool namesCodes = false;
-        for (const int slot : pageSlots(*view.page)) {
+        const QSet<int> used = pageSlots(*view.page);
+        for (const int slot : used) {
+            if (slot <= LastAccessSlot && used.size() > 1)
+                continue;
             namesCodes = true;
             if (!codes[slot].trimmed().isEmpty())
                 given.append(codes[slot].trimmed());
         }
         if (namesCodes && given.isEmpty())
             continue; // every code it needs is empty at this site
-        // The first line that carries one of its codes; a page without codes
-        // gives its first line of text.
-        const RenderedLine *chosen = nullptr;
+        // The first line that carries one of its codes; else the first step
+        // (a line with a bullet), else the first line of text.
+        const RenderedLine *withCode = nullptr;
+        const RenderedLine *firstStep = nullptr;
+        const RenderedLine *firstText = nullptr;
         for (const RenderedLine &line : view.rendered.lines) {
             if (line.text.trimmed().isEmpty())
                 continue;
-            const bool carries = std::any_of(given.begin(), given.end(),
-                                             [&](const QString &code) { return line.text.contains(code); });
-            if (carries || (!namesCodes && !chosen)) {
-                chosen = &line;
-                if (carries)
-                    break;
-            }
+            if (!firstText)
+                firstText = &line;
+            if (!firstStep && line.text.contains(QChar(BulletChar)))
+                firstStep = &line;
+            if (!withCode && std::any_of(given.begin(), given.end(), [&](const QString &code) {
+                    return line.text.contains(code);
+                }))
+                withCode = &line;
         }
+        const RenderedLine *chosen = withCode ? withCode : firstStep ? firstStep : firstText;
         if (chosen)
             steps.append({text, {Ink::Current, chosen->text.trimmed()}});
     }

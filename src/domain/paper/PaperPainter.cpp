@@ -45,10 +45,11 @@ QColor inkColour(Ink ink)
 // first wrap inside the paragraph's own indent (its leading spaces and bullet).
 class Paragraph {
 public:
-    Paragraph(const QString &text, const QFont &font, qreal width, QPaintDevice *device)
+    Paragraph(const QString &text, const QFont &font, qreal width, QPaintDevice *device,
+              Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute)
         : m_layout(isolateCodes(text), font, device)
     {
-        QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+        QTextOption option(alignment);
         option.setTextDirection(Qt::RightToLeft);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout.setTextOption(option);
@@ -187,9 +188,10 @@ private:
         return m_blocks.back().get();
     }
 
-    Block *paragraph(const QString &text, const QFont &f, qreal width, QColor colour, qreal indent = 0)
+    Block *paragraph(const QString &text, const QFont &f, qreal width, QColor colour, qreal indent = 0,
+                     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute)
     {
-        auto para = std::make_shared<Paragraph>(text, f, width - indent, m_device);
+        auto para = std::make_shared<Paragraph>(text, f, width - indent, m_device, alignment);
         return add(para->height(), [para, colour](QPainter *painter, QPointF at) {
             painter->setPen(colour);
             para->draw(painter, at);
@@ -326,7 +328,12 @@ private:
         return QStringLiteral("עמוד %1 מתוך %2").arg(page).arg(pages);
     }
 
-    QString dateText() const { return QLocale::system().toString(m_document.date, QLocale::ShortFormat); }
+    // Left to right as a whole: "13 Dec 2026" must not turn into "Dec 2026 13".
+    QString dateText() const
+    {
+        return QChar(0x2066) + QLocale::system().toString(m_document.date, QLocale::ShortFormat)
+               + QChar(0x2069);
+    }
 
     int runPages()
     {
@@ -342,12 +349,13 @@ private:
         auto topicPages = std::make_shared<QList<int>>();
         if (booklet) {
             gap(body.height() / 3);
-            paragraph(m_document.family, font(24, true), m_bodyWidth, Qt::black);
+            const Qt::Alignment centre = Qt::AlignHCenter;
+            paragraph(m_document.family, font(24, true), m_bodyWidth, Qt::black, 0, centre);
             gap(mm(8));
             if (!m_document.siteName.isEmpty())
-                paragraph(m_document.siteName, font(18), m_bodyWidth, Qt::black);
+                paragraph(m_document.siteName, font(18), m_bodyWidth, Qt::black, 0, centre);
             gap(mm(4));
-            paragraph(dateText(), font(14), m_bodyWidth, Qt::black);
+            paragraph(dateText(), font(14), m_bodyWidth, Qt::black, 0, centre);
             coverEnd = qsizetype(m_blocks.size());
             for (qsizetype i = 0; i < coverEnd; ++i)
                 flow.place(m_blocks[i].get());
