@@ -1,5 +1,6 @@
 #include "domain/guide/Navigator.h"
 #include "domain/paper/PaperDocument.h"
+#include "domain/paper/PaperPainter.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 
@@ -138,6 +139,24 @@ private slots:
         QVERIFY(actions().contains(QStringLiteral("כריזה")));
     }
 
+    void cardThatCannotFitSaysSoOnItsSecondPage()
+    {
+        // Codes far longer than the data file keeps (it cuts them short): no
+        // font of 7.5 pt or more fits such a card on one page.
+        FeatureCodeList codes;
+        codes.fill(QStringLiteral("*1234567890 ").repeated(5));
+        const std::optional<Paper::Document> card =
+            Paper::buildDocument(*Paper::familyByName(QStringLiteral("NT")), Paper::Scope::Card, {}, codes);
+        QVERIFY(card);
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/card.pdf");
+        QVERIFY(Paper::writePdf(*card, pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pdfPageCount(pdf), 2);
+        QVERIFY(!squeezed(pages[0]).contains(QStringLiteral("המשךכרטיסהעזר")));
+        QVERIFY(squeezed(pages[1]).contains(QStringLiteral("המשךכרטיסהעזר")));
+    }
+
     void tablesHaveTheirCells()
     {
         TestFolder folder;
@@ -177,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Print)
+QTEST_MAIN(tst_Print)
 #include "tst_print.moc"

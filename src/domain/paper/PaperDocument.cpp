@@ -79,6 +79,7 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
     case TopicAction::ModelPage:
         if (view.model) {
             topic.heading = modelHeading(*view.model);
+            topic.picture = modelPhotoPath(view.model->photo);
             const QString note = modelNoteText(view.model->note);
             if (!note.isEmpty())
                 topic.lines.append({Ink::Red, note});

@@ -26,6 +26,7 @@ constexpr qreal TableFloor = 7; // a table's font shrinks no further
 constexpr qreal CardStart = 10; // the card's font, shrunk to fit one page
 constexpr qreal CardFloor = 7.5;
 constexpr qreal PictureWidthMm = 100;
+constexpr qreal PictureHeightMm = 85;
 constexpr qreal KeyPictureMm = 14;
 
 QFont font(qreal pointSize, bool bold = false)
@@ -209,8 +210,12 @@ private:
         if (!renderer->isValid())
             return nullptr;
         const QSizeF size = renderer->defaultSize();
-        const qreal width = std::min(mm(widthMm), m_bodyWidth);
-        const qreal height = size.width() > 0 ? width * size.height() / size.width() : width / 2;
+        qreal width = std::min(mm(widthMm), m_bodyWidth);
+        qreal height = size.width() > 0 ? width * size.height() / size.width() : width / 2;
+        if (height > mm(PictureHeightMm)) { // a tall drawing (a phone) keeps to a third of the page
+            width *= mm(PictureHeightMm) / height;
+            height = mm(PictureHeightMm);
+        }
         const qreal right = m_bodyWidth;
         return add(height + mm(3), [renderer, width, height, right](QPainter *painter, QPointF at) {
             renderer->render(painter, QRectF(at.x() + right - width, at.y(), width, height));
