@@ -9,6 +9,7 @@
 #include "domain/guide/ProgButtons.h"
 #include "domain/guide/Topics.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace Paper {
@@ -71,20 +72,24 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
     topic.text = text;
     topic.depth = depth;
     topic.section = section;
-    topic.heading = view.heading.isNull() ? text : view.heading;
+    topic.heading = (view.heading.isNull() ? text : view.heading).trimmed();
     switch (view.action()) {
     case TopicAction::Nothing:
     case TopicAction::DeviceDescription:
         break;
     case TopicAction::ModelPage:
         if (view.model) {
-            topic.heading = modelHeading(*view.model);
+            topic.heading = modelHeading(*view.model).trimmed();
             topic.picture = modelPhotoPath(view.model->photo);
             const QString note = modelNoteText(view.model->note);
             if (!note.isEmpty())
                 topic.lines.append({Ink::Red, note});
-            for (const QString &feature : modelFeatureTexts(*view.model))
-                topic.lines.append({Ink::Black, QString(QChar(BulletChar)) + QLatin1Char(' ') + feature});
+            // A run of spaces only pushed the rest onto the label's next line;
+            // on paper the line wraps by itself.
+            static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+            for (QString feature : modelFeatureTexts(*view.model))
+                topic.lines.append({Ink::Black, QString(QChar(BulletChar)) + QLatin1Char(' ')
+                                                    + feature.replace(spaces, QStringLiteral(" "))});
         }
         break;
     case TopicAction::ButtonTable: {
@@ -112,7 +117,7 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
         break;
     case TopicAction::PageRoutine:
         if (view.page) {
-            topic.heading = view.rendered.heading;
+            topic.heading = view.rendered.heading.trimmed();
             topic.lines = view.rendered.lines;
             for (const SurfaceControl control : view.rendered.shows) {
                 if (control == SurfaceControl::imgScreen)
