@@ -3,7 +3,6 @@
 #include "app/cli/Common.h"
 #include "domain/Logging.h"
 #include "domain/paper/PaperPainter.h"
-#include "storage/DataFile.h"
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
@@ -32,13 +31,9 @@ int print(QStringList args)
         say(QStringLiteral("משפחה לא מוכרת: ") + familyName + QStringLiteral(" (NT, DT, T7600, SIMPLE)"));
         return BadInput;
     }
-    FeatureCodeList codes = defaultFeatureCodes();
-    if (!defaults) {
-        const QString path = dataFilePath(db);
-        QString error;
-        if (!DataFile::codesForGuide(path, &codes, &error))
-            return cannotOpen(path, error);
-    }
+    FeatureCodeList codes;
+    if (!guideCodes(defaults, db, &codes))
+        return BadInput;
     const Paper::Scope scope = wholeGuide       ? Paper::Scope::Guide
                                : card           ? Paper::Scope::Card
                                : topic.isNull() ? Paper::Scope::Branch

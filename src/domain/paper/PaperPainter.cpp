@@ -328,6 +328,13 @@ private:
         gap(mm(6));
     }
 
+    // The title of the contents or the appendix, kept with what follows it.
+    void pageTitle(const QString &text)
+    {
+        paragraph(text, font(HeadingPointSize, true), m_bodyWidth, Qt::black)->keepWithNext = true;
+        gap(mm(3));
+    }
+
     QString pageOf(int page, int pages) const
     {
         return QStringLiteral("עמוד %1 מתוך %2").arg(page).arg(pages);
@@ -367,10 +374,7 @@ private:
             flow.nextPage();
 
             const qsizetype contentsFrom = qsizetype(m_blocks.size());
-            Block *title = paragraph(QStringLiteral("תוכן העניינים"), font(HeadingPointSize, true),
-                                     m_bodyWidth, Qt::black);
-            title->keepWithNext = true;
-            gap(mm(3));
+            pageTitle(QStringLiteral("תוכן העניינים"));
             const qreal numberWidth = mm(15);
             for (int i = 0; i < m_document.topics.size(); ++i) {
                 const Topic &t = m_document.topics[i];
@@ -408,10 +412,7 @@ private:
         if (booklet) {
             flow.nextPage();
             const qsizetype from = qsizetype(m_blocks.size());
-            Block *title = paragraph(QStringLiteral("נספח: קודי השירותים"), font(HeadingPointSize, true),
-                                     m_bodyWidth, Qt::black);
-            title->keepWithNext = true;
-            gap(mm(3));
+            pageTitle(QStringLiteral("נספח: קודי השירותים"));
             table(codeTable(m_document.codes), m_bodyWidth);
             const qsizetype before = flow.placed().size();
             for (qsizetype i = from; i < qsizetype(m_blocks.size()); ++i)
