@@ -16,6 +16,9 @@ namespace Paper {
 namespace {
 
 constexpr auto DisplayPicture = ":/guide/display.svg";
+// The drawings the description of the family's phone shows.
+constexpr auto NtPhonePicture = ":/guide/nt-phone.svg";
+constexpr auto DigitalPhonePicture = ":/guide/digital-phone.svg";
 // Slots 0..2: the operator, an outside line, a group of outside lines.
 constexpr int LastAccessSlot = 2;
 
@@ -75,7 +78,10 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
     topic.heading = (view.heading.isNull() ? text : view.heading).trimmed();
     switch (view.action()) {
     case TopicAction::Nothing:
+        break;
     case TopicAction::DeviceDescription:
+        topic.picture =
+            QString::fromLatin1(family.series == PhoneSeries::NT ? NtPhonePicture : DigitalPhonePicture);
         break;
     case TopicAction::ModelPage:
         if (view.model) {

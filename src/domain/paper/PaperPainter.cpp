@@ -384,7 +384,7 @@ private:
                 const QFont numberFont = font(10);
                 add(para->height(), [=](QPainter *painter, QPointF at) {
                     painter->setPen(Qt::black);
-                    para->draw(painter, at);
+                    para->draw(painter, at + QPointF(numberWidth, 0));
                     // The page number stands at the left edge, as a book's contents.
                     painter->setFont(numberFont);
                     painter->drawText(QRectF(at.x(), at.y(), numberWidth, para->height()),
