@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -155,6 +156,37 @@ private slots:
         QCOMPARE(pdfPageCount(pdf), 2);
         QVERIFY(!squeezed(pages[0]).contains(QStringLiteral("המשךכרטיסהעזר")));
         QVERIFY(squeezed(pages[1]).contains(QStringLiteral("המשךכרטיסהעזר")));
+    }
+
+    // The pictures are drawings (vector paths, not images): they are found by
+    // the ink they leave on the page below its heading.
+    void picturesArePaintedWhereThePagesShowThem_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("display picture") << QStringLiteral("MENU") << true;
+        QTest::newRow("model photograph") << QStringLiteral("NT-366") << true;
+        QTest::newRow("section without a page") << QStringLiteral("דגמי מכשירים") << false;
+    }
+    void picturesArePaintedWhereThePagesShowThem()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, picture);
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/page.pdf");
+        QCOMPARE(run({"--family", "NT", "--topic", topic, "--default-codes", "--pdf", pdf}), 0);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {"-r", "20", "-gray", "-png", "-singlefile", pdf,
+                                                  folder.path() + QStringLiteral("/page")});
+        QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+        const QImage page(folder.path() + QStringLiteral("/page.png"));
+        QVERIFY(!page.isNull());
+        int inked = 0;
+        for (int y = page.height() / 6; y < page.height() * 5 / 6; ++y) {
+            for (int x = 0; x < page.width(); ++x)
+                inked += qGray(page.pixel(x, y)) < 128;
+        }
+        QCOMPARE(inked > 500, picture);
     }
 
     void tablesHaveTheirCells()
