@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -94,6 +95,16 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("*4188")));
         QVERIFY(!text.contains(QStringLiteral("*41 ")));
         QVERIFY(text.contains(guide->lblKot->text().section(QStringLiteral(" - "), -1)));
+    }
+
+    void neverWritesOverTheDataFile()
+    {
+        const QString data = folder->dataFile();
+        const qint64 size = QFileInfo(data).size();
+        MessageAnswer answer;
+        QVERIFY(!guide->savePdf(Paper::Scope::Card, data));
+        QVERIFY(answer.seen());
+        QCOMPARE(QFileInfo(data).size(), size);
     }
 
     void pageWithoutAChosenNodeSaysSo()

@@ -213,6 +213,22 @@ private slots:
                                     << false;
         QTest::newRow("folder missing") << QStringList{"--family", "NT", "--card", "--default-codes"} << true;
     }
+    void neverWritesOverTheDataFile()
+    {
+        TestFolder folder;
+        QFile data(folder.dataFile());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        const QByteArray before = data.readAll();
+        data.close();
+        QByteArray err;
+        QCOMPARE(
+            run({"--family", "NT", "--card", "--db", folder.dataFile(), "--pdf", folder.dataFile()}, &err),
+            2);
+        QVERIFY(!err.isEmpty());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), before);
+    }
+
     void badInputLeavesNoFile()
     {
         QFETCH(QStringList, args);

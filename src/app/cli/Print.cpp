@@ -6,6 +6,7 @@
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace Cli {
 
@@ -29,6 +30,12 @@ int print(QStringList args)
     const Family *family = Paper::familyByName(familyName);
     if (!family) {
         say(QStringLiteral("משפחה לא מוכרת: ") + familyName + QStringLiteral(" (NT, DT, T7600, SIMPLE)"));
+        return BadInput;
+    }
+    // A slip of the keyboard must not turn the data file into a PDF.
+    const QFileInfo target(pdf);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(dataFilePath(db)).canonicalFilePath()) {
+        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + pdf);
         return BadInput;
     }
     FeatureCodeList codes;

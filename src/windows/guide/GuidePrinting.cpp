@@ -126,6 +126,14 @@ void frm02TDA::printPreview(Paper::Scope scope)
 
 bool frm02TDA::savePdf(Paper::Scope scope, const QString &path)
 {
+    // The data file is never written over, whatever name the dialog was given.
+    const QFileInfo target(path);
+    if (target.exists()
+        && target.canonicalFilePath()
+               == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), 1, this);
+        return false;
+    }
     const std::optional<Paper::Document> document = paperDocument(scope);
     if (!document)
         return false;
