@@ -7,10 +7,12 @@
 #include "app/cli/Common.h"
 #include "app/cli/Guide.h"
 #include "app/cli/Search.h"
+#include "app/cli/Print.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -18,12 +20,17 @@ struct Verb {
     const char *name;
     const char *usage;
     std::function<int(QStringList)> run;
+    bool paints = false; // needs Qt Gui's fonts and painting, on the offscreen platform
 };
 
 const Verb Verbs[] = {
     {"guide", "guide --json [--default-codes | --db PATH]", Cli::guide},
     {"search", "search [--family NT|DT|T7600|SIMPLE] [--json] [--db PATH] TEXT", Cli::search},
     {"codes", "codes check|export FILE|import FILE [--dry-run]|reset [--dry-run] [--db PATH]", Cli::codes},
+    {"print",
+     "print --family NT|DT|T7600|SIMPLE (--topic TEXT | --branch TEXT | --guide | --card)"
+     " [--db PATH | --default-codes] --pdf FILE",
+     Cli::print, true},
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.
@@ -42,17 +49,28 @@ int usage(const Verb *only = nullptr)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A verb that paints gets a QGuiApplication without a display; the others
+    // stay Qt Core only and start faster.
+    const Verb *chosen = nullptr;
+    for (const Verb &verb : Verbs) {
+        if (argc > 1 && qstrcmp(argv[1], verb.name) == 0)
+            chosen = &verb;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (chosen && chosen->paints) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("pbxguide-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
-    const QString name = args.takeFirst();
-    for (const Verb &verb : Verbs) {
-        if (name == QLatin1String(verb.name)) {
-            const int status = verb.run(args);
-            return status == Cli::BadArguments ? usage(&verb) : status;
-        }
-    }
-    return usage();
+    args.removeFirst();
+    if (!chosen)
+        return usage();
+    const int status = chosen->run(args);
+    return status == Cli::BadArguments ? usage(chosen) : status;
 }

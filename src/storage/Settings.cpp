@@ -18,4 +18,11 @@ QString databasePassword(const QString &programFolder)
         .toString();
 }
 
+QString siteName(const QString &programFolder)
+{
+    const QSettings ini(QDir(programFolder).filePath(QString::fromLatin1(SettingsFileName)),
+                        QSettings::IniFormat);
+    return ini.value(QStringLiteral("site/name")).toString().trimmed();
+}
+
 } // namespace Settings

@@ -16,4 +16,7 @@ QString dataFilePath(const QString &programFolder);
 // default. It is a secret: never log or show it.
 QString databasePassword(const QString &programFolder);
 
+// The site's name for printed guides: [site] name in settings.ini; empty when none.
+QString siteName(const QString &programFolder);
+
 } // namespace Settings

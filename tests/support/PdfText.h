@@ -6,11 +6,14 @@
 
 // The text of a PDF file, page by page, as pdftotext reads it, without the
 // direction marks it wraps right-to-left runs in. Empty when it cannot be read.
-inline QStringList pdfPages(const QString &file)
+// With layout, each line keeps its columns (a contents line with its page number).
+inline QStringList pdfPages(const QString &file, bool layout = false)
 {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")};
+    if (layout)
+        args.prepend(QStringLiteral("-layout"));
+    pdftotext.start(QStringLiteral("pdftotext"), args);
     if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
         return {};
     QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());

@@ -1,6 +1,7 @@
 #include "app/cli/Common.h"
 
 #include "domain/Logging.h"
+#include "storage/DataFile.h"
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,19 @@ int cannotOpen(const QString &path, const QString &reason)
     qCWarning(lcApp).noquote() << "cannot open" << path << ":" << reason;
     say(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים: ") + path);
     return BadInput;
+}
+
+bool guideCodes(bool defaults, const QString &dbOption, FeatureCodeList *codes)
+{
+    *codes = defaultFeatureCodes();
+    if (defaults)
+        return true;
+    const QString path = dataFilePath(dbOption);
+    QString error;
+    if (DataFile::codesForGuide(path, codes, &error))
+        return true;
+    cannotOpen(path, error);
+    return false;
 }
 
 bool writeOut(const QByteArray &bytes)

@@ -2,7 +2,6 @@
 
 #include "app/cli/Common.h"
 #include "domain/guide/GuideJson.h"
-#include "storage/DataFile.h"
 
 namespace Cli {
 
@@ -15,13 +14,9 @@ int guide(QStringList args)
         || (defaults && !db.isEmpty()))
         return BadArguments;
 
-    FeatureCodeList codes = defaultFeatureCodes();
-    if (!defaults) {
-        const QString path = dataFilePath(db);
-        QString error;
-        if (!DataFile::codesForGuide(path, &codes, &error))
-            return cannotOpen(path, error);
-    }
+    FeatureCodeList codes;
+    if (!guideCodes(defaults, db, &codes))
+        return BadInput;
     return writeOut(guideJson(codes)) ? Success : BadInput;
 }
 

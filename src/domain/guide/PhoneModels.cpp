@@ -116,3 +116,15 @@ QString modelNoteText(ModelNote note)
     }
     return QString();
 }
+
+QString modelPhotoPath(int photo)
+{
+    // Image1(0) to Image1(10); T7633 and T7630 share photograph 9.
+    static constexpr std::array<std::u16string_view, ModelPhotoCount> files{
+        u"nt-366", u"nt-346", u"nt-343", u"nt-321", u"dt-346", u"dt-343",
+        u"dt-333", u"dt-321", u"t7636",  u"t7633",  u"t7665",
+    };
+    if (photo < 0 || photo >= ModelPhotoCount)
+        return {};
+    return QStringLiteral(":/phones/") + fromView(files[std::size_t(photo)]) + QStringLiteral(".svg");
+}

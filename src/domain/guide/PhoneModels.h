@@ -32,6 +32,10 @@ struct PhoneModel {
 
 inline constexpr int ModelPhotoCount = 11;
 
+// The resource of photograph photo (0..10), as the pictures are compiled in
+// (":/phones/…"); empty for any other number.
+QString modelPhotoPath(int photo);
+
 std::span<const PhoneModel> phoneModels();
 // The model whose topic text equals text exactly, or null.
 const PhoneModel *findPhoneModel(QStringView text);

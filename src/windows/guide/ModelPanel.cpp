@@ -13,24 +13,24 @@
 
 namespace {
 
+// Where each photograph lies in the panel; the picture is modelPhotoPath(i).
 struct Photo {
-    const char *file; // below assets/phones/
-    QRect place;      // twips, in the panel
+    QRect place; // twips, in the panel
 };
 
 // Image1(0) to Image1(10); T7633 and T7630 share Image1(9).
 constexpr std::array<Photo, ModelPhotoCount> Photos{{
-    {"nt-366.svg", {240, 720, 4875, 4935}},
-    {"nt-346.svg", {240, 720, 4875, 4920}},
-    {"nt-343.svg", {240, 720, 4875, 4605}},
-    {"nt-321.svg", {240, 720, 4875, 4635}},
-    {"dt-346.svg", {240, 840, 4875, 4920}},
-    {"dt-343.svg", {240, 720, 4875, 4920}},
-    {"dt-333.svg", {240, 720, 4875, 4920}},
-    {"dt-321.svg", {240, 720, 4875, 4635}},
-    {"t7636.svg", {240, 600, 4800, 5295}},
-    {"t7633.svg", {360, 720, 4665, 5070}},
-    {"t7665.svg", {120, 720, 4800, 5355}},
+    {{240, 720, 4875, 4935}},
+    {{240, 720, 4875, 4920}},
+    {{240, 720, 4875, 4605}},
+    {{240, 720, 4875, 4635}},
+    {{240, 840, 4875, 4920}},
+    {{240, 720, 4875, 4920}},
+    {{240, 720, 4875, 4920}},
+    {{240, 720, 4875, 4635}},
+    {{240, 600, 4800, 5295}},
+    {{360, 720, 4665, 5070}},
+    {{120, 720, 4800, 5355}},
 }};
 
 const QColor NoteRed(255, 0, 0);
@@ -67,7 +67,7 @@ void frm02TDA::buildModelPanel()
 {
     for (std::size_t i = 0; i < Photos.size(); ++i) {
         const Photo &photo = Photos[i];
-        auto *image = new SvgPicture(QStringLiteral(":/phones/") + QLatin1String(photo.file), picPhones);
+        auto *image = new SvgPicture(modelPhotoPath(i), picPhones);
         image->setObjectName(QStringLiteral("Image1_%1").arg(i));
         image->setGeometry(
             twRect(photo.place.x(), photo.place.y(), photo.place.width(), photo.place.height()));

@@ -129,6 +129,7 @@ void frm02TDA::buildTitleBand()
         title("Label2_1", QStringLiteral("רשימת נושאים"), twRect(9480, 15, 2805, 300), Qt::AlignHCenter);
     Label1_3 =
         title("Label1_3", QStringLiteral("בחר סוג מכשיר"), twRect(12720, 15, 2055, 300), Qt::AlignHCenter);
+    buildPrintButton();
 }
 
 void frm02TDA::buildPageArea()

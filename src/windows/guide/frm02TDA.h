@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/guide/Navigator.h"
+#include "domain/paper/PaperDocument.h"
 #include "widgets/Grid.h"
 
 #include <QList>
@@ -14,6 +15,7 @@ class QSvgRenderer;
 class QSvgWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QToolButton;
 class CaptionLabel;
 class Grid;
 class PageSurface;
@@ -123,6 +125,17 @@ public:
 
     QLabel *imgHand = nullptr;
 
+    // Paper: the print button of the title band (Ctrl+P opens its menu) offers
+    // the page on show, its branch, the family's guide and its card, each
+    // through a print preview, or saved as a PDF.
+    QToolButton *cmdPrint = nullptr;
+    void printPreview(Paper::Scope scope);
+    // Writes the scope as a PDF to path; false, after telling the user, when it cannot.
+    bool savePdf(Paper::Scope scope, const QString &path);
+    // Asks for a file (".pdf" added when missing, an existing file replaced
+    // only after asking) and writes the scope there.
+    void askSavePdf(Paper::Scope scope);
+
 public slots:
     void cmdShowL_Click();
     void lblLink_Click();
@@ -133,6 +146,10 @@ protected:
 
 private:
     void buildTitleBand();
+    void buildPrintButton();
+    // The scope for the family and the node on show; empty, after telling the
+    // user, when a page or branch is asked for and no node is chosen.
+    std::optional<Paper::Document> paperDocument(Paper::Scope scope);
     void buildPageArea();
     void buildSurfaceControls();
     void buildModelPanel();

@@ -1,0 +1,64 @@
+#include "app/cli/Print.h"
+
+#include "app/cli/Common.h"
+#include "domain/Logging.h"
+#include "domain/paper/PaperPainter.h"
+#include "storage/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace Cli {
+
+int print(QStringList args)
+{
+    const bool defaults = takeFlag(&args, QStringLiteral("--default-codes"));
+    const bool wholeGuide = takeFlag(&args, QStringLiteral("--guide"));
+    const bool card = takeFlag(&args, QStringLiteral("--card"));
+    QString familyName, topic, branch, db, pdf;
+    if (!takeOption(&args, QStringLiteral("--family"), &familyName)
+        || !takeOption(&args, QStringLiteral("--topic"), &topic)
+        || !takeOption(&args, QStringLiteral("--branch"), &branch)
+        || !takeOption(&args, QStringLiteral("--db"), &db)
+        || !takeOption(&args, QStringLiteral("--pdf"), &pdf) || !args.isEmpty() || familyName.isEmpty()
+        || pdf.isEmpty() || (defaults && !db.isEmpty()))
+        return BadArguments;
+    const int scopes = int(wholeGuide) + int(card) + int(!topic.isNull()) + int(!branch.isNull());
+    if (scopes != 1)
+        return BadArguments;
+
+    const Family *family = Paper::familyByName(familyName);
+    if (!family) {
+        say(QStringLiteral("משפחה לא מוכרת: ") + familyName + QStringLiteral(" (NT, DT, T7600, SIMPLE)"));
+        return BadInput;
+    }
+    // A slip of the keyboard must not turn the data file into a PDF.
+    const QFileInfo target(pdf);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(dataFilePath(db)).canonicalFilePath()) {
+        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + pdf);
+        return BadInput;
+    }
+    FeatureCodeList codes;
+    if (!guideCodes(defaults, db, &codes))
+        return BadInput;
+    const Paper::Scope scope = wholeGuide       ? Paper::Scope::Guide
+                               : card           ? Paper::Scope::Card
+                               : topic.isNull() ? Paper::Scope::Branch
+                                                : Paper::Scope::Topic;
+    QString error;
+    std::optional<Paper::Document> document =
+        Paper::buildDocument(*family, scope, topic.isNull() ? branch : topic, codes, &error);
+    if (!document) {
+        say(error);
+        return BadInput;
+    }
+    document->siteName = Settings::siteName(QCoreApplication::applicationDirPath());
+    if (!Paper::writePdf(*document, pdf, &error)) {
+        say(QStringLiteral("לא ניתן לכתוב את הקובץ: ") + pdf);
+        qCWarning(lcApp).noquote() << "cannot write" << pdf << ":" << error;
+        return BadInput;
+    }
+    return Success;
+}
+
+} // namespace Cli

@@ -1,0 +1,598 @@
+#include "domain/paper/PaperPainter.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgRenderer>
+#include <QTextLayout>
+
+#include <functional>
+#include <memory>
+
+namespace Paper {
+namespace {
+
+const QString FontFamily = QStringLiteral("Arial");
+constexpr qreal MarginMm = 15;
+constexpr qreal BodyPointSize = 11;
+constexpr qreal HeadingPointSize = 14;
+constexpr qreal SmallPointSize = 8;
+constexpr qreal TableFloor = 7; // a table's font shrinks no further
+constexpr qreal CardStart = 10; // the card's font, shrunk to fit one page
+constexpr qreal CardFloor = 7.5;
+constexpr qreal PictureWidthMm = 100;
+constexpr qreal PictureHeightMm = 85;
+constexpr qreal KeyPictureMm = 14;
+
+QFont font(qreal pointSize, bool bold = false)
+{
+    QFont f(FontFamily);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QColor inkColour(Ink ink)
+{
+    return QColor(QRgb(inkRgb(ink)));
+}
+
+// One paragraph laid out right to left in a given width; lines after the
+// first wrap inside the paragraph's own indent (its leading spaces and bullet).
+class Paragraph {
+public:
+    Paragraph(const QString &text, const QFont &font, qreal width, QPaintDevice *device,
+              Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute)
+        : m_layout(isolateCodes(text), font, device)
+    {
+        QTextOption option(alignment);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_layout.setTextOption(option);
+        qsizetype lead = 0;
+        while (lead < text.size() && (text[lead].isSpace() || text[lead] == QChar(BulletChar)))
+            ++lead;
+        const qreal indent =
+            std::min(width / 2, QFontMetricsF(font, device).horizontalAdvance(text.left(lead)));
+        m_layout.beginLayout();
+        for (bool first = true;; first = false) {
+            QTextLine line = m_layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(first ? width : width - indent);
+            line.setPosition(QPointF(0, m_height));
+            m_height += line.height();
+        }
+        m_layout.endLayout();
+        if (text.trimmed().isEmpty())
+            m_height = QFontMetricsF(font, device).height();
+    }
+
+    qreal height() const { return m_height; }
+    void draw(QPainter *painter, QPointF at) const { m_layout.draw(painter, at); }
+    // The widest line, for a table cell that must not wrap.
+    qreal naturalWidth() const
+    {
+        qreal width = 0;
+        for (int i = 0; i < m_layout.lineCount(); ++i)
+            width = std::max(width, m_layout.lineAt(i).naturalTextWidth());
+        return width;
+    }
+
+private:
+    QTextLayout m_layout;
+    qreal m_height = 0;
+};
+
+// Something of a fixed height that is painted at a place on a page.
+struct Block {
+    qreal height = 0;
+    std::function<void(QPainter *, QPointF)> paint;
+    bool keepWithNext = false; // a heading stays with what follows
+};
+
+struct Placed {
+    int page;
+    int region;
+    QPointF at;
+    const Block *block;
+};
+
+// Lays blocks out on pages, a page holding one region (or the card's two
+// columns, right one first) of the same size.
+class Flow {
+public:
+    Flow(QList<QRectF> regions) : m_regions(std::move(regions)) {}
+
+    int page() const { return m_page; }
+    qreal regionHeight() const { return m_regions[0].height(); }
+    qreal room() const { return m_regions[m_region].height() - m_y; }
+    bool atTop() const { return m_y == 0; }
+
+    void nextRegion()
+    {
+        if (++m_region == m_regions.size()) {
+            m_region = 0;
+            ++m_page;
+        }
+        m_y = 0;
+    }
+    void nextPage()
+    {
+        if (!atTop() || m_region != 0) {
+            m_region = 0;
+            ++m_page;
+            m_y = 0;
+        }
+    }
+    void place(const Block *block)
+    {
+        if (block->height > room() && !atTop())
+            nextRegion();
+        const QRectF &region = m_regions[m_region];
+        m_placed.append({m_page, m_region, QPointF(region.left(), region.top() + m_y), block});
+        m_y += block->height;
+    }
+    // Blocks that fit together on one page are kept together.
+    void placeGroup(const std::vector<std::unique_ptr<Block>> &blocks, qsizetype from, qsizetype to)
+    {
+        qreal total = 0;
+        for (qsizetype i = from; i < to; ++i)
+            total += blocks[i]->height;
+        if (total > room() && total <= regionHeight())
+            nextRegion();
+        for (qsizetype i = from; i < to; ++i) {
+            const bool pullNext = blocks[i]->keepWithNext && i + 1 < to;
+            if (pullNext && blocks[i]->height + blocks[i + 1]->height > room() && !atTop())
+                nextRegion();
+            place(blocks[i].get());
+        }
+    }
+    const QList<Placed> &placed() const { return m_placed; }
+    int pageCount() const { return m_placed.isEmpty() ? 0 : m_placed.last().page + 1; }
+
+private:
+    QList<QRectF> m_regions;
+    QList<Placed> m_placed;
+    int m_page = 0;
+    int m_region = 0;
+    qreal m_y = 0;
+};
+
+class Layout {
+public:
+    Layout(const Document &document, QPagedPaintDevice *device) : m_document(document), m_device(device)
+    {
+        m_mm = device->logicalDpiY() / 25.4;
+        m_width = device->width();
+        m_height = device->height();
+    }
+
+    int run()
+    {
+        if (m_document.scope == Scope::Card)
+            return runCard();
+        return runPages();
+    }
+
+private:
+    qreal mm(qreal value) const { return value * m_mm; }
+
+    Block *add(qreal height, std::function<void(QPainter *, QPointF)> paint)
+    {
+        m_blocks.push_back(std::make_unique<Block>(Block{height, std::move(paint)}));
+        return m_blocks.back().get();
+    }
+
+    Block *paragraph(const QString &text, const QFont &f, qreal width, QColor colour, qreal indent = 0,
+                     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute)
+    {
+        auto para = std::make_shared<Paragraph>(text, f, width - indent, m_device, alignment);
+        return add(para->height(), [para, colour](QPainter *painter, QPointF at) {
+            painter->setPen(colour);
+            para->draw(painter, at);
+        });
+    }
+
+    Block *gap(qreal height)
+    {
+        return add(height, [](QPainter *, QPointF) {});
+    }
+
+    Block *picture(const QString &path, qreal widthMm)
+    {
+        auto renderer = std::make_shared<QSvgRenderer>(path);
+        if (!renderer->isValid())
+            return nullptr;
+        const QSizeF size = renderer->defaultSize();
+        qreal width = std::min(mm(widthMm), m_bodyWidth);
+        qreal height = size.width() > 0 ? width * size.height() / size.width() : width / 2;
+        if (height > mm(PictureHeightMm)) { // a tall drawing (a phone) keeps to a third of the page
+            width *= mm(PictureHeightMm) / height;
+            height = mm(PictureHeightMm);
+        }
+        const qreal right = m_bodyWidth;
+        return add(height + mm(3), [renderer, width, height, right](QPainter *painter, QPointF at) {
+            renderer->render(painter, QRectF(at.x() + right - width, at.y(), width, height));
+        });
+    }
+
+    // A topic's lines, each in its colour; a colour the line does not set stays.
+    void lines(const QList<RenderedLine> &lines, qreal width, qreal pointSize)
+    {
+        QColor colour = Qt::black;
+        bool blank = true; // runs of blank lines print as one
+        for (const RenderedLine &line : lines) {
+            if (line.colour != Ink::Current)
+                colour = inkColour(line.colour);
+            const bool isBlank = line.text.trimmed().isEmpty();
+            if (isBlank && blank)
+                continue;
+            blank = isBlank;
+            paragraph(line.text, font(pointSize), width, colour);
+        }
+    }
+
+    // A table with ruled cells, column 0 at the right; its font shrinks (not
+    // below the floor) until every cell's lines fit their column, then wraps.
+    void table(const Table &table, qreal width)
+    {
+        if (table.cells.isEmpty())
+            return;
+        const int columns = int(table.widths.size());
+        qreal total = 0;
+        for (const int w : table.widths)
+            total += w;
+        QList<qreal> widths;
+        for (const int w : table.widths)
+            widths.append(width * w / total);
+        const qreal pad = mm(1);
+        const bool pictures = !table.pictures.isEmpty();
+        qreal size = table.pointSize;
+        for (; size > TableFloor; size -= 0.5) {
+            bool fits = true;
+            for (const QStringList &row : table.cells) {
+                for (int c = 0; c < columns && c < row.size() && fits; ++c) {
+                    for (const QString &part : row[c].split(QStringLiteral("\r\n"))) {
+                        Paragraph one(part, font(size), 1e6, m_device);
+                        if (one.naturalWidth() > widths[c] - 2 * pad) {
+                            fits = false;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (fits)
+                break;
+        }
+        for (int r = 0; r < table.cells.size(); ++r) {
+            const bool heading = r == 0;
+            QList<std::shared_ptr<Paragraph>> cells;
+            qreal rowHeight = 0;
+            for (int c = 0; c < columns; ++c) {
+                QString text = c < table.cells[r].size() ? table.cells[r][c] : QString();
+                text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+                cells.append(
+                    std::make_shared<Paragraph>(text, font(size, heading), widths[c] - 2 * pad, m_device));
+                rowHeight = std::max(rowHeight, cells.last()->height());
+            }
+            QString pictureFile = pictures && r < table.pictures.size() ? table.pictures[r] : QString();
+            std::shared_ptr<QSvgRenderer> renderer;
+            if (!pictureFile.isEmpty()) {
+                renderer = std::make_shared<QSvgRenderer>(pictureFile);
+                if (renderer->isValid())
+                    rowHeight = std::max(rowHeight, std::min(mm(KeyPictureMm), widths[0] - 2 * pad));
+                else
+                    renderer.reset();
+            }
+            rowHeight += 2 * pad;
+            add(rowHeight, [=, this](QPainter *painter, QPointF at) {
+                qreal right = at.x() + width;
+                painter->setPen(QPen(Qt::black, 0));
+                for (int c = 0; c < columns; ++c) {
+                    const QRectF cell(right - widths[c], at.y(), widths[c], rowHeight);
+                    if (heading)
+                        painter->fillRect(cell, QColor(0xe8, 0xe8, 0xe8));
+                    painter->setPen(QPen(Qt::black, 0));
+                    painter->drawRect(cell);
+                    if (c == 0 && renderer) {
+                        const qreal side = std::min(mm(KeyPictureMm), widths[0] - 2 * pad);
+                        renderer->render(painter,
+                                         QRectF(cell.center().x() - side / 2, cell.top() + pad, side, side));
+                    }
+                    cells[c]->draw(painter, cell.topLeft() + QPointF(pad, pad));
+                    right -= widths[c];
+                }
+            });
+        }
+    }
+
+    // The blocks of one topic, between from and the end.
+    void topic(const Topic &topic, qreal width)
+    {
+        Block *title = paragraph(topic.heading, font(HeadingPointSize, true), width, Qt::black);
+        title->keepWithNext = true;
+        gap(mm(2));
+        if (!topic.picture.isEmpty())
+            picture(topic.picture, PictureWidthMm);
+        lines(topic.lines, width, BodyPointSize);
+        for (const Table &t : topic.tables) {
+            gap(mm(2));
+            table(t, width);
+        }
+        gap(mm(6));
+    }
+
+    // The title of the contents or the appendix, kept with what follows it.
+    void pageTitle(const QString &text)
+    {
+        paragraph(text, font(HeadingPointSize, true), m_bodyWidth, Qt::black)->keepWithNext = true;
+        gap(mm(3));
+    }
+
+    QString pageOf(int page, int pages) const
+    {
+        return QStringLiteral("עמוד %1 מתוך %2").arg(page).arg(pages);
+    }
+
+    // Left to right as a whole: "13 Dec 2026" must not turn into "Dec 2026 13".
+    QString dateText() const
+    {
+        return QChar(0x2066) + QLocale::system().toString(m_document.date, QLocale::ShortFormat)
+               + QChar(0x2069);
+    }
+
+    int runPages()
+    {
+        const bool booklet = m_document.booklet();
+        const qreal band = mm(10); // header and footer
+        const QRectF body(0, band, m_width, m_height - 2 * band);
+        m_bodyWidth = body.width();
+        Flow flow({body});
+
+        // Cover and contents.
+        qsizetype coverEnd = 0;
+        QList<Block *> contentsNumbers;
+        auto topicPages = std::make_shared<QList<int>>();
+        if (booklet) {
+            gap(body.height() / 3);
+            const Qt::Alignment centre = Qt::AlignHCenter;
+            paragraph(m_document.family, font(24, true), m_bodyWidth, Qt::black, 0, centre);
+            gap(mm(8));
+            if (!m_document.siteName.isEmpty())
+                paragraph(m_document.siteName, font(18), m_bodyWidth, Qt::black, 0, centre);
+            gap(mm(4));
+            paragraph(dateText(), font(14), m_bodyWidth, Qt::black, 0, centre);
+            coverEnd = qsizetype(m_blocks.size());
+            for (qsizetype i = 0; i < coverEnd; ++i)
+                flow.place(m_blocks[i].get());
+            flow.nextPage();
+
+            const qsizetype contentsFrom = qsizetype(m_blocks.size());
+            pageTitle(QStringLiteral("תוכן העניינים"));
+            const qreal numberWidth = mm(15);
+            for (int i = 0; i < m_document.topics.size(); ++i) {
+                const Topic &t = m_document.topics[i];
+                const qreal indent = mm(6) * t.depth;
+                auto para = std::make_shared<Paragraph>(t.text, font(10, t.depth == 0),
+                                                        m_bodyWidth - numberWidth - indent, m_device);
+                const QFont numberFont = font(10);
+                add(para->height(), [=](QPainter *painter, QPointF at) {
+                    painter->setPen(Qt::black);
+                    para->draw(painter, at + QPointF(numberWidth, 0));
+                    // The page number stands at the left edge, as a book's contents.
+                    painter->setFont(numberFont);
+                    painter->drawText(QRectF(at.x(), at.y(), numberWidth, para->height()),
+                                      Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop,
+                                      QString::number(topicPages->value(i)));
+                });
+            }
+            for (qsizetype i = contentsFrom; i < qsizetype(m_blocks.size()); ++i)
+                flow.place(m_blocks[i].get());
+            flow.nextPage();
+        }
+
+        // Topics, one after another; a topic that fits on a page is not split.
+        QList<int> firstPlaced;
+        QList<QString> sectionOfPlaced; // per placed block
+        for (const Topic &t : m_document.topics) {
+            const qsizetype from = qsizetype(m_blocks.size());
+            topic(t, m_bodyWidth);
+            const qsizetype before = flow.placed().size();
+            flow.placeGroup(m_blocks, from, qsizetype(m_blocks.size()));
+            firstPlaced.append(int(before));
+            for (qsizetype i = before; i < flow.placed().size(); ++i)
+                sectionOfPlaced.append(t.section);
+        }
+        if (booklet) {
+            flow.nextPage();
+            const qsizetype from = qsizetype(m_blocks.size());
+            pageTitle(QStringLiteral("נספח: קודי השירותים"));
+            table(codeTable(m_document.codes), m_bodyWidth);
+            const qsizetype before = flow.placed().size();
+            for (qsizetype i = from; i < qsizetype(m_blocks.size()); ++i)
+                flow.place(m_blocks[i].get());
+            for (qsizetype i = before; i < flow.placed().size(); ++i)
+                sectionOfPlaced.append(QStringLiteral("נספח"));
+        }
+        for (const int index : firstPlaced)
+            topicPages->append(flow.placed()[index].page + 1);
+
+        const int pages = flow.pageCount();
+        // The section a page shows in its header: that of its first topic block.
+        QList<QString> pageSection(pages);
+        const qsizetype topicsFrom = flow.placed().size() - sectionOfPlaced.size();
+        for (qsizetype i = flow.placed().size() - 1; i >= topicsFrom; --i)
+            pageSection[flow.placed()[i].page] = sectionOfPlaced[i - topicsFrom];
+
+        QPainter painter;
+        if (!painter.begin(m_device))
+            return 0;
+        painter.setLayoutDirection(Qt::RightToLeft);
+        int current = 0;
+        const QFont small = font(SmallPointSize);
+        auto frame = [&](int page) {
+            painter.setPen(Qt::darkGray);
+            if (!(booklet && page == 0)) { // the cover has no header
+                QString header = m_document.family;
+                if (!pageSection[page].isEmpty())
+                    header += QStringLiteral(" - ") + pageSection[page];
+                Paragraph head(header, small, m_width, m_device);
+                head.draw(&painter, QPointF(0, band - head.height() - mm(2)));
+                painter.drawLine(QPointF(0, band - mm(1)), QPointF(m_width, band - mm(1)));
+            }
+            Paragraph foot(pageOf(page + 1, pages), small, m_width, m_device);
+            foot.draw(&painter, QPointF(0, m_height - band + mm(2)));
+            painter.setFont(small);
+            painter.drawText(QRectF(0, m_height - band + mm(2), m_width / 2, foot.height()),
+                             Qt::AlignLeft | Qt::AlignAbsolute, dateText());
+        };
+        frame(0);
+        for (const Placed &placed : flow.placed()) {
+            while (current < placed.page) {
+                m_device->newPage();
+                frame(++current);
+            }
+            placed.block->paint(&painter, placed.at);
+        }
+        painter.end();
+        return pages;
+    }
+
+    int runCard()
+    {
+        const qreal gutter = mm(6);
+        const qreal columnWidth = (m_width - gutter) / 2;
+        m_bodyWidth = columnWidth;
+        // The font shrinks until the card fits one page; at its floor a second page says so.
+        for (qreal size = CardStart;; size -= 0.5) {
+            m_blocks.clear();
+            const qreal titleHeight = cardBlocks(size, columnWidth);
+            Flow flow({QRectF(m_width - columnWidth, titleHeight, columnWidth, m_height - titleHeight),
+                       QRectF(0, titleHeight, columnWidth, m_height - titleHeight)});
+            for (std::size_t i = 1; i < m_blocks.size(); ++i)
+                flow.place(m_blocks[i].get());
+            if (flow.pageCount() > 1 && size > CardFloor)
+                continue;
+            QPainter painter;
+            if (!painter.begin(m_device))
+                return 0;
+            painter.setLayoutDirection(Qt::RightToLeft);
+            m_blocks[0]->paint(&painter, QPointF(0, 0));
+            int current = 0;
+            for (const Placed &placed : flow.placed()) {
+                while (current < placed.page) {
+                    m_device->newPage();
+                    ++current;
+                    Paragraph note(QStringLiteral("המשך כרטיס העזר: הקודים של האתר אינם נכנסים בעמוד אחד"),
+                                   font(size, true), m_width, m_device);
+                    painter.setPen(Qt::black);
+                    note.draw(&painter, QPointF(0, 0));
+                }
+                placed.block->paint(&painter, placed.at);
+            }
+            painter.end();
+            return flow.pageCount();
+        }
+    }
+
+    // The card's blocks at a font size; the first is its title across the page,
+    // whose height it returns.
+    qreal cardBlocks(qreal size, qreal columnWidth)
+    {
+        const QString title =
+            QStringLiteral("כרטיס עזר - ") + m_document.family
+            + (m_document.siteName.isEmpty() ? QString() : QStringLiteral(" - ") + m_document.siteName);
+        auto titlePara = std::make_shared<Paragraph>(title, font(size + 4, true), m_width, m_device);
+        const qreal titleHeight = titlePara->height() + mm(4);
+        add(titleHeight, [titlePara, this](QPainter *painter, QPointF at) {
+            painter->setPen(Qt::black);
+            titlePara->draw(painter, at);
+            painter->drawLine(QPointF(0, titlePara->height() + mm(1)),
+                              QPointF(m_width, titlePara->height() + mm(1)));
+        });
+        for (const CardStep &step : m_document.steps) {
+            Block *action = paragraph(step.action, font(size, true), columnWidth, Qt::black);
+            action->keepWithNext = true;
+            paragraph(step.step.text, font(size), columnWidth, Qt::black, mm(3));
+            gap(mm(1.5));
+        }
+        gap(mm(2));
+        Table codes = codeTable(m_document.codes);
+        codes.pointSize = std::max(CardFloor, size - 1.5);
+        table(codes, columnWidth);
+        return titleHeight;
+    }
+
+    const Document &m_document;
+    QPagedPaintDevice *m_device;
+    qreal m_mm = 1;
+    qreal m_width = 0;
+    qreal m_height = 0;
+    qreal m_bodyWidth = 0;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+};
+
+} // namespace
+
+QString isolateCodes(const QString &text)
+{
+    // A run that holds a digit, '*' or '#' with the Latin letters it is joined
+    // to ("KX-NT300", "*751", "2") goes left to right as one piece.
+    static const QRegularExpression run(
+        QStringLiteral("(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*(?:[-/.][A-Za-z0-9*#]+)*"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = run.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += QChar(0x2066) + match.captured() + QChar(0x2069);
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+int paint(const Document &document, QPagedPaintDevice *device)
+{
+    Layout layout(document, device);
+    return layout.run();
+}
+
+bool writePdf(const Document &document, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
+                                         QPageLayout::Millimeter));
+        writer.setResolution(300);
+        writer.setTitle(document.family);
+        writer.setCreator(QStringLiteral("pbxguide"));
+        if (paint(document, &writer) == 0) {
+            if (error)
+                *error = QStringLiteral("painting failed");
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Paper

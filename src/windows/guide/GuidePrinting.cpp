@@ -1,0 +1,165 @@
+// The guide on paper: the print button of the title band, its menu, the print
+// preview and "save as PDF". The layout and the painting are pbxpaper's; this
+// file only chooses what to print and where.
+
+#include "domain/paper/PaperPainter.h"
+#include "storage/Settings.h"
+#include "widgets/Look.h"
+#include "widgets/Twips.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QShortcut>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct ScopeChoice {
+    Paper::Scope scope;
+    const char16_t *text;
+};
+
+constexpr ScopeChoice Choices[] = {
+    {Paper::Scope::Topic, u"הדף המוצג"},
+    {Paper::Scope::Branch, u"הענף המוצג"},
+    {Paper::Scope::Guide, u"כל המדריך של המשפחה"},
+    {Paper::Scope::Card, u"כרטיס עזר"},
+};
+
+QString choiceText(const ScopeChoice &choice)
+{
+    return QString::fromUtf16(choice.text);
+}
+
+} // namespace
+
+void frm02TDA::buildPrintButton()
+{
+    // Left of the heading, where the band is free.
+    cmdPrint = new QToolButton(Picture2);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setGeometry(twRect(60, 30, 960, 315));
+    cmdPrint->setText(QStringLiteral("הדפסה"));
+    cmdPrint->setToolTip(QStringLiteral("הדפסה או שמירה כ-PDF (Ctrl+P)"));
+    cmdPrint->setFont(Look::arial(9, true));
+    cmdPrint->setLayoutDirection(Qt::RightToLeft);
+    cmdPrint->setPopupMode(QToolButton::InstantPopup);
+    cmdPrint->setCursor(Qt::PointingHandCursor);
+
+    auto *menu = new QMenu(cmdPrint);
+    menu->setObjectName(QStringLiteral("printMenu"));
+    menu->setLayoutDirection(Qt::RightToLeft);
+    auto *pdfMenu = new QMenu(QStringLiteral("שמירה כ-PDF"), menu);
+    pdfMenu->setObjectName(QStringLiteral("pdfMenu"));
+    pdfMenu->setLayoutDirection(Qt::RightToLeft);
+    for (const ScopeChoice &choice : Choices) {
+        const Paper::Scope scope = choice.scope;
+        menu->addAction(QStringLiteral("הדפסת ") + choiceText(choice) + QStringLiteral("..."), this,
+                        [this, scope] { printPreview(scope); });
+        pdfMenu->addAction(choiceText(choice) + QStringLiteral("..."), this,
+                           [this, scope] { askSavePdf(scope); });
+    }
+    menu->addSeparator();
+    menu->addMenu(pdfMenu);
+    cmdPrint->setMenu(menu);
+
+    auto *shortcut = new QShortcut(QKeySequence::Print, this);
+    connect(shortcut, &QShortcut::activated, cmdPrint, &QToolButton::showMenu);
+}
+
+std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
+{
+    const Family *family = Navigator::findFamily(m_session.CurrentFamily);
+    // DT and T7600 share a family value; the tree on show tells them apart.
+    for (const Family &candidate : families()) {
+        if (candidate.value == m_session.CurrentFamily && !m_tree.nodes().isEmpty()) {
+            const QStringList texts = m_tree.textsInOrder();
+            if (Navigator::familyTree(candidate).textsInOrder() == texts) {
+                family = &candidate;
+                break;
+            }
+        }
+    }
+    if (!family)
+        return std::nullopt;
+    QString node;
+    if (scope == Paper::Scope::Topic || scope == Paper::Scope::Branch) {
+        if (TVW1->currentItem())
+            node = TVW1->currentItem()->text(0);
+        if (node.isEmpty()) {
+            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), 1, this);
+            return std::nullopt;
+        }
+    }
+    std::optional<Paper::Document> document =
+        Paper::buildDocument(*family, scope, node, m_session.FeatureCodes);
+    if (document)
+        document->siteName = Settings::siteName(m_session.programFolder);
+    return document;
+}
+
+void frm02TDA::printPreview(Paper::Scope scope)
+{
+    const std::optional<Paper::Document> document = paperDocument(scope);
+    if (!document)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    printer.setDocName(document->family);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setLayoutDirection(Qt::RightToLeft);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&document](QPrinter *target) { Paper::paint(*document, target); });
+    preview.exec();
+}
+
+bool frm02TDA::savePdf(Paper::Scope scope, const QString &path)
+{
+    // The data file is never written over, whatever name the dialog was given.
+    const QFileInfo target(path);
+    if (target.exists()
+        && target.canonicalFilePath()
+               == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), 1, this);
+        return false;
+    }
+    const std::optional<Paper::Document> document = paperDocument(scope);
+    if (!document)
+        return false;
+    QString error;
+    if (!Paper::writePdf(*document, path, &error)) {
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), 1, this);
+        return false;
+    }
+    return true;
+}
+
+void frm02TDA::askSavePdf(Paper::Scope scope)
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        path += QStringLiteral(".pdf");
+        // The dialog asked about the name typed, not this one.
+        if (QFileInfo::exists(path)
+            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" קיים. להחליף אותו?"),
+                    2, this)
+                   != frm42MSG::AnswerOK)
+            return;
+    }
+    savePdf(scope, path);
+}

@@ -1,0 +1,248 @@
+#include "domain/guide/Navigator.h"
+#include "domain/paper/PaperDocument.h"
+#include "domain/paper/PaperPainter.h"
+#include "support/PdfText.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+// pbxguide-cli print, started as a user starts it; the PDFs read back with poppler.
+class tst_Print : public QObject {
+    Q_OBJECT
+
+    static int run(const QStringList &args, QByteArray *err = nullptr)
+    {
+        QProcess process;
+        process.start(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"print"} + args);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        if (err)
+            *err = process.readAllStandardError();
+        return process.exitCode();
+    }
+
+    static QString simplified(const QString &text) { return text.simplified(); }
+    // pdftotext spaces the ends of left-to-right runs as it likes: compare without spaces.
+    static QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+
+private slots:
+    void bookletHasEveryTopicInOrderWithContentsAndFrames()
+    {
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/guide.pdf");
+        QCOMPARE(run({"--family", "NT", "--guide", "--default-codes", "--pdf", pdf}), 0);
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pdfPageCount(pdf), int(pages.size()));
+        QVERIFY(pages.size() > 10);
+        const int total = int(pages.size());
+
+        // The footer on every page, the header on every page after the cover.
+        for (int p = 0; p < total; ++p) {
+            QVERIFY2(squeezed(pages[p]).contains(QStringLiteral("עמוד%1מתוך%2").arg(p + 1).arg(total)),
+                     qPrintable(QString::number(p + 1)));
+            if (p > 0)
+                QVERIFY(pages[p].contains(QStringLiteral("KX-NT300")));
+        }
+
+        // Contents: each topic with the page where its heading line starts.
+        const Family &family = *Paper::familyByName(QStringLiteral("NT"));
+        const QStringList topics = Navigator::familyTree(family).textsInOrder();
+        const QStringList laidOut = pdfPages(pdf, true);
+        const QStringList contentsLines = (laidOut[1] + laidOut[2]).split(QLatin1Char('\n'));
+        int checked = 0;
+        int searchFrom = 2; // topics follow the contents, each once and in tree order
+        for (const QString &topic : topics) {
+            int number = -1;
+            for (const QString &line : contentsLines) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral("^\\s*(\\d+)\\s+(.+?)\\s*$")).match(line);
+                if (m.hasMatch() && simplified(m.captured(2)) == simplified(topic)) {
+                    number = m.captured(1).toInt();
+                    break;
+                }
+            }
+            if (number < 0)
+                continue; // pdftotext split the line: checked by the order below
+            ++checked;
+            QVERIFY2(number >= searchFrom && number <= total, qPrintable(topic));
+            // The page shows the topic's heading as the guide writes it.
+            const Navigator::TopicView view =
+                Navigator::showTopic(topic, family.value, QStringLiteral("T"), defaultFeatureCodes());
+            const QString heading =
+                view.heading.isEmpty() ? topic : view.heading.section(QStringLiteral(" - "), -1);
+            QVERIFY2(squeezed(pages[number - 1]).contains(squeezed(heading)), qPrintable(topic));
+            searchFrom = number;
+        }
+        QVERIFY2(checked > topics.size() / 2, qPrintable(QString::number(checked)));
+
+        // The appendix: every code with the feature it serves.
+        QString appendix;
+        for (qsizetype p = pages.size() - 1; p >= 0 && !appendix.contains(QStringLiteral("נספח")); --p)
+            appendix.prepend(pages[p]);
+        appendix = squeezed(appendix);
+        const FeatureCodeList codes = defaultFeatureCodes();
+        for (int slot = 0; slot < FeatureCodeCount; ++slot)
+            QVERIFY2(appendix.contains(squeezed(featureCodeSlots()[slot].name.toString())),
+                     qPrintable(QString::number(slot)));
+    }
+
+    void siteCodesPrintInDialOrder()
+    {
+        TestFolder folder;
+        QStringList codes;
+        for (const QString &code : defaultFeatureCodes())
+            codes.append(code);
+        codes[13] = QStringLiteral("*4199"); // pickup from an extension
+        codes[18] = QString();               // extension without disturbance: empty
+        folder.setCodeRows(codes);
+        const QString pdf = folder.path() + QStringLiteral("/topic.pdf");
+        QCOMPARE(run({"--family", "NT", "--topic", QStringLiteral("חטיפת שיחה"), "--db", folder.dataFile(),
+                      "--pdf", pdf}),
+                 0);
+        const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("*4199")));
+        QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\*41(?!\\d)"))));
+        QVERIFY(!text.contains(QStringLiteral("4199*")));
+
+        // The card: one page, every non-empty code, the site's code in the step.
+        const QString card = folder.path() + QStringLiteral("/card.pdf");
+        QCOMPARE(run({"--family", "NT", "--card", "--db", folder.dataFile(), "--pdf", card}), 0);
+        QCOMPARE(pdfPageCount(card), 1);
+        const QString cardText = pdfPages(card).join(QLatin1Char('\n'));
+        for (const QString &code : codes) {
+            if (!code.isEmpty())
+                QVERIFY2(cardText.contains(code), qPrintable(code));
+        }
+        QVERIFY(cardText.contains(QStringLiteral("*4199")));
+    }
+
+    void cardLeavesOutActionsWithoutCode()
+    {
+        FeatureCodeList codes = defaultFeatureCodes();
+        const auto actions = [&] {
+            QStringList texts;
+            const std::optional<Paper::Document> card = Paper::buildDocument(
+                *Paper::familyByName(QStringLiteral("NT")), Paper::Scope::Card, {}, codes);
+            for (const Paper::CardStep &step : card->steps)
+                texts.append(step.action);
+            return texts;
+        };
+        QVERIFY(actions().contains(QStringLiteral("חטיפת שיחה")));
+        codes[12].clear(); // pickup from a group
+        codes[13].clear(); // pickup from an extension
+        codes[14].clear(); // blocking pickup
+        QVERIFY(!actions().contains(QStringLiteral("חטיפת שיחה")));
+        QVERIFY(actions().contains(QStringLiteral("כריזה")));
+    }
+
+    void cardThatCannotFitSaysSoOnItsSecondPage()
+    {
+        // Codes far longer than the data file keeps (it cuts them short): no
+        // font of 7.5 pt or more fits such a card on one page.
+        FeatureCodeList codes;
+        codes.fill(QStringLiteral("*1234567890 ").repeated(5));
+        const std::optional<Paper::Document> card =
+            Paper::buildDocument(*Paper::familyByName(QStringLiteral("NT")), Paper::Scope::Card, {}, codes);
+        QVERIFY(card);
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/card.pdf");
+        QVERIFY(Paper::writePdf(*card, pdf));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pdfPageCount(pdf), 2);
+        QVERIFY(!squeezed(pages[0]).contains(QStringLiteral("המשךכרטיסהעזר")));
+        QVERIFY(squeezed(pages[1]).contains(QStringLiteral("המשךכרטיסהעזר")));
+    }
+
+    // The pictures are drawings (vector paths, not images): they are found by
+    // the ink they leave on the page below its heading.
+    void picturesArePaintedWhereThePagesShowThem_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("display picture") << QStringLiteral("MENU") << true;
+        QTest::newRow("model photograph") << QStringLiteral("NT-366") << true;
+        QTest::newRow("section without a page") << QStringLiteral("דגמי מכשירים") << false;
+    }
+    void picturesArePaintedWhereThePagesShowThem()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, picture);
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/page.pdf");
+        QCOMPARE(run({"--family", "NT", "--topic", topic, "--default-codes", "--pdf", pdf}), 0);
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {"-r", "20", "-gray", "-png", "-singlefile", pdf,
+                                                  folder.path() + QStringLiteral("/page")});
+        QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+        const QImage page(folder.path() + QStringLiteral("/page.png"));
+        QVERIFY(!page.isNull());
+        int inked = 0;
+        for (int y = page.height() / 6; y < page.height() * 5 / 6; ++y) {
+            for (int x = 0; x < page.width(); ++x)
+                inked += qGray(page.pixel(x, y)) < 128;
+        }
+        QCOMPARE(inked > 500, picture);
+    }
+
+    void tablesHaveTheirCells()
+    {
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/keys.pdf");
+        QCOMPARE(run({"--family", "DT", "--branch", QStringLiteral("תכנות אישי"), "--default-codes", "--pdf",
+                      pdf}),
+                 0);
+        const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
+        QVERIFY(text.contains(QStringLiteral("תכנות לחיצים")));
+        QVERIFY(text.contains(QStringLiteral("תכנות כללי")));
+    }
+
+    void badInputLeavesNoFile_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("unknown family")
+            << QStringList{"--family", "XX", "--card", "--default-codes"} << false;
+        QTest::newRow("unknown topic")
+            << QStringList{"--family", "NT", "--topic", "nothing", "--default-codes"} << false;
+        QTest::newRow("two scopes") << QStringList{"--family", "NT", "--card", "--guide", "--default-codes"}
+                                    << false;
+        QTest::newRow("folder missing") << QStringList{"--family", "NT", "--card", "--default-codes"} << true;
+    }
+    void neverWritesOverTheDataFile()
+    {
+        TestFolder folder;
+        QFile data(folder.dataFile());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        const QByteArray before = data.readAll();
+        data.close();
+        QByteArray err;
+        QCOMPARE(
+            run({"--family", "NT", "--card", "--db", folder.dataFile(), "--pdf", folder.dataFile()}, &err),
+            2);
+        QVERIFY(!err.isEmpty());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(data.readAll(), before);
+    }
+
+    void badInputLeavesNoFile()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, unwritable);
+        TestFolder folder;
+        const QString pdf =
+            folder.path() + (unwritable ? QStringLiteral("/no/such/out.pdf") : QStringLiteral("/out.pdf"));
+        QByteArray err;
+        QCOMPARE(run(args + QStringList{"--pdf", pdf}, &err), 2);
+        QVERIFY(!err.isEmpty());
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList());
+    }
+};
+
+QTEST_MAIN(tst_Print)
+#include "tst_print.moc"
