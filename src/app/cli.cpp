@@ -6,8 +6,8 @@
 #include "app/cli/Codes.h"
 #include "app/cli/Common.h"
 #include "app/cli/Guide.h"
-#include "app/cli/Search.h"
 #include "app/cli/Print.h"
+#include "app/cli/Search.h"
 
 #include <QGuiApplication>
 

@@ -78,9 +78,12 @@ void PageSurface::paintMarks(QPainter &painter, const QString &part, qsizetype o
         const qsizetype to = qMin<qsizetype>(start + length - offset, part.size());
         if (from >= to)
             continue;
-        const qreal a = line.cursorToX(int(from));
-        const qreal b = line.cursorToX(int(to));
-        painter.fillRect(QRectF(qMin(a, b), top, qAbs(b - a), line.height()), MarkYellow);
+        // By the glyphs the characters became: in a line of both directions a
+        // stretch ("52" of "*52") need not run between two cursor positions.
+        for (const QGlyphRun &glyphs : layout.glyphRuns(int(from), int(to - from))) {
+            const QRectF box = glyphs.boundingRect();
+            painter.fillRect(QRectF(box.left(), top, box.width(), line.height()), MarkYellow);
+        }
     }
 }
 
