@@ -2,6 +2,7 @@
 
 #include "support/PdfText.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -171,9 +172,12 @@ bool CupsSandbox::start(const QStringList &queues)
 
 QStringList CupsSandbox::outputFiles() const
 {
+    // A file by its name and the moment it was written: a fresh print server
+    // numbers its jobs from 1 again, and cups-pdf then writes over a document
+    // of the same name left by an earlier run.
     QStringList files;
     for (const QFileInfo &info : QDir(m_output).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
-        files << info.absoluteFilePath();
+        files << info.absoluteFilePath() + u'\t' + QString::number(info.lastModified().toMSecsSinceEpoch());
     return files;
 }
 
@@ -181,9 +185,10 @@ QString CupsSandbox::waitForNewOutput(const QStringList &before, int timeoutMs) 
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        for (const QString &file : outputFiles()) {
+        for (const QString &written : outputFiles()) {
+            const QString file = written.section(u'\t', 0, 0);
             // cups-pdf writes the file in place: it is done when it reads as a PDF.
-            if (!before.contains(file) && pdfPageCount(file) > 0)
+            if (!before.contains(written) && pdfPageCount(file) > 0)
                 return file;
         }
         QThread::msleep(200);

@@ -22,7 +22,7 @@ public:
 
     // The folder where cups-pdf writes the documents of this process's user.
     QString outputFolder() const { return m_output; }
-    // The PDF files in the output folder now.
+    // The PDF files in the output folder now, each with the moment it was written.
     QStringList outputFiles() const;
     // Waits for a PDF that was not among before to appear complete; its path, or
     // empty after timeoutMs.
