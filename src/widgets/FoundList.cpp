@@ -107,8 +107,9 @@ FoundList::FoundList(QWidget *parent) : QListWidget(parent)
 
 void FoundList::setRows(const QList<Row> &rows)
 {
-    m_rows = rows;
+    // The old items go first: clearing them repaints them, from the old rows.
     clear();
+    m_rows = rows;
     int first = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         auto *item = new QListWidgetItem(rows[i].title, this);
