@@ -74,10 +74,8 @@ int exportTo(DataFile &file, const QString &target)
     // Written under a temporary name and renamed when complete.
     QSaveFile out(target);
     const QByteArray bytes = CodeFile::write(file.codes().codesForEditor());
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ: ") + target);
-        return BadInput;
-    }
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return cannotWrite(target, out.errorString());
     return Success;
 }
 

@@ -44,6 +44,13 @@ int cannotOpen(const QString &path, const QString &reason)
     return BadInput;
 }
 
+int cannotWrite(const QString &path, const QString &reason)
+{
+    qCWarning(lcApp).noquote() << "cannot write" << path << ":" << reason;
+    say(QStringLiteral("לא ניתן לכתוב את הקובץ: ") + path);
+    return BadInput;
+}
+
 bool guideCodes(bool defaults, const QString &dbOption, FeatureCodeList *codes)
 {
     *codes = defaultFeatureCodes();

@@ -30,6 +30,8 @@ bool takeOption(QStringList *args, const QString &name, QString *value);
 QString dataFilePath(const QString &dbOption);
 // Says that the data file cannot be opened, and why in the log; returns BadInput.
 int cannotOpen(const QString &path, const QString &reason);
+// Says that a file cannot be written, and why in the log; returns BadInput.
+int cannotWrite(const QString &path, const QString &reason);
 // The codes a verb prints: the defaults, or those of the data file (--db PATH or
 // the program's own). False, after saying so, when the data file cannot be read.
 bool guideCodes(bool defaults, const QString &dbOption, FeatureCodeList *codes);

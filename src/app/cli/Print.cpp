@@ -53,11 +53,8 @@ int print(QStringList args)
         return BadInput;
     }
     document->siteName = Settings::siteName(QCoreApplication::applicationDirPath());
-    if (!Paper::writePdf(*document, pdf, &error)) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ: ") + pdf);
-        qCWarning(lcApp).noquote() << "cannot write" << pdf << ":" << error;
-        return BadInput;
-    }
+    if (!Paper::writePdf(*document, pdf, &error))
+        return cannotWrite(pdf, error);
     return Success;
 }
 
