@@ -94,28 +94,47 @@ int matchLevel(const QueryWord &word, QStringView form)
     return best;
 }
 
+namespace {
+
+// Calls each(start, length, form) for every form of every word, a word's
+// forms one after another; a form may come twice for one word, and is valid
+// only during the call.
+template <typename Each> void visitForms(QStringView text, bool numberField, Each each)
+{
+    if (numberField && isNumberText(text)) {
+        const QStringView trimmed = text.trimmed();
+        forEachNumberForm(
+            text, [&](QStringView form) { each(trimmed.data() - text.data(), trimmed.size(), form); });
+        return;
+    }
+    forEachToken(text, [&](qsizetype start, qsizetype length, QStringView key, bool joined) {
+        each(start, length, key);
+        if (isNumberKey(key)) {
+            forEachNumberForm(text.mid(start, length), [&](QStringView form) { each(start, length, form); });
+        } else if (joined) {
+            for (const QString &form : abbreviationWords(key.toString()))
+                each(start, length, QStringView(form));
+        }
+    });
+}
+
+} // namespace
+
 QList<FieldWord> fieldWords(QStringView text, bool numberField)
 {
     QList<FieldWord> words;
-    if (numberField && isNumberText(text)) {
-        const QStringList forms = numberForms(text);
-        const QStringView trimmed = text.trimmed();
-        words.append({trimmed.data() - text.data(), trimmed.size(), forms});
-        return words;
-    }
-    for (const Token &token : tokenize(text)) {
-        FieldWord word{token.start, token.length, {token.key}};
-        if (isNumberKey(token.key)) {
-            for (const QString &form : numberForms(text.mid(token.start, token.length))) {
-                if (!word.forms.contains(form))
-                    word.forms << form;
-            }
-        } else if (token.joined) {
-            word.forms << abbreviationWords(token.key);
-        }
-        words.append(word);
-    }
+    visitForms(text, numberField, [&words](qsizetype start, qsizetype length, QStringView form) {
+        if (words.isEmpty() || words.back().start != start)
+            words.append({start, length, {}});
+        if (!words.back().forms.contains(form))
+            words.back().forms << form.toString();
+    });
     return words;
+}
+
+void forEachForm(QStringView text, bool numberField, const std::function<void(QStringView)> &each)
+{
+    visitForms(text, numberField, [&each](qsizetype, qsizetype, QStringView form) { each(form); });
 }
 
 QList<Span> matchedSpans(const Query &query, QStringView text, bool numberField)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // What the user typed, made ready for matching, and how one of its words
 // matches a word of an entry or a page.
 namespace Search {
@@ -46,6 +48,9 @@ struct FieldWord {
     QStringList forms;
 };
 QList<FieldWord> fieldWords(QStringView text, bool numberField);
+// The forms of every word of a field, one at a time, without keeping the words.
+// Each form is valid only during the call.
+void forEachForm(QStringView text, bool numberField, const std::function<void(QStringView)> &each);
 
 // Where the query's words stand in a field, as (start, length) pairs in order.
 struct Span {

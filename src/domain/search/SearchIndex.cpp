@@ -119,6 +119,22 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
     m_entries.sortNewForms();
 }
 
+QList<WordIndex::Field> SearchIndex::registerFields(const RegisterEntry &entry)
+{
+    return {{entry.number, true, true}, {entry.name, true, false}, {entry.group, false, false}};
+}
+
+QList<WordIndex::Field> SearchIndex::phoneBookFields(const PhoneBookEntry &entry)
+{
+    QList<WordIndex::Field> fields;
+    fields.reserve(PhoneBookEntry::FieldCount);
+    for (int f = 0; f < PhoneBookEntry::FieldCount; ++f) {
+        const bool phone = f == PhoneBookEntry::Phone1 || f == PhoneBookEntry::Phone2;
+        fields.append({entry.fields[f], f == PhoneBookEntry::Name || phone, phone});
+    }
+    return fields;
+}
+
 void SearchIndex::putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields)
 {
     removeEntry(document.group, document.id);
@@ -141,8 +157,7 @@ void SearchIndex::removeEntry(Group group, EntryId id)
 void SearchIndex::putRegister(RegisterKind kind, const RegisterEntry &entry)
 {
     const Group group = kind == RegisterKind::Lines ? Group::Lines : Group::Extensions;
-    putEntry({group, entry.id, entry, {}},
-             {{entry.number, true, true}, {entry.name, true, false}, {entry.group, false, false}});
+    putEntry({group, entry.id, entry, {}}, registerFields(entry));
 }
 
 void SearchIndex::removeRegister(RegisterKind kind, EntryId id)
@@ -152,12 +167,7 @@ void SearchIndex::removeRegister(RegisterKind kind, EntryId id)
 
 void SearchIndex::putPhoneBook(const PhoneBookEntry &entry)
 {
-    QList<WordIndex::Field> fields;
-    for (int f = 0; f < PhoneBookEntry::FieldCount; ++f) {
-        const bool phone = f == PhoneBookEntry::Phone1 || f == PhoneBookEntry::Phone2;
-        fields.append({entry.fields[f], f == PhoneBookEntry::Name || phone, phone});
-    }
-    putEntry({Group::PhoneBook, entry.id, {}, entry}, fields);
+    putEntry({Group::PhoneBook, entry.id, {}, entry}, phoneBookFields(entry));
 }
 
 void SearchIndex::removePhoneBook(EntryId id)

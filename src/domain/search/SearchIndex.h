@@ -91,6 +91,8 @@ private:
     };
 
     void indexGuide();
+    static QList<WordIndex::Field> registerFields(const RegisterEntry &entry);
+    static QList<WordIndex::Field> phoneBookFields(const PhoneBookEntry &entry);
     void putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields);
     void removeEntry(Group group, EntryId id);
     QHash<EntryId, int> &documentsOf(Group group);

@@ -55,7 +55,9 @@ bool isWordChar(QChar ch)
 // Niqqud, cantillation and other combining marks.
 bool isMark(QChar ch)
 {
-    return ch.unicode() >= 0x0300 && ch.isMark();
+    // Most text here is Latin, digits or Hebrew letters: those are answered
+    // without the character tables.
+    return ch.unicode() >= 0x0300 && !isHebrewLetter(ch) && ch.isMark();
 }
 
 QChar ordinaryForm(QChar ch)
@@ -70,6 +72,8 @@ QChar ordinaryForm(QChar ch)
     case 0x05E5: // final tsadi
         return QChar(ch.unicode() + 1);
     default:
+        if (isHebrewLetter(ch))
+            return ch;
         return ch.toCaseFolded();
     }
 }
@@ -102,7 +106,17 @@ constexpr QStringView CountryCode = u"972";
 QList<Token> tokenize(QStringView text)
 {
     QList<Token> tokens;
-    QVarLengthArray<QChar, 64> key; // built here, made a string once
+    forEachToken(text, [&tokens](qsizetype start, qsizetype length, QStringView key, bool joined) {
+        tokens.append({start, length, key.toString(), joined});
+    });
+    return tokens;
+}
+
+void forEachToken(
+    QStringView text,
+    const std::function<void(qsizetype start, qsizetype length, QStringView key, bool joined)> &each)
+{
+    QVarLengthArray<QChar, 64> key;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -110,8 +124,8 @@ QList<Token> tokenize(QStringView text)
             ++i;
         if (i >= n)
             break;
-        Token token;
-        token.start = i;
+        const qsizetype start = i;
+        bool joined = false;
         qsizetype end = i;
         key.clear();
         while (end < n) {
@@ -127,18 +141,15 @@ QList<Token> tokenize(QStringView text)
             while (next < n && isJoiner(text[next]))
                 ++next;
             if (next > end && next < n && isWordChar(text[next])) {
-                token.joined = true;
+                joined = true;
                 end = next;
                 continue;
             }
             break;
         }
-        token.length = end - i;
-        token.key = QString(key.constData(), key.size());
-        tokens.append(token);
+        each(start, end - start, QStringView(key.constData(), key.size()), joined);
         i = end;
     }
-    return tokens;
 }
 
 bool isNumberText(QStringView text)
@@ -167,38 +178,49 @@ bool isNumberKey(QStringView key)
 
 QStringList numberForms(QStringView text)
 {
-    QString written;
-    QString digits;
+    QStringList forms;
+    forEachNumberForm(text, [&forms](QStringView form) { forms << form.toString(); });
+    return forms;
+}
+
+void forEachNumberForm(QStringView text, const std::function<void(QStringView)> &each)
+{
+    // Built in place, nothing allocated: this runs for every number of a long register.
+    QVarLengthArray<QChar, 32> written;
+    QVarLengthArray<QChar, 32> digits;
     for (const QChar ch : text) {
         if (ch.isDigit()) {
-            written += ch;
-            digits += ch;
+            written.append(ch);
+            digits.append(ch);
         } else if (ch == u'*' || ch == u'#') {
-            written += ch;
+            written.append(ch);
         }
     }
-    QStringList forms;
     if (digits.isEmpty())
-        return forms;
-    forms << written;
-    if (digits != written)
-        forms << digits;
-    // The country's code written with a plus or a double zero, or a trunk zero.
-    const QStringView trimmed = text.trimmed();
-    QStringView national;
-    if (written == digits) {
-        if (trimmed.startsWith(u'+') && QStringView(digits).startsWith(CountryCode))
-            national = QStringView(digits).mid(CountryCode.size());
-        else if (digits.startsWith(QStringLiteral("00972")))
-            national = QStringView(digits).mid(5);
-        else if (digits.startsWith(u'0'))
-            national = QStringView(digits).mid(1);
-        if (national.startsWith(u'0'))
-            national = national.mid(1);
+        return;
+    const QStringView writtenForm(written.constData(), written.size());
+    const QStringView digitsForm(digits.constData(), digits.size());
+    each(writtenForm);
+    if (digits.size() != written.size()) {
+        each(digitsForm);
+        return;
     }
-    if (!national.isEmpty())
-        forms << QStringLiteral("+") + national.toString();
-    return forms;
+    // The country's code written with a plus or a double zero, or a trunk zero.
+    QStringView national;
+    if (text.trimmed().startsWith(u'+') && digitsForm.startsWith(CountryCode))
+        national = digitsForm.mid(CountryCode.size());
+    else if (digitsForm.startsWith(u"00972"))
+        national = digitsForm.mid(5);
+    else if (digitsForm.startsWith(u'0'))
+        national = digitsForm.mid(1);
+    if (national.startsWith(u'0'))
+        national = national.mid(1);
+    if (national.isEmpty())
+        return;
+    QVarLengthArray<QChar, 32> plus;
+    plus.append(u'+');
+    plus.append(national.data(), national.size());
+    each(QStringView(plus.constData(), plus.size()));
 }
 
 QStringList withoutPrefixes(const QString &key)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Text as the search compares it: Hebrew as people type it (no niqqud or
 // cantillation, final letters as their ordinary forms, geresh, quotes, dots
 // and hyphens inside a word left out), Latin without case, numbers without
@@ -21,6 +23,11 @@ struct Token {
 
 // The words of a text, in order.
 QList<Token> tokenize(QStringView text);
+// The same words one at a time; key is valid only during the call. Nothing is
+// allocated for a word: this reads every entry of a long register.
+void forEachToken(
+    QStringView text,
+    const std::function<void(qsizetype start, qsizetype length, QStringView key, bool joined)> &each);
 
 // True for a text of digits and the marks people write numbers and codes with
 // (spaces, hyphens, dots, brackets, slashes, a plus, star and hash), with at
@@ -32,6 +39,8 @@ bool isNumberText(QStringView text);
 // '+' ("+31234567") when it was written with a trunk 0 or the country's
 // +972. Duplicates are left out.
 QStringList numberForms(QStringView text);
+// The same forms one at a time; each is valid only during the call.
+void forEachNumberForm(QStringView text, const std::function<void(QStringView)> &each);
 
 // True for a folded word with no letters: a number or a code.
 bool isNumberKey(QStringView key);

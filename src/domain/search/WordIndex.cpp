@@ -67,13 +67,14 @@ WordIndex::Text WordIndex::keep(const QString &form)
     return view(m_texts.back());
 }
 
-int WordIndex::textFormId(const QString &form)
+int WordIndex::textFormId(QStringView form)
 {
-    const auto found = m_ids.find(view(form));
+    const auto found =
+        m_ids.find(Text(reinterpret_cast<const char16_t *>(form.data()), std::size_t(form.size())));
     if (found != m_ids.end())
         return found->second;
     const int id = int(m_forms.size());
-    const Text text = keep(form);
+    const Text text = keep(form.toString());
     m_forms.push_back(text);
     m_ids.emplace(text, id);
     m_postings.emplace_back();
@@ -90,27 +91,37 @@ int WordIndex::add(const QList<Field> &fields)
 {
     const int document = int(m_live.size());
     m_live.push_back(true);
-    // Each form once, in a primary field where it is in both kinds.
-    std::vector<std::pair<QString, bool>> forms;
+    m_addedForms.clear();
+    m_addedNumbers.clear();
     for (const Field &field : fields) {
-        for (const FieldWord &word : fieldWords(field.text, field.numberField)) {
-            for (const QString &form : word.forms) {
-                if (!form.isEmpty())
-                    forms.emplace_back(form, field.primary);
-            }
-        }
+        forEachForm(field.text, field.numberField, [&](QStringView form) {
+            if (form.isEmpty())
+                return;
+            if (isNumberForm(form))
+                m_addedNumbers.emplace_back(form.toString(), field.primary);
+            else
+                m_addedForms.push_back(std::uint32_t(textFormId(form)) << 1 | std::uint32_t(field.primary));
+        });
     }
-    std::sort(forms.begin(), forms.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? view(a.first) < view(b.first) : a.second > b.second;
-    });
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        if (i > 0 && forms[i].first == forms[i - 1].first)
+    // Each form once, marked primary when a primary field holds it: in order,
+    // a form's primary mark comes after its other one.
+    std::sort(m_addedForms.begin(), m_addedForms.end());
+    for (std::size_t i = 0; i < m_addedForms.size(); ++i) {
+        const std::uint32_t form = m_addedForms[i] >> 1;
+        if (i + 1 < m_addedForms.size() && m_addedForms[i + 1] >> 1 == form)
             continue;
-        const Posting posting = Posting(document) << 1 | Posting(forms[i].second);
-        if (isNumberForm(forms[i].first))
-            m_newNumbers.push_back(orderedForm(keep(forms[i].first), posting));
-        else
-            m_postings[textFormId(forms[i].first)].push_back(posting);
+        m_postings[form].push_back(Posting(document) << 1 | (m_addedForms[i] & 1));
+    }
+    std::sort(m_addedNumbers.begin(), m_addedNumbers.end(), [](const auto &a, const auto &b) {
+        const Text left = view(a.first);
+        const Text right = view(b.first);
+        return left != right ? left < right : a.second > b.second;
+    });
+    for (std::size_t i = 0; i < m_addedNumbers.size(); ++i) {
+        if (i > 0 && m_addedNumbers[i].first == m_addedNumbers[i - 1].first)
+            continue;
+        const Posting posting = Posting(document) << 1 | Posting(m_addedNumbers[i].second);
+        m_newNumbers.push_back(orderedForm(keep(m_addedNumbers[i].first), posting));
     }
     return document;
 }

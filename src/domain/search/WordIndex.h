@@ -77,11 +77,11 @@ private:
 
     static Text view(const QString &text)
     {
-        return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
+        return {reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())};
     }
     // Keeps a form's text where views of it stay valid.
     Text keep(const QString &form);
-    int textFormId(const QString &form);
+    int textFormId(QStringView form);
     void reach(const QueryWord &word, std::vector<Reach> *reached);
     void findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched);
     void compact();
@@ -100,6 +100,10 @@ private:
 
     std::vector<bool> m_live;
     int m_removed = 0;
+
+    // Scratch of add(), kept so that adding allocates only for new forms.
+    std::vector<std::uint32_t> m_addedForms; // form id << 1 | primary
+    std::vector<std::pair<QString, bool>> m_addedNumbers;
 
     // Per-query scratch, as long as the documents, kept between queries.
     std::vector<std::uint8_t> m_wordScore;
