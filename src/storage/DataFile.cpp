@@ -101,6 +101,16 @@ QString DataFile::tableName(RegisterKind kind)
     return kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("stations");
 }
 
+quint64 DataFile::othersChanges()
+{
+    // SQLite moves data_version when another connection commits, never for
+    // this one's own writes.
+    Database::Rows rows;
+    if (!m_database->query(QStringLiteral("PRAGMA data_version"), {}, &rows) || rows.rows.isEmpty())
+        return 0;
+    return rows.rows.first().value(0).toULongLong();
+}
+
 // Codes --------------------------------------------------------------------
 
 bool DataFile::readCodes(FeatureCodeList *codes, QString *error)

@@ -28,6 +28,7 @@ public:
     CodeStore &codes() override { return *this; }
     RegisterStore &registers() override { return *this; }
     PhoneBookStore &phoneBook() override { return *this; }
+    quint64 othersChanges() override;
 
     // The table of a register.
     static QString tableName(RegisterKind kind);

@@ -21,6 +21,7 @@ public:
     CodeStore &codes() override { return m_inner->codes(); }
     RegisterStore &registers() override { return *this; }
     PhoneBookStore &phoneBook() override { return *this; }
+    quint64 othersChanges() override { return m_inner->othersChanges(); }
 
 private:
     bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,

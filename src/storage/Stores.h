@@ -97,4 +97,9 @@ public:
     virtual CodeStore &codes() = 0;
     virtual RegisterStore &registers() = 0;
     virtual PhoneBookStore &phoneBook() = 0;
+
+    // A number that moves whenever another program has written the data since
+    // the last call; what this program writes through the store leaves it as
+    // it is. A store that cannot tell keeps it at 0.
+    virtual quint64 othersChanges() { return 0; }
 };

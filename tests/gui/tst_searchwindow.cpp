@@ -286,6 +286,27 @@ private slots:
         search(QStringLiteral("*751"));
         QVERIFY(!items().contains(QStringLiteral("הודעת העדרות")));
     }
+
+    // Another program (another connection to the file) adds and removes:
+    // the next search reads the entries again.
+    void followsOtherPrograms()
+    {
+        search(QStringLiteral("כהן"));
+        QCOMPARE(items(), QStringList{QStringLiteral("משה כהן")});
+        const std::unique_ptr<DataFile> other = folder->openStore();
+        EntryId added = NoEntry;
+        QCOMPARE(other->registers().add(RegisterKind::Lines, {NoEntry, "088", QStringLiteral("רינה כהן"), {}},
+                                        &added),
+                 RegisterStore::AddResult::Added);
+        search(QStringLiteral("כהן"));
+        QCOMPARE(items(), (QStringList{QStringLiteral("משה כהן"), QStringLiteral("רינה כהן")}));
+        const std::optional<RegisterEntry> moshe =
+            other->registers().entry(RegisterKind::Extensions, extension);
+        QVERIFY(moshe);
+        QCOMPARE(other->registers().remove(RegisterKind::Extensions, *moshe), ChangeResult::Done);
+        search(QStringLiteral("כהן"));
+        QCOMPARE(items(), QStringList{QStringLiteral("רינה כהן")});
+    }
 };
 
 QTEST_MAIN(tst_SearchWindow)

@@ -195,7 +195,12 @@ void frm01Main::runSearch()
     Search::SearchIndex &index = m_session.searchIndex;
     // The codes as they are now: the code editor may have saved new ones.
     index.setCodes(m_session.FeatureCodes);
-    if (!index.hasEntries() && m_session.store) {
+    // The entries are read at the first search, and again when another
+    // program has written the data file since; this program's own writes
+    // reach the index through the store.
+    const quint64 othersChanges = m_session.store ? m_session.store->othersChanges() : 0;
+    if (m_session.store && (!index.hasEntries() || othersChanges != m_othersChanges)) {
+        m_othersChanges = othersChanges;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         QString error;
         if (!loadSearchEntries(*m_session.store, &index, &error))

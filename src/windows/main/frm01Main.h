@@ -130,5 +130,6 @@ private:
     QPointer<QMdiSubWindow> m_guide;
     // The last results, and the result each row of the list stands for.
     Search::Results m_results;
+    quint64 m_othersChanges = 0; // the store's count of other programs' writes when the entries were read
     QHash<int, Search::Result> m_foundRows;
 };
