@@ -168,10 +168,17 @@ bool isNumberKey(QStringView key)
 {
     bool digit = false;
     for (const QChar ch : key) {
-        if (ch.isDigit())
+        const char16_t c = ch.unicode();
+        if (c >= u'0' && c <= u'9') {
             digit = true;
-        else if (ch != u'*' && ch != u'#')
+            continue;
+        }
+        if (c == u'*' || c == u'#')
+            continue;
+        // Letters, most of all Hebrew ones, are answered without the character tables.
+        if (c < 0x80 || isHebrewLetter(ch) || !ch.isDigit())
             return false;
+        digit = true;
     }
     return digit;
 }
