@@ -21,6 +21,12 @@ public:
     CodeStore &codes() override { return m_inner->codes(); }
     RegisterStore &registers() override { return *this; }
     PhoneBookStore &phoneBook() override { return *this; }
+    StoreRights rights() override { return m_inner->rights(); }
+    QString unreachable() override { return m_inner->unreachable(); }
+    void setChangeListener(std::function<void(int changes)> listener) override
+    {
+        m_inner->setChangeListener(std::move(listener));
+    }
 
 private:
     bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
