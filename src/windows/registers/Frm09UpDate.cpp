@@ -72,6 +72,15 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     connect(cmdDelData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdDelData_Click);
     connect(cmdPrint, &QAbstractButton::clicked, this, &Frm09UpDate::cmdPrint_Click);
 
+    lblServer = new QLabel(this);
+    lblServer->setObjectName(QStringLiteral("lblServer"));
+    lblServer->setGeometry(twRect(240, 7470, 12240, 420));
+    lblServer->setFont(Look::arial(10, true));
+    lblServer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblServer->setLayoutDirection(Qt::RightToLeft);
+    lblServer->setStyleSheet(QStringLiteral("color: #b00000"));
+    lblServer->hide();
+
     m_session.RegisterRecordIndex = NoEntry;
     cmdList_Click(0);
     cmdPrint->setEnabled(HasPrinters());
@@ -136,6 +145,36 @@ void Frm09UpDate::Fill_Grid()
     if (GridData->rows() > 1)
         GridData->sort(Qt::AscendingOrder);
     GridData->setGridVisible(true);
+    showStoreState();
+}
+
+void Frm09UpDate::refill()
+{
+    bool chosen = false;
+    const EntryId id =
+        GridData->row() >= 1 ? GridData->textMatrix(GridData->row(), IdColumn).toLongLong(&chosen) : NoEntry;
+    const int top = GridData->topRow();
+    Fill_Grid();
+    if (chosen && selectEntryRow(id))
+        return;
+    if (top < GridData->rows())
+        GridData->setTopRow(top);
+}
+
+void Frm09UpDate::showStoreState()
+{
+    const bool mayChange = !m_session.store || m_session.store->rights().registers;
+    for (PictureButton *button : {cmdAddData, cmdEditData, cmdDelData}) {
+        button->setEnabled(mayChange);
+        button->setToolTip(mayChange ? QString() : Messages::AdminOnly);
+    }
+    const QString reason = m_session.store ? m_session.store->unreachable() : QString();
+    // The reason is the server's own words, in one line.
+    lblServer->setText(reason.isEmpty() ? QString()
+                                        : Messages::ServerUnreachable + QStringLiteral(": ")
+                                              + QString(reason).replace(u'\n', u' ').simplified());
+    lblServer->setToolTip(reason);
+    lblServer->setVisible(!reason.isEmpty());
 }
 
 void Frm09UpDate::showEntry(RegisterKind kind, EntryId id)
