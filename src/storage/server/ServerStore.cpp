@@ -74,17 +74,14 @@ ServerStore::ServerStore(const ServerSettings &settings, const QString &codesCac
 {
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
-    QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] {
-        // Back again: whatever others changed meanwhile is read anew.
-        if (connectNow())
-            tell(StoreChange::Codes | StoreChange::Register | StoreChange::Connection);
-        else
-            tryAgainLater();
-    });
+    QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { connectInBackground(); });
 }
 
 ServerStore::~ServerStore()
 {
+    // A try under way ends (within the connect timeout); its answer is dropped.
+    if (m_connecting.joinable())
+        m_connecting.join();
     // The notifier goes before the connection whose socket it watches.
     m_context.reset();
 }
@@ -99,8 +96,14 @@ std::unique_ptr<ServerStore> ServerStore::open(const ServerSettings &settings, c
 
 QString ServerStore::cachePath(const ServerSettings &settings)
 {
-    const QByteArray key =
-        QCryptographicHash::hash(settings.describe().toUtf8(), QCryptographicHash::Sha1).toHex();
+    // One file per server and user: named by a digest of the settings, the
+    // password left out.
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    for (const auto &[name, value] : settings.parameters) {
+        if (name != u"password")
+            digest.addData((name + u'=' + value + u'\n').toUtf8());
+    }
+    const QByteArray key = digest.result().toHex();
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
         .filePath(QStringLiteral("pbxguide/server-codes-%1.json").arg(QString::fromLatin1(key.left(16))));
 }
@@ -112,7 +115,7 @@ void ServerStore::setChangeListener(std::function<void(int)> listener)
 
 bool ServerStore::reconnecting() const
 {
-    return m_retry->isActive();
+    return m_retry->isActive() || m_connectingNow;
 }
 
 bool ServerStore::connectNow()
@@ -121,6 +124,48 @@ bool ServerStore::connectNow()
     QString reason;
     PgConnection::Failure failure = PgConnection::Failure::None;
     std::unique_ptr<PgConnection> connection = PgConnection::connect(m_settings, &reason, &failure);
+    return useConnection(std::move(connection), reason, failure);
+}
+
+void ServerStore::connectInBackground()
+{
+    // A server that does not answer would hold the windows for the whole
+    // connect timeout: later tries wait on a thread of their own.
+    if (m_connecting.joinable())
+        m_connecting.join();
+    ++m_attempts;
+    m_connectingNow = true;
+    m_connecting = std::thread([this, settings = m_settings] {
+        Arrival arrival;
+        arrival.connection = PgConnection::connect(settings, &arrival.reason, &arrival.failure);
+        {
+            const std::lock_guard<std::mutex> lock(m_arrivalMutex);
+            m_arrival = std::move(arrival);
+        }
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { connectionArrived(); }, Qt::QueuedConnection);
+    });
+}
+
+void ServerStore::connectionArrived()
+{
+    Arrival arrival;
+    {
+        const std::lock_guard<std::mutex> lock(m_arrivalMutex);
+        arrival = std::move(m_arrival);
+    }
+    m_connecting.join();
+    m_connectingNow = false;
+    // Back again: whatever others changed meanwhile is read anew.
+    if (useConnection(std::move(arrival.connection), arrival.reason, arrival.failure))
+        tell(StoreChange::Codes | StoreChange::Register | StoreChange::Connection);
+    else
+        tryAgainLater();
+}
+
+bool ServerStore::useConnection(std::unique_ptr<PgConnection> connection, QString reason,
+                                PgConnection::Failure failure)
+{
     if (!connection) {
         // A refused password is not tried again: that would only lock the
         // user out, or fill the server's log.
@@ -172,7 +217,7 @@ bool ServerStore::connectNow()
 
 void ServerStore::tryAgainLater()
 {
-    if (m_refused || m_retry->isActive())
+    if (m_refused || m_retry->isActive() || m_connectingNow)
         return;
     m_retryDelayMs = m_retryDelayMs == 0 ? FirstRetryMs : std::min(m_retryDelayMs * 2, LastRetryMs);
     m_retry->start(m_retryDelayMs);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "storage/Stores.h"
+#include "storage/server/PgConnection.h"
 #include "storage/server/ServerSettings.h"
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
-class PgConnection;
 class QObject;
 class QSocketNotifier;
 class QTimer;
@@ -65,6 +67,10 @@ private:
     ChangeResult remove(const PhoneBookEntry &seen, QString *error) override;
 
     bool connectNow();
+    void connectInBackground();
+    void connectionArrived();
+    bool useConnection(std::unique_ptr<PgConnection> connection, QString reason,
+                       PgConnection::Failure failure);
     void tryAgainLater();
     void connectionLost();
     void readNotifications();
@@ -85,6 +91,16 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
     int m_retryDelayMs = 0;
+    // A connection tried on a thread of its own, handed over in the event loop.
+    struct Arrival {
+        std::unique_ptr<PgConnection> connection;
+        QString reason;
+        PgConnection::Failure failure = PgConnection::Failure::None;
+    };
+    std::thread m_connecting;
+    std::mutex m_arrivalMutex;
+    Arrival m_arrival;
+    bool m_connectingNow = false;
     int m_attempts = 0;
     bool m_refused = false;
     StoreRights m_rights;
