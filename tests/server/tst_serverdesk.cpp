@@ -136,7 +136,7 @@ private slots:
         QVERIFY(list->lblServer->isVisible());
         QVERIFY2(list->lblServer->text().startsWith(Messages::ServerUnreachable),
                  qPrintable(list->lblServer->text()));
-        QVERIFY(list->lblServer->text().contains(QStringLiteral("No such file")));
+        QVERIFY(list->lblServer->toolTip().contains(QStringLiteral("No such file")));
     }
 
     void connectionLostAndBack()

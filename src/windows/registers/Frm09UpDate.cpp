@@ -13,6 +13,7 @@
 #include "windows/registers/frm21PrintFile.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,10 +170,17 @@ void Frm09UpDate::showStoreState()
         button->setToolTip(mayChange ? QString() : Messages::AdminOnly);
     }
     const QString reason = m_session.store ? m_session.store->unreachable() : QString();
-    // The reason is the server's own words, in one line.
-    lblServer->setText(reason.isEmpty() ? QString()
-                                        : Messages::ServerUnreachable + QStringLiteral(": ")
-                                              + QString(reason).replace(u'\n', u' ').simplified());
+    // The server's own words, their first line, shortened to fit and kept
+    // left to right inside the Hebrew line; the whole reason is the tooltip.
+    QString text;
+    if (!reason.isEmpty()) {
+        const QString prefix = Messages::ServerUnreachable + QStringLiteral(": ");
+        const QFontMetrics metrics(lblServer->font());
+        const QString words = metrics.elidedText(reason.section(u'\n', 0, 0).simplified(), Qt::ElideRight,
+                                                 lblServer->width() - metrics.horizontalAdvance(prefix) - 20);
+        text = prefix + QChar(0x2066) + words + QChar(0x2069);
+    }
+    lblServer->setText(text);
     lblServer->setToolTip(reason);
     lblServer->setVisible(!reason.isEmpty());
 }
