@@ -11,7 +11,6 @@
 #include "support/TestFolder.h"
 
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +83,34 @@ private slots:
     void cleanupTestCase() { delete m_server; }
     void init() { freshTables(); }
 
+    void settings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("parameters");
+        QTest::newRow("none") << QByteArray("[database]\npassword=x\n") << "";
+        QTest::newRow("empty section") << QByteArray("[server]\n\n[site]\nname=a\n") << "";
+        QTest::newRow("parts, any case, with a BOM")
+            << QByteArray("\xEF\xBB\xBF[Server]\r\nHost = db.lan \r\nuser=dana\r\n")
+            << "host=db.lan|user=dana";
+        // Values as written; a key libpq would take but the desk does not offer is left out.
+        QTest::newRow("verbatim values")
+            << QByteArray("[server]\npassword=a;b=c #d\noptions=-c x=y\n") << "password=a;b=c #d";
+        QTest::newRow("connection string")
+            << QByteArray("[server]\nconnection=host=a dbname=b\n;user=no\n") << "connection=host=a dbname=b";
+    }
+    void settings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, parameters);
+        const ServerSettings read = ServerSettings::fromIni(ini);
+        QStringList pairs;
+        for (const auto &[key, value] : read.parameters)
+            pairs << key + u'=' + value;
+        QCOMPARE(pairs.join(u'|'), parameters);
+        QCOMPARE(read.configured(), !parameters.isEmpty());
+        QVERIFY(!read.describe().contains(QStringLiteral("a;b")));
+    }
+
     void versions()
     {
         // A desk never changes the tables: older ones wait for server init, newer ones are refused.
@@ -142,21 +169,27 @@ private slots:
             QCOMPARE(file->codes().saveCodes(seen, codes), ChangeResult::Done);
         }
         QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("settings.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(m_server->settingsIni(QStringLiteral("carol")).toUtf8());
-        ini.close();
-        for (int round = 0; round < 2; ++round) {
+        const auto import = [&](const QString &user) {
+            QFile ini(dir.filePath(user + QStringLiteral(".ini")));
+            if (!ini.exists() && ini.open(QIODevice::WriteOnly)) {
+                ini.write(m_server->settingsIni(user).toUtf8());
+                ini.close();
+            }
             QProcess cli;
             cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
                       {QStringLiteral("server"), QStringLiteral("import"), folder.dataFile(),
                        QStringLiteral("--settings"), ini.fileName()});
-            QVERIFY(cli.waitForFinished(30000));
-            const QString said = QString::fromUtf8(cli.readAllStandardError());
-            QVERIFY2(cli.exitCode() == 0, qPrintable(said));
-            QVERIFY2(said.contains(round == 0 ? QStringLiteral("ו-2 רשומות") : QStringLiteral("ו-0 רשומות")),
-                     qPrintable(said));
+            cli.waitForFinished(30000);
+            return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+        };
+        for (const QString &added : {QStringLiteral("ו-2 רשומות"), QStringLiteral("ו-0 רשומות")}) {
+            const auto [status, said] = import(QStringLiteral("carol"));
+            QVERIFY2(status == 0 && said.contains(added), qPrintable(said));
         }
+        // A staff user brings only their own phone book, and is told so.
+        const auto [status, said] = import(QStringLiteral("alice"));
+        QCOMPARE(status, 1);
+        QVERIFY2(said.contains(QStringLiteral("ספר הטלפונים בלבד")), qPrintable(said));
         QCOMPARE(m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.register")),
                  QStringLiteral("2"));
         QCOMPARE(m_server->sql(QStringLiteral("SELECT name FROM pbxguide.register WHERE kind = 1")),
@@ -164,9 +197,9 @@ private slots:
         QCOMPARE(m_server->sql(QStringLiteral("SELECT code FROM pbxguide.codes WHERE slot = 0")),
                  QStringLiteral("77"));
         // The phone book is the importing user's own.
-        QCOMPARE(
-            m_server->sql(QStringLiteral("SELECT count(*) || owner FROM pbxguide.phone_book GROUP BY owner")),
-            QStringLiteral("1carol"));
+        QCOMPARE(m_server->sql(
+                     QStringLiteral("SELECT string_agg(owner, ',' ORDER BY owner) FROM pbxguide.phone_book")),
+                 QStringLiteral("alice,carol"));
         auto carol = desk(QStringLiteral("carol"));
         FeatureCodeList codes;
         QVERIFY(carol->codes().readCodes(&codes));

@@ -12,6 +12,7 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 #include "windows/main/frm01Main.h"
+#include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
 #include <QFile>
@@ -137,6 +138,10 @@ private slots:
         QVERIFY2(list->lblServer->text().startsWith(Messages::ServerUnreachable),
                  qPrintable(list->lblServer->text()));
         QVERIFY(list->lblServer->toolTip().contains(QStringLiteral("No such file")));
+        m_window->cmdPhoneB->click();
+        frm13Book *book = m_window->phoneBook();
+        QVERIFY(book);
+        QCOMPARE(book->lblLeft[0]->text(), Messages::ServerUnreachable);
     }
 
     void connectionLostAndBack()

@@ -61,13 +61,9 @@ bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *
             if (!connection->run("SELECT pg_advisory_xact_lock(hashtext('pbxguide import'))", {}, why))
                 return false;
             if (done.registerAllowed) {
-                for (int slot = 0; slot < FeatureCodeCount; ++slot) {
-                    if (!connection->run("INSERT INTO pbxguide.codes (slot, code) VALUES ($1, $2) "
-                                         "ON CONFLICT (slot) DO UPDATE SET code = EXCLUDED.code",
-                                         {QByteArray::number(slot), pgText(codes[size_t(slot)])}, why))
-                        return false;
-                    ++done.codes;
-                }
+                if (!ServerSchema::writeCodes(*connection, codes, why))
+                    return false;
+                done.codes = FeatureCodeCount;
                 for (const auto &[kind, entries] : {std::pair{RegisterKind::Extensions, &extensions},
                                                     std::pair{RegisterKind::Lines, &lines}}) {
                     for (const RegisterEntry &entry : *entries) {

@@ -115,18 +115,23 @@ bool init(PgConnection &connection, int *from, QString *error, int upTo)
                     return false;
             }
             // New tables start with the factory codes, as a new data file does.
-            if (*from == 0) {
-                const FeatureCodeList codes = defaultFeatureCodes();
-                for (int slot = 0; slot < FeatureCodeCount; ++slot) {
-                    if (!connection.run("INSERT INTO pbxguide.codes (slot, code) VALUES ($1, $2)",
-                                        {QByteArray::number(slot), pgText(codes[size_t(slot)])}, why))
-                        return false;
-                }
-            }
+            if (*from == 0 && !writeCodes(connection, defaultFeatureCodes(), why))
+                return false;
             return connection.run("UPDATE pbxguide.schema_version SET version = $1",
                                   {QByteArray::number(std::max(*from, upTo))}, why);
         },
         error);
+}
+
+bool writeCodes(PgConnection &connection, const FeatureCodeList &codes, QString *error)
+{
+    for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+        if (!connection.run("INSERT INTO pbxguide.codes (slot, code) VALUES ($1, $2) "
+                            "ON CONFLICT (slot) DO UPDATE SET code = EXCLUDED.code",
+                            {QByteArray::number(slot), pgText(codes[size_t(slot)])}, error))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ServerSchema

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/FeatureCodes.h"
+
 #include <QString>
 
 class PgConnection;
@@ -23,5 +25,8 @@ bool storedVersion(PgConnection &connection, int *version, QString *error = null
 // unless a test asks for less), in one transaction. Refuses tables newer than
 // the program. *from gets the version found.
 bool init(PgConnection &connection, int *from, QString *error = nullptr, int upTo = Version);
+
+// Writes all 36 codes (inside the caller's transaction).
+bool writeCodes(PgConnection &connection, const FeatureCodeList &codes, QString *error = nullptr);
 
 } // namespace ServerSchema

@@ -373,13 +373,7 @@ ChangeResult ServerStore::saveCodes(const FeatureCodeList &seen, const FeatureCo
                 *why = QStringLiteral("the codes were changed by another program");
                 return false;
             }
-            for (int slot = 0; slot < FeatureCodeCount; ++slot) {
-                if (!m_connection->run("INSERT INTO pbxguide.codes (slot, code) VALUES ($1, $2) "
-                                       "ON CONFLICT (slot) DO UPDATE SET code = EXCLUDED.code",
-                                       {number(slot), text(codes[size_t(slot)])}, why))
-                    return false;
-            }
-            return true;
+            return ServerSchema::writeCodes(*m_connection, codes, why);
         },
         &reason);
     if (saved) {

@@ -418,6 +418,12 @@ void frm01Main::storeChanged(int changes)
         if (Frm09UpDate *window = registerWindow())
             window->refill();
     }
+    // Only this user changes their phone book: it is read again only when
+    // the server comes back.
+    if (changes & StoreChange::Connection) {
+        if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
+            book->Fill_listB();
+    }
     // The search reads the entries anew at its next use.
     Search::SearchIndex &index = m_session.searchIndex;
     if ((changes & StoreChange::Register) && index.hasEntries()) {
