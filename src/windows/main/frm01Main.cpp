@@ -424,7 +424,7 @@ void frm01Main::storeChanged(int changes)
         if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
             book->Fill_listB();
     }
-    // The search reads the entries anew at its next use.
+    // A search index that holds the entries reads them anew.
     Search::SearchIndex &index = m_session.searchIndex;
     if ((changes & StoreChange::Register) && index.hasEntries()) {
         QString error;
