@@ -32,7 +32,7 @@ const Verb Verbs[] = {
      "print --family NT|DT|T7600|SIMPLE (--topic TEXT | --branch TEXT | --guide | --card)"
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
-    {"server", "server init | server import FILE [--settings FILE]", Cli::server},
+    {"server", "server init|import FILE [--settings FILE]", Cli::server},
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.

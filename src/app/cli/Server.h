@@ -4,7 +4,7 @@
 
 namespace Cli {
 
-// server init | server import FILE [--settings FILE]: makes or upgrades the
+// server init|import FILE [--settings FILE]: makes or upgrades the
 // tables on the site's server, or copies a data file into it.
 int server(QStringList args);
 
