@@ -8,6 +8,7 @@
 #include "app/cli/Guide.h"
 #include "app/cli/Print.h"
 #include "app/cli/Search.h"
+#include "app/cli/Server.h"
 
 #include <QGuiApplication>
 
@@ -31,6 +32,7 @@ const Verb Verbs[] = {
      "print --family NT|DT|T7600|SIMPLE (--topic TEXT | --branch TEXT | --guide | --card)"
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
+    {"server", "server init|import FILE [--settings FILE]", Cli::server},
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.

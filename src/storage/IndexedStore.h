@@ -22,6 +22,12 @@ public:
     RegisterStore &registers() override { return *this; }
     PhoneBookStore &phoneBook() override { return *this; }
     quint64 othersChanges() override { return m_inner->othersChanges(); }
+    StoreRights rights() override { return m_inner->rights(); }
+    QString unreachable() override { return m_inner->unreachable(); }
+    void setChangeListener(std::function<void(int changes)> listener) override
+    {
+        m_inner->setChangeListener(std::move(listener));
+    }
 
 private:
     bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,

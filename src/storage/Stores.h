@@ -89,6 +89,20 @@ public:
     virtual ChangeResult remove(const PhoneBookEntry &seen, QString *error = nullptr) = 0;
 };
 
+// What a user may change where the data is kept; the phone book is always
+// the user's own.
+struct StoreRights {
+    bool codes = true;     // save the codes
+    bool registers = true; // add, edit and delete register entries
+};
+
+// What changed in a store without this program changing it (bits).
+namespace StoreChange {
+inline constexpr int Codes = 1;
+inline constexpr int Register = 2;
+inline constexpr int Connection = 4; // lost or back: what can be reached, and the rights
+} // namespace StoreChange
+
 // One place the program's data is kept, with its three stores.
 class DataStore {
 public:
@@ -102,4 +116,14 @@ public:
     // the last call; what this program writes through the store leaves it as
     // it is. A store that cannot tell keeps it at 0.
     virtual quint64 othersChanges() { return 0; }
+    // A store others share (a server) may let this user change less; the
+    // local file lets them change everything.
+    virtual StoreRights rights() { return {}; }
+    // Empty while the data can be reached; otherwise why it cannot. An open
+    // file can always be reached.
+    virtual QString unreachable() { return {}; }
+    // Called from the event loop when others changed the codes or the
+    // register, or when the connection was lost or came back (StoreChange
+    // bits). The local file never calls it.
+    virtual void setChangeListener(std::function<void(int changes)> listener) { (void)listener; }
 };

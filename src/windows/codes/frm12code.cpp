@@ -163,6 +163,15 @@ void frm12code::buildControls()
     setTabOrder(CmdUpdate, cmdDefaults);
     setTabOrder(cmdDefaults, cmdExport);
     setTabOrder(cmdExport, cmdImport);
+
+    // On a shared server only an administrator may change the codes; the
+    // server refuses anyone else's save anyway.
+    if (m_session.store && !m_session.store->rights().codes) {
+        for (PictureButton *button : {CmdUpdate, cmdDefaults, cmdImport}) {
+            button->setEnabled(false);
+            button->setToolTip(Messages::AdminOnly);
+        }
+    }
 }
 
 void frm12code::loadCodes()

@@ -3,8 +3,8 @@
 #include "domain/Logging.h"
 #include "domain/guide/FamilyTrees.h"
 #include "domain/guide/Literal.h"
-#include "storage/DataFile.h"
 #include "storage/IndexedStore.h"
+#include "storage/OpenStore.h"
 #include "widgets/FoundList.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
@@ -391,16 +391,51 @@ void frm01Main::runStartup(const QDate &today)
 bool frm01Main::loadData()
 {
     QString error;
-    std::unique_ptr<DataFile> file = DataFile::openInFolder(m_session.programFolder, &error);
-    if (!file)
+    std::unique_ptr<DataStore> data = openDataStore(m_session.programFolder, &error);
+    if (!data)
         return false;
     // Every window writes through it, so the search follows their changes.
-    m_session.store = std::make_unique<IndexedStore>(std::move(file), &m_session.searchIndex);
+    m_session.store = std::make_unique<IndexedStore>(std::move(data), &m_session.searchIndex);
+    m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
     FeatureCodeList codes;
-    if (!m_session.store->codes().readCodes(&codes, &error))
-        return false;
+    if (!m_session.store->codes().readCodes(&codes, &error)) {
+        // A server out of reach with no codes kept from before: the guide
+        // works with the factory codes until it answers.
+        if (m_session.store->unreachable().isEmpty())
+            return false;
+        codes = defaultFeatureCodes();
+    }
     m_session.FeatureCodes = codes;
     return true;
+}
+
+void frm01Main::storeChanged(int changes)
+{
+    if (changes & StoreChange::Codes) {
+        FeatureCodeList codes;
+        if (m_session.store->codes().readCodes(&codes) && codes != m_session.FeatureCodes) {
+            m_session.FeatureCodes = codes;
+            if (frm02TDA *tda = guide())
+                tda->redrawPage();
+        }
+    }
+    if (changes & (StoreChange::Register | StoreChange::Connection)) {
+        if (Frm09UpDate *window = registerWindow())
+            window->refill();
+    }
+    // Only this user changes their phone book: it is read again only when
+    // the server comes back.
+    if (changes & StoreChange::Connection) {
+        if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
+            book->Fill_listB();
+    }
+    // A search index that holds the entries reads them anew.
+    Search::SearchIndex &index = m_session.searchIndex;
+    if ((changes & StoreChange::Register) && index.hasEntries()) {
+        QString error;
+        if (!loadSearchEntries(*m_session.store, &index, &error))
+            qCWarning(lcWindows).noquote() << "the search cannot read the entries:" << error;
+    }
 }
 
 void frm01Main::loadReferenceTables()

@@ -112,6 +112,8 @@ private:
     bool searchKey(QKeyEvent *event);
     void runStartup(const QDate &today);
     bool loadData();
+    // Others changed the shared data, or the connection to it was lost or came back.
+    void storeChanged(int changes);
     void startupFallback();
     void setTitle(const QString &title);
 

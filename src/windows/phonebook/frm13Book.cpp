@@ -108,8 +108,15 @@ void frm13Book::Fill_listB()
         List1->clear();
     }
     QList<PhoneBookEntry> entries;
-    if (!m_session.store || !m_session.store->phoneBook().entries(&entries))
+    if (!m_session.store || !m_session.store->phoneBook().entries(&entries)) {
+        // A shared server out of reach says so where an entry's name would show.
+        if (m_session.store && !m_session.store->unreachable().isEmpty()) {
+            lblLeft[0]->setText(Messages::ServerUnreachable);
+            lblLeft[0]->setToolTip(m_session.store->unreachable());
+        }
         return;
+    }
+    lblLeft[0]->setToolTip(QString());
     PhoneBookRules::sortByName(&entries);
 
     const QSignalBlocker quiet(List1);

@@ -13,6 +13,7 @@
 #include "windows/registers/frm21PrintFile.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,15 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     connect(cmdEditData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdEditData_Click);
     connect(cmdDelData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdDelData_Click);
     connect(cmdPrint, &QAbstractButton::clicked, this, &Frm09UpDate::cmdPrint_Click);
+
+    lblServer = new QLabel(this);
+    lblServer->setObjectName(QStringLiteral("lblServer"));
+    lblServer->setGeometry(twRect(240, 7470, 12240, 420));
+    lblServer->setFont(Look::arial(10, true));
+    lblServer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblServer->setLayoutDirection(Qt::RightToLeft);
+    lblServer->setStyleSheet(QStringLiteral("color: #b00000"));
+    lblServer->hide();
 
     m_session.RegisterRecordIndex = NoEntry;
     cmdList_Click(0);
@@ -136,6 +146,43 @@ void Frm09UpDate::Fill_Grid()
     if (GridData->rows() > 1)
         GridData->sort(Qt::AscendingOrder);
     GridData->setGridVisible(true);
+    showStoreState();
+}
+
+void Frm09UpDate::refill()
+{
+    bool chosen = false;
+    const EntryId id =
+        GridData->row() >= 1 ? GridData->textMatrix(GridData->row(), IdColumn).toLongLong(&chosen) : NoEntry;
+    const int top = GridData->topRow();
+    Fill_Grid();
+    if (chosen && selectEntryRow(id))
+        return;
+    if (top < GridData->rows())
+        GridData->setTopRow(top);
+}
+
+void Frm09UpDate::showStoreState()
+{
+    const bool mayChange = !m_session.store || m_session.store->rights().registers;
+    for (PictureButton *button : {cmdAddData, cmdEditData, cmdDelData}) {
+        button->setEnabled(mayChange);
+        button->setToolTip(mayChange ? QString() : Messages::AdminOnly);
+    }
+    const QString reason = m_session.store ? m_session.store->unreachable() : QString();
+    // The server's own words, their first line, shortened to fit and kept
+    // left to right inside the Hebrew line; the whole reason is the tooltip.
+    QString text;
+    if (!reason.isEmpty()) {
+        const QString prefix = Messages::ServerUnreachable + QStringLiteral(": ");
+        const QFontMetrics metrics(lblServer->font());
+        const QString words = metrics.elidedText(reason.section(u'\n', 0, 0).simplified(), Qt::ElideRight,
+                                                 lblServer->width() - metrics.horizontalAdvance(prefix) - 20);
+        text = prefix + QChar(0x2066) + words + QChar(0x2069);
+    }
+    lblServer->setText(text);
+    lblServer->setToolTip(reason);
+    lblServer->setVisible(!reason.isEmpty());
 }
 
 void Frm09UpDate::showEntry(RegisterKind kind, EntryId id)

@@ -30,6 +30,12 @@ public:
 
     // Refills the grid from the register on show, sorted by number.
     void Fill_Grid();
+    // Fills again after others changed the register, keeping the chosen entry
+    // chosen while it is still there.
+    void refill();
+    // Shows what the store allows now: the editing buttons need the right to
+    // change the register; a line under them says when the server cannot be reached.
+    void showStoreState();
     // Shows the list of kind with the entry's row selected and in view.
     void showEntry(RegisterKind kind, EntryId id);
 
@@ -49,6 +55,7 @@ public:
     PictureButton *cmdEditData = nullptr;
     PictureButton *cmdDelData = nullptr;
     PictureButton *cmdPrint = nullptr;
+    QLabel *lblServer = nullptr;
 
     // Grid columns: number, name, department, and the hidden identity of the entry.
     enum Column { NumberColumn, NameColumn, GroupColumn, IdColumn, ColumnCount };

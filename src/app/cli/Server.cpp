@@ -1,0 +1,94 @@
+#include "app/cli/Server.h"
+
+#include "app/cli/Common.h"
+#include "domain/Logging.h"
+#include "storage/DataFile.h"
+#include "storage/Settings.h"
+#include "storage/server/ServerAdmin.h"
+#include "storage/server/ServerSchema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Cli {
+
+namespace {
+
+// The [server] section of --settings FILE, or of the settings.ini beside the command.
+bool serverSettings(const QString &option, ServerSettings *settings)
+{
+    const QString path = option.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
+                                                .filePath(QString::fromLatin1(Settings::SettingsFileName))
+                                          : option;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        *settings = ServerSettings::fromIni(file.readAll());
+    if (settings->configured())
+        return true;
+    say(QStringLiteral("אין הגדרות שרת (מקטע [server]) בקובץ: ") + path);
+    return false;
+}
+
+int cannotReach(const ServerSettings &settings, const QString &reason)
+{
+    // The reason is libpq's (never holding the password); the user needs it to mend the settings.
+    qCWarning(lcApp).noquote() << "server" << settings.describe() << ":" << reason;
+    say(QStringLiteral("הפעולה בשרת נכשלה: ") + reason);
+    return BadInput;
+}
+
+int init(const ServerSettings &settings)
+{
+    int from = 0;
+    QString error;
+    if (!ServerAdmin::init(settings, &from, &error))
+        return cannotReach(settings, error);
+    if (from == 0)
+        say(QStringLiteral("טבלאות השרת נוצרו (גרסה %1).").arg(ServerSchema::Version));
+    else if (from < ServerSchema::Version)
+        say(QStringLiteral("טבלאות השרת עודכנו מגרסה %1 לגרסה %2.").arg(from).arg(ServerSchema::Version));
+    else
+        say(QStringLiteral("טבלאות השרת עדכניות (גרסה %1).").arg(ServerSchema::Version));
+    return Success;
+}
+
+int import(const ServerSettings &settings, const QString &path)
+{
+    QString error;
+    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    if (!file)
+        return cannotOpen(path, error);
+    ServerAdmin::ImportCounts counts;
+    if (!ServerAdmin::importStore(settings, *file, &counts, &error))
+        return cannotReach(settings, error);
+    if (!counts.registerAllowed) {
+        say(QStringLiteral(
+            "רק מנהל רשאי לשנות את הקודים ואת מאגר השלוחות והקווים: הועתק ספר הטלפונים בלבד."));
+    } else {
+        say(QStringLiteral("הועתקו %1 קודים ו-%2 רשומות חדשות למאגר השלוחות והקווים.")
+                .arg(counts.codes)
+                .arg(counts.registerAdded));
+    }
+    say(QStringLiteral("הועתקו %1 רשומות חדשות לספר הטלפונים.").arg(counts.phoneBookAdded));
+    return counts.registerAllowed ? Success : Findings;
+}
+
+} // namespace
+
+int server(QStringList args)
+{
+    QString settingsOption;
+    if (!takeOption(&args, QStringLiteral("--settings"), &settingsOption) || args.isEmpty())
+        return BadArguments;
+    const QString action = args.takeFirst();
+    if (!((action == u"init" && args.isEmpty()) || (action == u"import" && args.size() == 1)))
+        return BadArguments;
+    ServerSettings settings;
+    if (!serverSettings(settingsOption, &settings))
+        return BadInput;
+    return action == u"init" ? init(settings) : import(settings, args.first());
+}
+
+} // namespace Cli

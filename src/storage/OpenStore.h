@@ -1,0 +1,12 @@
+#pragma once
+
+#include "storage/Stores.h"
+
+#include <memory>
+
+// The program's data, wherever the settings of its folder keep it: on the
+// site's server when settings.ini has a [server] section, otherwise in the
+// local data file. Nothing, with the reason, when the data file cannot be
+// opened; a server store is made even when the server cannot be reached now
+// (DataStore::unreachable says why).
+std::unique_ptr<DataStore> openDataStore(const QString &programFolder, QString *error = nullptr);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "storage/Stores.h"
+#include "storage/server/ServerSettings.h"
+
+// What an administrator does on the server from the command line.
+namespace ServerAdmin {
+
+// Makes the server's tables, or upgrades older ones to the program's version.
+// from: the version found (0: none); false, with the reason, when the server
+// cannot be reached or its tables are newer than the program.
+bool init(const ServerSettings &settings, int *from, QString *error = nullptr);
+
+struct ImportCounts {
+    int codes = 0;          // slots written
+    int registerAdded = 0;  // entries the server did not hold yet
+    int phoneBookAdded = 0; // entries of the user's phone book the server did not hold yet
+    bool registerAllowed =
+        true; // false: the user may not change codes and register, so only the phone book came
+};
+
+// Copies a data file's codes, register and phone book into the server in one
+// transaction: the phone book as the connecting user's own. What the server
+// holds already (an entry with the same number; a phone book entry with the
+// same fields) is not added again, so a second run adds nothing.
+bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *counts,
+                 QString *error = nullptr);
+
+} // namespace ServerAdmin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Where the site's shared data lies: the [server] section of settings.ini.
+// Without it the program keeps its data in the local file.
+struct ServerSettings {
+    // libpq's connection keywords with their values, in the order written:
+    // "connection" (a whole libpq connection string) and host, port, dbname,
+    // user, sslmode, password. The password is a secret: never log or show it.
+    QList<QPair<QString, QString>> parameters;
+
+    bool configured() const { return !parameters.isEmpty(); }
+
+    // The [server] section of the settings.ini in programFolder; empty when
+    // there is none.
+    static ServerSettings inFolder(const QString &programFolder);
+    // The [server] section of an ini file's text.
+    static ServerSettings fromIni(const QByteArray &text);
+
+    // A short name of the server for messages and the cache: user, host, port
+    // and database, never the password.
+    QString describe() const;
+};

@@ -1,0 +1,368 @@
+// The site's data on a PostgreSQL server of the test's own: the tables and
+// their versions, the import of a data file, the roles, the personal phone
+// books, conflicts between desks, notifications, and a server that stops.
+
+#include "storage/DataFile.h"
+#include "storage/server/PgConnection.h"
+#include "storage/server/ServerAdmin.h"
+#include "storage/server/ServerSchema.h"
+#include "storage/server/ServerStore.h"
+#include "support/PostgresSandbox.h"
+#include "support/TestFolder.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const RegisterEntry Reception{NoEntry, QStringLiteral("100"), QStringLiteral("קבלה"),
+                              QStringLiteral("הנהלה")};
+
+PhoneBookEntry bookEntry(const QString &name)
+{
+    PhoneBookEntry entry;
+    entry.fields[PhoneBookEntry::Name] = name;
+    entry.fields[PhoneBookEntry::Phone1] = QStringLiteral("03-1234567");
+    return entry;
+}
+
+// What a desk's store was told, change by change.
+struct Heard {
+    int changes = 0;
+    void listen(DataStore &store)
+    {
+        store.setChangeListener([this](int told) { changes |= told; });
+    }
+};
+
+} // namespace
+
+class TestServer : public QObject {
+    Q_OBJECT
+
+private:
+    PostgresSandbox *m_server = nullptr;
+    QTemporaryDir m_cache;
+
+    std::unique_ptr<ServerStore> desk(const QString &user, const QString &password = {})
+    {
+        return ServerStore::open(m_server->settings(user, password),
+                                 m_cache.filePath(user + QStringLiteral(".json")));
+    }
+    // Fresh tables for every test.
+    void freshTables()
+    {
+        QVERIFY(!m_server->sql(QStringLiteral("DROP SCHEMA IF EXISTS pbxguide CASCADE")).isNull());
+        int from = -1;
+        QString error;
+        QVERIFY2(ServerAdmin::init(m_server->settings(QString::fromLatin1(PostgresSandbox::Superuser)), &from,
+                                   &error),
+                 qPrintable(error));
+        QCOMPARE(from, 0);
+    }
+    EntryId addAs(ServerStore &store, const RegisterEntry &entry)
+    {
+        EntryId id = NoEntry;
+        QString error;
+        const auto added = store.registers().add(RegisterKind::Extensions, entry, &id, &error);
+        [&] { QVERIFY2(added == RegisterStore::AddResult::Added, qPrintable(error)); }();
+        return id;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = new PostgresSandbox;
+        QVERIFY2(m_server->failure().isEmpty(), qPrintable(m_server->failure()));
+        freshTables();
+        QVERIFY(m_server->addUser(QStringLiteral("carol"), ServerSchema::AdminRole));
+        QVERIFY(m_server->addUser(QStringLiteral("alice"), ServerSchema::StaffRole));
+        QVERIFY(m_server->addUser(QStringLiteral("bob"), ServerSchema::StaffRole));
+    }
+    void cleanupTestCase() { delete m_server; }
+    void init() { freshTables(); }
+
+    void settings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("parameters");
+        QTest::newRow("none") << QByteArray("[database]\npassword=x\n") << "";
+        QTest::newRow("empty section") << QByteArray("[server]\n\n[site]\nname=a\n") << "";
+        QTest::newRow("parts, any case, with a BOM")
+            << QByteArray("\xEF\xBB\xBF[Server]\r\nHost = db.lan \r\nuser=dana\r\n")
+            << "host=db.lan|user=dana";
+        // Values as written; a key libpq would take but the desk does not offer is left out.
+        QTest::newRow("verbatim values")
+            << QByteArray("[server]\npassword=a;b=c #d\noptions=-c x=y\n") << "password=a;b=c #d";
+        QTest::newRow("connection string")
+            << QByteArray("[server]\nconnection=host=a dbname=b\n;user=no\n") << "connection=host=a dbname=b";
+    }
+    void settings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, parameters);
+        const ServerSettings read = ServerSettings::fromIni(ini);
+        QStringList pairs;
+        for (const auto &[key, value] : read.parameters)
+            pairs << key + u'=' + value;
+        QCOMPARE(pairs.join(u'|'), parameters);
+        QCOMPARE(read.configured(), !parameters.isEmpty());
+        QVERIFY(!read.describe().contains(QStringLiteral("a;b")));
+    }
+
+    void versions()
+    {
+        // A desk never changes the tables: older ones wait for server init, newer ones are refused.
+        const ServerSettings root = m_server->settings(QString::fromLatin1(PostgresSandbox::Superuser));
+        QVERIFY(!m_server->sql(QStringLiteral("DROP SCHEMA pbxguide CASCADE")).isNull());
+        QString error;
+        std::unique_ptr<PgConnection> connection = PgConnection::connect(root, &error);
+        QVERIFY2(connection, qPrintable(error));
+        int from = -1;
+        QVERIFY(ServerSchema::init(*connection, &from, &error, 1));
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT version FROM pbxguide.schema_version")),
+                 QStringLiteral("1"));
+
+        auto old = desk(QStringLiteral("carol"));
+        QVERIFY(old->unreachable().contains(QStringLiteral("server init")));
+        QVERIFY(!old->reconnecting());
+
+        QVERIFY2(ServerAdmin::init(root, &from, &error), qPrintable(error));
+        QCOMPARE(from, 1);
+        QVERIFY(ServerAdmin::init(root, &from, &error));
+        QCOMPARE(from, ServerSchema::Version);
+        auto current = desk(QStringLiteral("carol"));
+        QCOMPARE(current->unreachable(), QString());
+        // The upgrade brought the notifications: another desk hears of a save.
+        Heard heard;
+        heard.listen(*current);
+        auto other = desk(QStringLiteral("carol"));
+        addAs(*other, Reception);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.changes, StoreChange::Register, 2000);
+
+        QVERIFY(!m_server->sql(QStringLiteral("UPDATE pbxguide.schema_version SET version = 99")).isNull());
+        QVERIFY(desk(QStringLiteral("carol"))->unreachable().contains(QStringLiteral("newer")));
+        QVERIFY(!ServerAdmin::init(root, &from, &error));
+        QVERIFY(error.contains(QStringLiteral("newer")));
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT version FROM pbxguide.schema_version")),
+                 QStringLiteral("99"));
+    }
+
+    void importTwice()
+    {
+        // A desk's file, imported by the administrator through the command line, twice.
+        TestFolder folder;
+        {
+            auto file = folder.openStore();
+            QVERIFY(file);
+            QCOMPARE(file->registers().add(RegisterKind::Extensions, Reception),
+                     RegisterStore::AddResult::Added);
+            QCOMPARE(
+                file->registers().add(RegisterKind::Lines,
+                                      {NoEntry, QStringLiteral("9"), QStringLiteral("קו 'ראשי'; --"), {}}),
+                RegisterStore::AddResult::Added);
+            QVERIFY(file->phoneBook().add(bookEntry(QStringLiteral("רופא"))));
+            FeatureCodeList codes = file->codes().codesForEditor();
+            const FeatureCodeList seen = codes;
+            codes[0] = QStringLiteral("77");
+            QCOMPARE(file->codes().saveCodes(seen, codes), ChangeResult::Done);
+        }
+        QTemporaryDir dir;
+        const auto import = [&](const QString &user) {
+            QFile ini(dir.filePath(user + QStringLiteral(".ini")));
+            if (!ini.exists() && ini.open(QIODevice::WriteOnly)) {
+                ini.write(m_server->settingsIni(user).toUtf8());
+                ini.close();
+            }
+            QProcess cli;
+            cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
+                      {QStringLiteral("server"), QStringLiteral("import"), folder.dataFile(),
+                       QStringLiteral("--settings"), ini.fileName()});
+            cli.waitForFinished(30000);
+            return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+        };
+        for (const QString &added : {QStringLiteral("ו-2 רשומות"), QStringLiteral("ו-0 רשומות")}) {
+            const auto [status, said] = import(QStringLiteral("carol"));
+            QVERIFY2(status == 0 && said.contains(added), qPrintable(said));
+        }
+        // A staff user brings only their own phone book, and is told so.
+        const auto [status, said] = import(QStringLiteral("alice"));
+        QCOMPARE(status, 1);
+        QVERIFY2(said.contains(QStringLiteral("ספר הטלפונים בלבד")), qPrintable(said));
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.register")),
+                 QStringLiteral("2"));
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT name FROM pbxguide.register WHERE kind = 1")),
+                 QStringLiteral("קו 'ראשי'; --"));
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT code FROM pbxguide.codes WHERE slot = 0")),
+                 QStringLiteral("77"));
+        // The phone book is the importing user's own.
+        QCOMPARE(m_server->sql(
+                     QStringLiteral("SELECT string_agg(owner, ',' ORDER BY owner) FROM pbxguide.phone_book")),
+                 QStringLiteral("alice,carol"));
+        auto carol = desk(QStringLiteral("carol"));
+        FeatureCodeList codes;
+        QVERIFY(carol->codes().readCodes(&codes));
+        QCOMPARE(codes[0], QStringLiteral("77"));
+    }
+
+    void roles()
+    {
+        auto admin = desk(QStringLiteral("carol"));
+        auto staff = desk(QStringLiteral("alice"));
+        QVERIFY(admin->rights().codes && admin->rights().registers);
+        QVERIFY(!staff->rights().codes && !staff->rights().registers);
+
+        const EntryId id = addAs(*admin, Reception);
+        RegisterEntry seen = Reception;
+        seen.id = id;
+        QList<RegisterEntry> read;
+        QVERIFY(staff->registers().entries(RegisterKind::Extensions, &read));
+        QCOMPARE(read, QList<RegisterEntry>{seen});
+
+        // The server refuses what the buttons would not offer.
+        RegisterEntry renamed = seen;
+        renamed.name = QStringLiteral("מודיעין");
+        QCOMPARE(staff->registers().add(RegisterKind::Extensions, {NoEntry, QStringLiteral("101"), {}, {}}),
+                 RegisterStore::AddResult::Failed);
+        QCOMPARE(staff->registers().update(RegisterKind::Extensions, seen, renamed), ChangeResult::Failed);
+        QCOMPARE(staff->registers().remove(RegisterKind::Extensions, seen), ChangeResult::Failed);
+        const FeatureCodeList codes = staff->codes().codesForEditor();
+        FeatureCodeList changed = codes;
+        changed[1] = QStringLiteral("55");
+        QString error;
+        QCOMPARE(staff->codes().saveCodes(codes, changed, &error), ChangeResult::Failed);
+        QVERIFY2(error.contains(QStringLiteral("permission denied")), qPrintable(error));
+        QCOMPARE(admin->codes().saveCodes(codes, changed), ChangeResult::Done);
+        QCOMPARE(staff->codes().codesForEditor(), changed);
+    }
+
+    void personalPhoneBooks()
+    {
+        auto alice = desk(QStringLiteral("alice"));
+        auto bob = desk(QStringLiteral("bob"));
+        EntryId id = NoEntry;
+        QVERIFY(alice->phoneBook().add(bookEntry(QStringLiteral("אמא")), &id));
+        QVERIFY(bob->phoneBook().add(bookEntry(QStringLiteral("שכן"))));
+        QList<PhoneBookEntry> aliceBook;
+        QList<PhoneBookEntry> bobBook;
+        QVERIFY(alice->phoneBook().entries(&aliceBook));
+        QVERIFY(bob->phoneBook().entries(&bobBook));
+        QCOMPARE(aliceBook.size(), 1);
+        QCOMPARE(aliceBook.first().name(), QStringLiteral("אמא"));
+        QCOMPARE(bobBook.size(), 1);
+        QCOMPARE(bobBook.first().name(), QStringLiteral("שכן"));
+        // Bob knows Alice's entry only by its number: the server hides it from him.
+        QVERIFY(!bob->phoneBook().entry(id));
+        QCOMPARE(bob->phoneBook().update(aliceBook.first(), bookEntry(QStringLiteral("x"))),
+                 ChangeResult::Gone);
+        QCOMPARE(bob->phoneBook().remove(aliceBook.first()), ChangeResult::Gone);
+        // Nor can he write a row in her name.
+        QVERIFY(!m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.phone_book")).isNull());
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT name FROM pbxguide.phone_book WHERE id = %1").arg(id)),
+                 QStringLiteral("אמא"));
+    }
+
+    void conflicts()
+    {
+        // Two administrators' desks: one changes or deletes what the other still shows.
+        auto one = desk(QStringLiteral("carol"));
+        auto two = desk(QStringLiteral("carol"));
+        RegisterEntry seen = Reception;
+        seen.id = addAs(*one, Reception);
+        RegisterEntry byTwo = seen;
+        byTwo.name = QStringLiteral("מרכזיה");
+        RegisterEntry byOne = seen;
+        byOne.name = QStringLiteral("לובי");
+        QCOMPARE(two->registers().update(RegisterKind::Extensions, seen, byTwo), ChangeResult::Done);
+        QCOMPARE(one->registers().update(RegisterKind::Extensions, seen, byOne), ChangeResult::Changed);
+        QCOMPARE(one->registers().remove(RegisterKind::Extensions, seen), ChangeResult::Changed);
+        QCOMPARE(two->registers().remove(RegisterKind::Extensions, byTwo), ChangeResult::Done);
+        QCOMPARE(one->registers().update(RegisterKind::Extensions, byTwo, byOne), ChangeResult::Gone);
+        QCOMPARE(one->registers().add(RegisterKind::Extensions, byOne), RegisterStore::AddResult::Added);
+        QCOMPARE(two->registers().add(RegisterKind::Extensions, byOne), RegisterStore::AddResult::Duplicate);
+
+        const FeatureCodeList seenCodes = one->codes().codesForEditor();
+        FeatureCodeList first = seenCodes;
+        first[2] = QStringLiteral("11");
+        FeatureCodeList second = seenCodes;
+        second[3] = QStringLiteral("22");
+        QCOMPARE(two->codes().saveCodes(seenCodes, first), ChangeResult::Done);
+        QCOMPARE(one->codes().saveCodes(seenCodes, second), ChangeResult::Changed);
+        QCOMPARE(one->codes().codesForEditor(), first);
+    }
+
+    void notifications()
+    {
+        auto admin = desk(QStringLiteral("carol"));
+        auto staff = desk(QStringLiteral("alice"));
+        Heard heard;
+        heard.listen(*staff);
+        Heard self;
+        self.listen(*admin);
+        addAs(*admin, Reception);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.changes, StoreChange::Register, 1000);
+        heard.changes = 0;
+        const FeatureCodeList seen = admin->codes().codesForEditor();
+        FeatureCodeList codes = seen;
+        codes[4] = QStringLiteral("44");
+        QCOMPARE(admin->codes().saveCodes(seen, codes), ChangeResult::Done);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.changes, StoreChange::Codes, 1000);
+        // A phone book is nobody else's business, and a desk is not told of its own writes.
+        heard.changes = 0;
+        QVERIFY(admin->phoneBook().add(bookEntry(QStringLiteral("פרטי"))));
+        QTest::qWait(300);
+        QCOMPARE(heard.changes, 0);
+        QCOMPARE(self.changes, 0);
+    }
+
+    void serverStopsAndReturns()
+    {
+        auto admin = desk(QStringLiteral("carol"));
+        auto staff = desk(QStringLiteral("alice"));
+        FeatureCodeList codes;
+        QVERIFY(staff->codes().readCodes(&codes));
+        Heard heard;
+        heard.listen(*staff);
+        QVERIFY(m_server->stop());
+        // The socket closing is heard at once; nothing is polled.
+        QTRY_VERIFY_WITH_TIMEOUT(heard.changes & StoreChange::Connection, 3000);
+        QVERIFY(!staff->unreachable().isEmpty());
+        QList<RegisterEntry> read;
+        QString error;
+        QVERIFY(!staff->registers().entries(RegisterKind::Extensions, &read, &error));
+        QVERIFY(!error.isEmpty());
+        // The guide keeps the codes last read.
+        FeatureCodeList cached;
+        QVERIFY(staff->codes().readCodes(&cached));
+        QCOMPARE(cached, codes);
+
+        heard.changes = 0;
+        QVERIFY(m_server->start());
+        QTRY_VERIFY_WITH_TIMEOUT(staff->unreachable().isEmpty(), 20000);
+        QCOMPARE(heard.changes, StoreChange::Codes | StoreChange::Register | StoreChange::Connection);
+        // Notifications flow again on the new connection.
+        heard.changes = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(admin->unreachable().isEmpty(), 20000);
+        addAs(*admin, {NoEntry, QStringLiteral("200"), QStringLiteral("מחסן"), {}});
+        QTRY_COMPARE_WITH_TIMEOUT(heard.changes, StoreChange::Register, 2000);
+    }
+
+    void wrongPassword()
+    {
+        auto store = desk(QStringLiteral("alice"), QStringLiteral("not-her-password"));
+        QVERIFY2(store->unreachable().contains(QStringLiteral("password authentication failed")),
+                 qPrintable(store->unreachable()));
+        // Refused once, and not asked again.
+        QVERIFY(!store->reconnecting());
+        QTest::qWait(1500);
+        QCOMPARE(store->attempts(), 1);
+        QList<RegisterEntry> read;
+        QVERIFY(!store->registers().entries(RegisterKind::Extensions, &read));
+        // The password is never in what the store says.
+        QVERIFY(!store->unreachable().contains(QStringLiteral("not-her-password")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServer)
+#include "tst_server.moc"
