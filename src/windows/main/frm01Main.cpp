@@ -196,11 +196,13 @@ void frm01Main::runSearch()
     // The codes as they are now: the code editor may have saved new ones.
     index.setCodes(m_session.FeatureCodes);
     // The entries are read at the first search, and again when another
-    // program has written the data file since; this program's own writes
+    // program has written the data since; this program's own writes
     // reach the index through the store.
     const quint64 othersChanges = m_session.store ? m_session.store->othersChanges() : 0;
-    if (m_session.store && (!index.hasEntries() || othersChanges != m_othersChanges)) {
+    if (m_session.store
+        && (!index.hasEntries() || othersChanges != m_othersChanges || m_searchEntriesStale)) {
         m_othersChanges = othersChanges;
+        m_searchEntriesStale = false;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         QString error;
         if (!loadSearchEntries(*m_session.store, &index, &error))
@@ -429,13 +431,10 @@ void frm01Main::storeChanged(int changes)
         if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
             book->Fill_listB();
     }
-    // A search index that holds the entries reads them anew.
-    Search::SearchIndex &index = m_session.searchIndex;
-    if ((changes & StoreChange::Register) && index.hasEntries()) {
-        QString error;
-        if (!loadSearchEntries(*m_session.store, &index, &error))
-            qCWarning(lcWindows).noquote() << "the search cannot read the entries:" << error;
-    }
+    // The search reads the entries anew at its next use, not at every
+    // change another desk makes.
+    if (changes & StoreChange::Register)
+        m_searchEntriesStale = true;
 }
 
 void frm01Main::loadReferenceTables()

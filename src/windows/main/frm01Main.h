@@ -133,5 +133,6 @@ private:
     // The last results, and the result each row of the list stands for.
     Search::Results m_results;
     quint64 m_othersChanges = 0; // the store's count of other programs' writes when the entries were read
+    bool m_searchEntriesStale = false; // another desk changed the register since
     QHash<int, Search::Result> m_foundRows;
 };
