@@ -69,6 +69,10 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
         failed(QStringLiteral("opening the data file"), reason, error);
         return nullptr;
     }
+    // A file of an earlier version gets lasting ids now; one that cannot be
+    // written still opens, and its edits still check what the user saw.
+    if (!database->keepIdsLasting(&reason))
+        qCWarning(lcStorage).noquote() << "the data file keeps plain row ids:" << reason;
     return std::unique_ptr<DataFile>(new DataFile(std::move(database)));
 }
 
@@ -189,7 +193,8 @@ RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &e
             return m_database->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                                            .arg(table, Database::quoted(NumberColumn),
                                                 Database::quoted(NameColumn), Database::quoted(GroupColumn)),
-                                       {entry.number, entry.name, entry.group}, nullptr, id, why);
+                                       {entry.number, entry.name, entry.group}, nullptr, id, why)
+                   && (!id || (*id = m_database->lastId(tableName(kind), *id), true));
         },
         &reason);
     if (added)
@@ -335,15 +340,19 @@ QVariantList fieldValues(const PhoneBookEntry &entry)
 
 bool DataFile::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
 {
-    QStringList columns;
     QString reason;
-    if (!phoneBookColumns(*m_database, &columns, &reason)
-        || !m_database->execute(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
-            fieldValues(entry), nullptr, id, &reason))
-        return failed(QStringLiteral("adding to the phone book"), reason, error);
-    return true;
+    const bool added = m_database->transaction(
+        [&](QString *why) {
+            QStringList columns;
+            return phoneBookColumns(*m_database, &columns, why)
+                   && m_database->execute(
+                       QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                           .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
+                       fieldValues(entry), nullptr, id, why)
+                   && (!id || (*id = m_database->lastId(PhoneBookTable, *id), true));
+        },
+        &reason);
+    return added || failed(QStringLiteral("adding to the phone book"), reason, error);
 }
 
 ChangeResult DataFile::update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error)
