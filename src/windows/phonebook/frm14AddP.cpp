@@ -112,9 +112,23 @@ PhoneBookEntry frm14AddP::typedEntry() const
 void frm14AddP::cmdOK_Click()
 {
     const PhoneBookEntry entry = typedEntry();
-    if (PhoneBookRules::canSave(entry) && !(m_save && m_save(entry))) {
-        Mmsg(Messages::SaveFailed, 1, this);
+    if (!PhoneBookRules::canSave(entry)) {
+        accept();
         return;
     }
-    accept();
+    switch (m_save ? m_save(entry) : ChangeResult::Failed) {
+    case ChangeResult::Done:
+        accept();
+        return;
+    case ChangeResult::Changed:
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        return;
+    case ChangeResult::Gone:
+        Messages::tellNotDone(ChangeResult::Gone, this);
+        reject();
+        return;
+    case ChangeResult::Failed:
+        Messages::tellNotDone(ChangeResult::Failed, this);
+        return;
+    }
 }

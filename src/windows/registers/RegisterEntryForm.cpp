@@ -72,5 +72,12 @@ void RegisterEntryForm::cmdOK_Click()
     case Failed:
         Mmsg(Messages::SaveFailed, 1, this);
         return;
+    case Changed:
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        return;
+    case Gone:
+        Mmsg(Messages::EntryGone, 1, this);
+        reject();
+        return;
     }
 }
