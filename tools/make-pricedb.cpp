@@ -26,9 +26,21 @@ int main(int argc, char *argv[])
         err << "make-pricedb: " << path << " already exists\n";
         return 1;
     }
-    // The same password the program will use: settings.ini beside the file, or the default.
-    const QString password = Settings::databasePassword(QFileInfo(path).absolutePath());
+    // The same password the program will use: settings.ini beside the file, or
+    // the default; never the default when that file is there but unreadable.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString settings = Settings::settingsFilePath(folder);
+    QString password;
     QString error;
+    if (!Settings::databasePassword(folder, &password, &error)) {
+        err << "make-pricedb: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "make-pricedb: settings: "
+                        << (QFileInfo::exists(settings)
+                                ? settings
+                                : QStringLiteral("none (%1 is absent), default password").arg(settings))
+                        << "\n";
     if (!Database::create(path, password, &error)) {
         err << "make-pricedb: " << error << "\n";
         return 1;

@@ -78,7 +78,13 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
 
 std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error)
 {
-    return open(Settings::dataFilePath(programFolder), Settings::databasePassword(programFolder), error);
+    QString password;
+    QString reason;
+    if (!Settings::databasePassword(programFolder, &password, &reason)) {
+        failed(QStringLiteral("reading the settings"), reason, error);
+        return nullptr;
+    }
+    return open(Settings::dataFilePath(programFolder), password, error);
 }
 
 std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error)
@@ -87,7 +93,13 @@ std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *e
         setError(error, QStringLiteral("%1 does not exist").arg(path));
         return nullptr;
     }
-    return open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), error);
+    QString password;
+    QString reason;
+    if (!Settings::databasePassword(QFileInfo(path).absolutePath(), &password, &reason)) {
+        failed(QStringLiteral("reading the settings"), reason, error);
+        return nullptr;
+    }
+    return open(path, password, error);
 }
 
 bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)

@@ -94,6 +94,11 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
 
 bool applyKey(sqlite3 *db, const QString &password, QString *error)
 {
+    // An empty key would mean a file without encryption.
+    if (password.isEmpty()) {
+        setError(error, QStringLiteral("no password given"));
+        return false;
+    }
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
         setError(error, lastMessage(db));
