@@ -4,6 +4,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 
@@ -181,7 +182,7 @@ private slots:
             dialog->Text1[0]->setText(QStringLiteral("x"));
             dialog->remark->setPlainText(QString(150, u'א'));
             QCOMPARE(dialog->remark->toPlainText().size(), 140);
-            QCOMPARE(dialog->Text1[0]->maxLength(), 40);
+            QCOMPARE(TypingLimit::of(dialog->Text1[0]), 40);
         });
         clickItem(0);
         QCOMPARE(book->lblLeft[4]->text().size(), 140);

@@ -5,6 +5,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/frm10AddData.h"
 #include "windows/registers/frm11EditData.h"
@@ -261,8 +262,8 @@ private slots:
                 QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("הוספת קו"));
                 QCOMPARE(dialog->lblNum->text(), QStringLiteral("מספר קו"));
                 QCOMPARE(dialog->txtGroup->text(), QStringLiteral("קו בזק"));
-                QCOMPARE(dialog->txtInput->maxLength(), 8);
-                QCOMPARE(dialog->txtName->maxLength(), 30);
+                QCOMPARE(TypingLimit::of(dialog->txtInput), 8);
+                QCOMPARE(TypingLimit::of(dialog->txtName), 30);
                 dialog->txtGroup->setFocus();
                 QTRY_COMPARE(dialog->txtGroup->selectedText(), QStringLiteral("קו בזק"));
                 dialog->txtInput->setText(QStringLiteral("0777"));

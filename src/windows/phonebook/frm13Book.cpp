@@ -7,6 +7,7 @@
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/phonebook/frm14AddP.h"
 
 #include <QFrame>
@@ -58,6 +59,7 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
                          twRect(60, 60, 3240, 375), true);
     Label1->setAlignment(Qt::AlignCenter);
     txtSerch = Look::entryBox(searchFrame, "txtSerch", 20, twRect(120, 540, 3120, 420));
+    TypingLimit::set(txtSerch, 20);
     connect(txtSerch, &QLineEdit::textChanged, this, &frm13Book::txtSerch_Change);
 
     const std::array<QString, 5> captions{QStringLiteral("טלפון 1"), QStringLiteral("טלפון 2"),
