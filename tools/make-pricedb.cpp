@@ -20,6 +20,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = args.first();
+    // A link to nothing or a file that cannot be read is the site's to mend:
+    // it is reported, never replaced, and an install goes on.
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists()) {
+        err << "make-pricedb: " << path << " is a link to nothing (" << info.symLinkTarget()
+            << "); no data file made\n";
+        return ifAbsent ? 0 : 1;
+    }
+    if (info.exists() && (!info.isFile() || !info.isReadable())) {
+        err << "make-pricedb: " << path << " cannot be read; no data file made\n";
+        return ifAbsent ? 0 : 1;
+    }
     if (QFileInfo::exists(path)) {
         if (ifAbsent)
             return 0;

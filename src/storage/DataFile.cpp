@@ -5,6 +5,8 @@
 #include "storage/FeatureCodeTable.h"
 #include "storage/Settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -84,7 +86,19 @@ std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, Q
         failed(QStringLiteral("reading the settings"), reason, error);
         return nullptr;
     }
-    return open(Settings::dataFilePath(programFolder), password, error);
+    const QString path = Settings::dataFilePath(programFolder);
+    const QString shipped = Settings::shippedDataFilePath(programFolder);
+    // A user's own data file starts as a private copy of the shipped one.
+    if (path != shipped && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()
+        && QFileInfo(shipped).isFile() && QDir().mkpath(QFileInfo(path).absolutePath())) {
+        const QString partial = path + QStringLiteral(".new");
+        QFile::remove(partial);
+        if (QFile::copy(shipped, partial)
+            && QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            QFile::rename(partial, path);
+        QFile::remove(partial);
+    }
+    return open(path, password, error);
 }
 
 std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error)

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringConverter>
+
+#include <unistd.h>
 
 namespace Settings {
 
@@ -20,9 +23,33 @@ constexpr qint64 MaximumSize = 1 << 20;
 
 } // namespace
 
-QString dataFilePath(const QString &programFolder)
+QString shippedDataFilePath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QString::fromLatin1(DataFileName));
+}
+
+QString dataFilePath(const QString &programFolder, bool programFolderWritable)
+{
+    QString configured;
+    if (readValue(settingsFilePath(programFolder), QStringLiteral("database"), QStringLiteral("path"),
+                  &configured)
+            == ReadResult::Found
+        && !configured.isEmpty())
+        return QDir(programFolder).absoluteFilePath(configured);
+    const QString shipped = shippedDataFilePath(programFolder);
+    if (programFolderWritable)
+        return shipped;
+    // The program's data folder by its own name, whichever front end asks.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("pbxguide/") + QString::fromLatin1(DataFileName));
+}
+
+QString dataFilePath(const QString &programFolder)
+{
+    const QString shipped = shippedDataFilePath(programFolder);
+    const bool writable = ::access(QFile::encodeName(programFolder).constData(), W_OK) == 0
+                          || ::access(QFile::encodeName(shipped).constData(), W_OK) == 0;
+    return dataFilePath(programFolder, writable);
 }
 
 QString settingsFilePath(const QString &programFolder)

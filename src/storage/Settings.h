@@ -10,7 +10,18 @@ inline constexpr auto DataFileName = "price.mdb";
 inline constexpr auto SettingsFileName = "settings.ini";
 inline constexpr auto DefaultDatabasePassword = "594706";
 
+// The data file a program folder's program works on: [database] path in
+// settings.ini when given (relative to the program folder); else price.mdb in
+// the program folder when the user may write there (the folder or the file);
+// else price.mdb in the user's own data folder, which the store makes from
+// the program folder's file (the shipped template) on first use. An installed
+// program never needs its own folder writable.
 QString dataFilePath(const QString &programFolder);
+// The same, with the program folder's writability given.
+QString dataFilePath(const QString &programFolder, bool programFolderWritable);
+// price.mdb in the program folder: the data file itself, or the template a
+// user's own data file is made from.
+QString shippedDataFilePath(const QString &programFolder);
 QString settingsFilePath(const QString &programFolder);
 
 // One value of a settings file, read as written. Section and key names match

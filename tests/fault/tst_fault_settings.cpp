@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,7 +138,73 @@ private slots:
         QVERIFY(DataFile::openInFolder(folder.path()));
         QVERIFY(!DataFile::open(folder.dataFile(), QString::fromLatin1(Settings::DefaultDatabasePassword)));
     }
+
+    // Where the data file lives: where settings.ini says, else beside the
+    // program when the user may write there, else in the user's own data folder.
+    void dataFileLocation_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("expected"); // %1: the program folder, %2: the user's data folder
+        QTest::newRow("beside the program") << QByteArray() << true << "%1/price.mdb";
+        QTest::newRow("read-only program folder") << QByteArray() << false << "%2/price.mdb";
+        QTest::newRow("shared folder") << QByteArray("[DATABASE]\nPath = /var/lib/pbxguide/price.mdb\n")
+                                       << false << "/var/lib/pbxguide/price.mdb";
+        QTest::newRow("relative, quoted")
+            << QByteArray("[database]\npath=\"data/my price.mdb\"\n") << true << "%1/data/my price.mdb";
+    }
+    void dataFileLocation()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, writable);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        if (!ini.isEmpty())
+            write(folder.path(), ini);
+        expected.replace(QStringLiteral("%1"), folder.path())
+            .replace(QStringLiteral("%2"),
+                     QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                         + QStringLiteral("/pbxguide"));
+        QCOMPARE(Settings::dataFilePath(folder.path(), writable), expected);
+    }
+
+    // A user's own data file is made from the shipped one on first start,
+    // private to the user; a link to nothing there is reported, never followed.
+    void ownDataFileFromTheTemplate()
+    {
+        TestFolder folder;
+        QTemporaryDir own;
+        const QString path = own.filePath(QStringLiteral("sub/price.mdb"));
+        write(folder.path(), "[database]\npath=" + path.toUtf8() + "\n");
+        QVERIFY(DataFile::openInFolder(folder.path()));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+
+        const QString dangling = own.filePath(QStringLiteral("link.mdb"));
+        QVERIFY(QFile::link(own.filePath(QStringLiteral("nowhere.mdb")), dangling));
+        write(folder.path(), "[database]\npath=" + dangling.toUtf8() + "\n");
+        QString error;
+        QVERIFY(!DataFile::openInFolder(folder.path(), &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(own.filePath(QStringLiteral("nowhere.mdb"))));
+
+        // The install's data file maker reports the link and leaves it; the install goes on.
+        QProcess maker;
+        maker.start(QStringLiteral(MAKE_PRICEDB_PATH), {QStringLiteral("--if-absent"), dangling});
+        QVERIFY(maker.waitForFinished(30000));
+        QCOMPARE(maker.exitCode(), 0);
+        QVERIFY(maker.readAllStandardError().contains("link to nothing"));
+        QVERIFY(QFileInfo(dangling).isSymLink());
+        QVERIFY(!QFileInfo::exists(own.filePath(QStringLiteral("nowhere.mdb"))));
+    }
 };
 
-QTEST_GUILESS_MAIN(tst_FaultSettings)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pbxguide"));
+    QStandardPaths::setTestModeEnabled(true);
+    tst_FaultSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fault_settings.moc"

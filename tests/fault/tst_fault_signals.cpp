@@ -4,6 +4,7 @@
 // finding), nothing is written, and its private temporary folder is gone.
 
 #include "storage/DataFile.h"
+#include "support/Processes.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -14,18 +15,6 @@
 #include <csignal>
 
 namespace {
-
-bool catchesTerminate(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    }
-    return false;
-}
 
 std::unique_ptr<QProcess> start(const QString &program, const QStringList &arguments, const QString &runtime)
 {
@@ -110,7 +99,7 @@ private slots:
         for (const int delayMs : {0, 30, 150}) {
             auto process = start(QStringLiteral(PBXGUIDE_PATH), {}, runtime.path());
             QVERIFY(process->waitForStarted(10000));
-            QTRY_VERIFY_WITH_TIMEOUT(catchesTerminate(process->processId()), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(process->processId()), 20000);
             QTest::qWait(delayMs);
             ::kill(pid_t(process->processId()), SIGTERM);
             QVERIFY(process->waitForFinished(60000));
