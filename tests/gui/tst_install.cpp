@@ -295,6 +295,23 @@ private slots:
         QCOMPARE(desktop.value(QStringLiteral("Desktop Entry/Exec")).toString(),
                  QStringLiteral("/usr/bin/pbxguide"));
     }
+
+    // A link to nothing at the data path is the site's to mend: the install
+    // says so, leaves it and goes on, and never makes a file at its target.
+    void danglingDataFileLinkIsLeftAlone()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString folder = QDir(other.path()).filePath(ProgramDir);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = QDir(other.path()).filePath(QStringLiteral("gone/price.mdb"));
+        const QString link = QDir(folder).filePath(QStringLiteral("price.mdb"));
+        QVERIFY(QFile::link(target, link));
+        const QString failure = install(other.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(target));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Install)
