@@ -13,6 +13,7 @@
 
 #include <QLocalSocket>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -268,7 +269,13 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("making a second user needs root");
         const QByteArray user = "pbxguidetest";
-        if (!::getpwnam(user.constData())) {
+        const bool made = !::getpwnam(user.constData());
+        // A user this test made goes with it.
+        const auto removeUser = qScopeGuard([&] {
+            if (made)
+                QProcess::execute(QStringLiteral("userdel"), {QString::fromLatin1(user)});
+        });
+        if (made) {
             QProcess add;
             add.start(QStringLiteral("useradd"),
                       {QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
