@@ -23,7 +23,11 @@ message(STATUS "Installing: ${_root}/share/applications/pbxguide.desktop")
 # it after unpacking.
 if("$ENV{DESTDIR}" STREQUAL "")
   set(_data "${_root}/${PBX_PROGRAM_DIR}/price.mdb")
-  if(EXISTS "${_data}")
+  if(IS_SYMLINK "${_data}" AND NOT EXISTS "${_data}")
+    # A link to nothing is the site's to mend: said, left alone, and the install goes on.
+    file(READ_SYMLINK "${_data}" _target)
+    message(WARNING "${_data} is a link to nothing (${_target}); no data file made")
+  elseif(EXISTS "${_data}")
     message(STATUS "Keeping: ${_data}")
   else()
     execute_process(COMMAND "${PBX_MAKE_PRICEDB}" --if-absent "${_data}" RESULT_VARIABLE _result)

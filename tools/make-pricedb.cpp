@@ -20,15 +20,39 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString path = args.first();
+    // A link to nothing or a file that cannot be read is the site's to mend:
+    // it is reported, never replaced, and an install goes on.
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists()) {
+        err << "make-pricedb: " << path << " is a link to nothing (" << info.symLinkTarget()
+            << "); no data file made\n";
+        return ifAbsent ? 0 : 1;
+    }
+    if (info.exists() && (!info.isFile() || !info.isReadable())) {
+        err << "make-pricedb: " << path << " cannot be read; no data file made\n";
+        return ifAbsent ? 0 : 1;
+    }
     if (QFileInfo::exists(path)) {
         if (ifAbsent)
             return 0;
         err << "make-pricedb: " << path << " already exists\n";
         return 1;
     }
-    // The same password the program will use: settings.ini beside the file, or the default.
-    const QString password = Settings::databasePassword(QFileInfo(path).absolutePath());
+    // The same password the program will use: settings.ini beside the file, or
+    // the default; never the default when that file is there but unreadable.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString settings = Settings::settingsFilePath(folder);
+    QString password;
     QString error;
+    if (!Settings::databasePassword(folder, &password, &error)) {
+        err << "make-pricedb: " << error << "\n";
+        return 1;
+    }
+    QTextStream(stdout) << "make-pricedb: settings: "
+                        << (QFileInfo::exists(settings)
+                                ? settings
+                                : QStringLiteral("none (%1 is absent), default password").arg(settings))
+                        << "\n";
     if (!Database::create(path, password, &error)) {
         err << "make-pricedb: " << error << "\n";
         return 1;

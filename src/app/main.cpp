@@ -1,51 +1,42 @@
+#include "app/SessionEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
 #include "windows/main/frm01Main.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstdio>
+#include <sys/prctl.h>
 
 namespace {
 
-int signalPipe[2] = {-1, -1};
-
-void onTerminate(int)
+// The process holds the decrypted entries and the password: no core dump may
+// keep them, as password managers do. PBX_ALLOW_CORE_DUMPS=1 lets a developer
+// debug a crash.
+void keepSecretsOutOfCoreDumps()
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    if (qEnvironmentVariableIntValue("PBX_ALLOW_CORE_DUMPS") != 1)
+        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-// A session logout or a kill asks the window to close, so that it unloads its
-// children and releases the data file as the exit button does. The signals are
-// caught from the start; one that comes before the window is up waits in the
-// pipe and closes the window as soon as the event loop runs.
-bool catchTerminate()
+// Without a display the X11 and Wayland platforms abort; a platform chosen
+// outright (offscreen, vnc, ...) needs none.
+bool hasDisplay()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
-        return false;
-    struct sigaction action = {};
-    action.sa_handler = onTerminate;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    return true;
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb"))
+        && !platform.startsWith(QLatin1String("wayland")))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void closeOnTerminate(QWidget *window)
+void bringToFront(QWidget *window)
 {
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
-        window->close();
-    });
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -53,20 +44,35 @@ void closeOnTerminate(QWidget *window)
 int main(int argc, char *argv[])
 {
     const double started = monotonicMs();
-    const bool terminateCaught = catchTerminate();
+    keepSecretsOutOfCoreDumps();
+    const bool signalsCaught = SessionEnd::catchSignals();
+    if (!hasDisplay()) {
+        std::fputs("pbxguide: no display (DISPLAY and WAYLAND_DISPLAY are not set); start it in a desktop "
+                   "session\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
 
     SingleInstance instance(QCoreApplication::applicationDirPath());
-    if (!instance.tryAcquire())
-        return 0; // another copy runs: end silently
+    if (!instance.tryAcquire()) {
+        // Another copy runs: it comes to the front, and this one ends silently.
+        instance.askRunningCopyToShow();
+        return 0;
+    }
+    const std::unique_ptr<QTemporaryDir> temporary = SessionEnd::privateTemporaryFolder();
 
     frm01Main window;
-    if (terminateCaught)
-        closeOnTerminate(&window);
+    instance.listen([&window] { bringToFront(&window); });
+    if (signalsCaught)
+        SessionEnd::endOnSignal(&window);
     std::unique_ptr<StartupTrace> trace;
     if (qEnvironmentVariableIntValue("PBX_TRACE_STARTUP") == 1)
         trace = std::make_unique<StartupTrace>(started, &window);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    // After a signal the windows go down with nothing of theirs running: no
+    // question is asked, and the data file is released as the window goes.
+    return SessionEnd::ended() ? 0 : code;
 }

@@ -5,6 +5,8 @@
 #include "storage/FeatureCodeTable.h"
 #include "storage/Settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -69,12 +71,34 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
         failed(QStringLiteral("opening the data file"), reason, error);
         return nullptr;
     }
+    // A file of an earlier version gets lasting ids now; one that cannot be
+    // written still opens, and its edits still check what the user saw.
+    if (!database->keepIdsLasting(&reason))
+        qCWarning(lcStorage).noquote() << "the data file keeps plain row ids:" << reason;
     return std::unique_ptr<DataFile>(new DataFile(std::move(database)));
 }
 
 std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error)
 {
-    return open(Settings::dataFilePath(programFolder), Settings::databasePassword(programFolder), error);
+    QString password;
+    QString reason;
+    if (!Settings::databasePassword(programFolder, &password, &reason)) {
+        failed(QStringLiteral("reading the settings"), reason, error);
+        return nullptr;
+    }
+    const QString path = Settings::dataFilePath(programFolder);
+    const QString shipped = Settings::shippedDataFilePath(programFolder);
+    // A user's own data file starts as a private copy of the shipped one.
+    if (path != shipped && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink()
+        && QFileInfo(shipped).isFile() && QDir().mkpath(QFileInfo(path).absolutePath())) {
+        const QString partial = path + QStringLiteral(".new");
+        QFile::remove(partial);
+        if (QFile::copy(shipped, partial)
+            && QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            QFile::rename(partial, path);
+        QFile::remove(partial);
+    }
+    return open(path, password, error);
 }
 
 std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error)
@@ -83,7 +107,13 @@ std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *e
         setError(error, QStringLiteral("%1 does not exist").arg(path));
         return nullptr;
     }
-    return open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), error);
+    QString password;
+    QString reason;
+    if (!Settings::databasePassword(QFileInfo(path).absolutePath(), &password, &reason)) {
+        failed(QStringLiteral("reading the settings"), reason, error);
+        return nullptr;
+    }
+    return open(path, password, error);
 }
 
 bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)
@@ -199,7 +229,8 @@ RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &e
             return m_database->execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                                            .arg(table, Database::quoted(NumberColumn),
                                                 Database::quoted(NameColumn), Database::quoted(GroupColumn)),
-                                       {entry.number, entry.name, entry.group}, nullptr, id, why);
+                                       {entry.number, entry.name, entry.group}, nullptr, id, why)
+                   && (!id || (*id = m_database->lastId(tableName(kind), *id), true));
         },
         &reason);
     if (added)
@@ -345,15 +376,19 @@ QVariantList fieldValues(const PhoneBookEntry &entry)
 
 bool DataFile::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
 {
-    QStringList columns;
     QString reason;
-    if (!phoneBookColumns(*m_database, &columns, &reason)
-        || !m_database->execute(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
-                .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
-            fieldValues(entry), nullptr, id, &reason))
-        return failed(QStringLiteral("adding to the phone book"), reason, error);
-    return true;
+    const bool added = m_database->transaction(
+        [&](QString *why) {
+            QStringList columns;
+            return phoneBookColumns(*m_database, &columns, why)
+                   && m_database->execute(
+                       QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                           .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
+                       fieldValues(entry), nullptr, id, why)
+                   && (!id || (*id = m_database->lastId(PhoneBookTable, *id), true));
+        },
+        &reason);
+    return added || failed(QStringLiteral("adding to the phone book"), reason, error);
 }
 
 ChangeResult DataFile::update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error)

@@ -94,6 +94,11 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
 
 bool applyKey(sqlite3 *db, const QString &password, QString *error)
 {
+    // An empty key would mean a file without encryption.
+    if (password.isEmpty()) {
+        setError(error, QStringLiteral("no password given"));
+        return false;
+    }
     const QByteArray key = password.toUtf8();
     if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
         setError(error, lastMessage(db));
@@ -102,9 +107,90 @@ bool applyKey(sqlite3 *db, const QString &password, QString *error)
     return true;
 }
 
+const QString IdsTable = QStringLiteral("entry_ids");
+
+QString triggerName(const QString &table)
+{
+    return table + QStringLiteral("_lasting_id");
+}
+
+// The table of the last id of each entry table, and a trigger per table that
+// moves a row added with an id at or below it (SQLite hands out max + 1, so
+// the id of a deleted last row) to the next fresh one. Repeatable: it adds only
+// what is missing, and catches up with rows written while the trigger was
+// away (a table made again by another tool).
+QString lastingIdsSql()
+{
+    QString sql =
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name TEXT PRIMARY KEY, last INTEGER NOT NULL);")
+            .arg(quoted(IdsTable));
+    for (const QString &table : Database::entryTables()) {
+        const QString name = quoted(table);
+        const QString literal = u'\'' + QString(table).replace(u'\'', QStringLiteral("''")) + u'\'';
+        const QString last =
+            QStringLiteral("(SELECT last FROM %1 WHERE name = %2)").arg(quoted(IdsTable), literal);
+        sql +=
+            QStringLiteral("INSERT OR IGNORE INTO %1 VALUES (%2, 0);"
+                           "UPDATE %1 SET last = max(last, (SELECT coalesce(max(rowid), 0) FROM %3))"
+                           " WHERE name = %2;"
+                           "CREATE TRIGGER IF NOT EXISTS %4 AFTER INSERT ON %3 BEGIN"
+                           " UPDATE %3 SET rowid = %5 + 1 WHERE rowid = NEW.rowid AND NEW.rowid <= %5;"
+                           " UPDATE %1 SET last = max(last + (NEW.rowid <= last), NEW.rowid) WHERE name = %2;"
+                           " END;")
+                .arg(quoted(IdsTable), literal, name, quoted(triggerName(table)), last);
+    }
+    return sql;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
+
+const QStringList &Database::entryTables()
+{
+    static const QStringList tables{QStringLiteral("stations"), QStringLiteral("lines"),
+                                    QStringLiteral("my_phone")};
+    return tables;
+}
+
+bool Database::keepIdsLasting(QString *error)
+{
+    // Reading first: a file that has it all is not locked for writing.
+    QStringList expected{IdsTable};
+    for (const QString &table : entryTables())
+        expected << triggerName(table);
+    Rows present;
+    if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger')"), {},
+               &present, error))
+        return false;
+    QStringList names;
+    for (const QStringList &row : present.rows)
+        names << row.value(0);
+    if (std::all_of(expected.cbegin(), expected.cend(),
+                    [&](const QString &name) { return names.contains(name); }))
+        return true;
+    // A table that is missing altogether is left to the stores to report.
+    for (const QString &table : entryTables()) {
+        if (!names.contains(table)) {
+            setError(error, QStringLiteral("no table %1").arg(table));
+            return false;
+        }
+    }
+    return transaction(
+        [this](QString *why) { return exec(m_connection->db, lastingIdsSql().toUtf8().constData(), why); },
+        error);
+}
+
+qint64 Database::lastId(const QString &table, qint64 fallback)
+{
+    Rows rows;
+    if (!query(QStringLiteral("SELECT last FROM %1 WHERE name = ?").arg(quoted(IdsTable)), {table}, &rows)
+        || rows.rows.isEmpty())
+        return fallback;
+    bool ok = false;
+    const qint64 id = rows.rows.first().value(0).toLongLong(&ok);
+    return ok ? id : fallback;
+}
 
 Database::Database(std::shared_ptr<detail::Connection> connection) : m_connection(std::move(connection)) {}
 
@@ -176,8 +262,9 @@ bool Database::create(const QString &path, const QString &password, QString *err
                                "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
                                " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
                                " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
-                               " remark TEXT NOT NULL DEFAULT '');")
-                    .arg(SchemaVersion);
+                               " remark TEXT NOT NULL DEFAULT '');%2")
+                    .arg(SchemaVersion)
+                    .arg(lastingIdsSql());
             ok = exec(connection.db, schema.toUtf8().constData(), error);
             if (ok) {
                 Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));

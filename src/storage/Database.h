@@ -147,6 +147,19 @@ public:
     // rolled back otherwise.
     bool transaction(const std::function<bool(QString *error)> &work, QString *error = nullptr);
 
+    // Makes the rowids of the entry tables last: an id once handed out is never
+    // handed out again, even after the row with the highest id is deleted and
+    // even by a program that knows nothing of it (a trigger moves such a row
+    // to a fresh id). The tables, their rows and their order stay as they were,
+    // so older programs read and write the file as before. Writes only when
+    // the file lacks it; a file that cannot be written keeps plain rowids.
+    bool keepIdsLasting(QString *error = nullptr);
+    // The id the last row added to table got; fallback when the file keeps no
+    // lasting ids.
+    qint64 lastId(const QString &table, qint64 fallback);
+    // The tables whose rows are entries with an identity.
+    static const QStringList &entryTables();
+
     // How long a write waits for another program's lock before it fails.
     static constexpr int BusyTimeoutMs = 2000;
     static constexpr int SchemaVersion = 1;

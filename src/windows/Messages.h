@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Stores.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,8 +15,17 @@ inline const QString EmptyTable = QStringLiteral("אין ערכים בטבלה")
 inline const QString ServerUnreachable = QStringLiteral("לא ניתן להתחבר לשרת הנתונים");
 inline const QString AdminOnly = QStringLiteral("רק מנהל המערכת רשאי לשנות נתונים אלה");
 inline const QString ConfirmDelete = QStringLiteral("נתון זה ימחק. האם להמשיך?");
+// Another copy of the program changed or deleted the entry since the user chose it.
+inline const QString EntryChanged = QStringLiteral("נתון זה שונה בינתיים. לא בוצע שינוי");
+inline const QString EntryGone = QStringLiteral("נתון זה נמחק בינתיים. לא בוצע שינוי");
+inline const QString CodesChanged = QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי");
+// Added to a changed-meanwhile message where the typed input stays.
+inline const QString SaveAgain = QStringLiteral("לחיצה נוספת על אישור תשמור את מה שהוקלד");
 
-// Asks whether the chosen entry is to be deleted; true for OK. answer gets
-// the dialog's answer (1 OK, 2 otherwise).
-bool confirmDelete(QWidget *parent, int *answer);
+// Asks whether the entry described (its number and name, or its name) is to
+// be deleted; true for OK. answer gets the dialog's answer (1 OK, 2 otherwise).
+bool confirmDelete(QWidget *parent, const QString &entry, int *answer);
+
+// Tells the user why a change was not done; nothing for one that was.
+void tellNotDone(ChangeResult result, QWidget *parent);
 } // namespace Messages

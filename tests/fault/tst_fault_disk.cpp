@@ -257,9 +257,14 @@ private:
     // Copies the prepared data file onto the disk and opens it as the program does.
     static QString placeOn(const TinyDisk &disk, const TestFolder &from)
     {
-        const QString file = Settings::dataFilePath(disk.path());
+        const QString file = Settings::shippedDataFilePath(disk.path());
         if (!QFile::copy(from.dataFile(), file))
             qFatal("cannot copy the data file to %s", qPrintable(file));
+        // Named outright: a read-only program folder would otherwise send the
+        // program to a copy of its own in the user's data folder.
+        QFile settings(Settings::settingsFilePath(disk.path()));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("[database]\npath=price.mdb\n") < 0)
+            qFatal("cannot write the settings on %s", qPrintable(disk.path()));
         return file;
     }
 

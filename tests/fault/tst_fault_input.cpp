@@ -4,12 +4,14 @@
 // box (cut at the box's limit), is never executed, and never disturbs the grid
 // or the list around it.
 
+#include "domain/Graphemes.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -319,6 +321,70 @@ private slots:
         book.cmdEditData->click();
         QCOMPARE(shown, typed);
         QCOMPARE(storedRow(QStringLiteral("my_phone"), typed[0]), typed);
+    }
+
+    // Cut to a limit, text keeps whole characters as the reader sees them.
+    void cutKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        const QString shin = QStringLiteral("שָׁ");  // a letter, its dot and its vowel: 3 units
+        const QString emoji = QStringLiteral("😀"); // a surrogate pair
+        const QString family = QStringLiteral("👨‍👩‍👧"); // joined emoji: 8 units
+        const QString flag = QStringLiteral("🇮🇱");
+        QTest::newRow("short enough") << QStringLiteral("abc") << 5 << QStringLiteral("abc");
+        QTest::newRow("plain") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
+        QTest::newRow("half a pair") << (QStringLiteral("ab") + emoji) << 3 << QStringLiteral("ab");
+        QTest::newRow("whole pair") << (QStringLiteral("ab") + emoji + u'c') << 4
+                                    << (QStringLiteral("ab") + emoji);
+        QTest::newRow("niqqud split") << (QStringLiteral("א") + shin) << 3 << QStringLiteral("א");
+        QTest::newRow("niqqud whole")
+            << (QStringLiteral("א") + shin + u'ב') << 4 << (QStringLiteral("א") + shin);
+        QTest::newRow("joined emoji") << (u'x' + family) << 6 << QStringLiteral("x");
+        QTest::newRow("flag") << (flag + flag) << 6 << flag;
+        QTest::newRow("nothing fits") << emoji << 1 << QString();
+        QTest::newRow("zero") << QStringLiteral("a") << 0 << QString();
+    }
+    void cutKeepsWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, kept);
+        QCOMPARE(Graphemes::cut(text, limit), kept);
+    }
+
+    // A box at its limit takes only the whole characters that fit, whether
+    // typed, pasted in the middle or set; a longer value it shows takes nothing more.
+    void boxesTakeWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("put");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("emoji at the end")
+            << QStringLiteral("abc") << 3 << QStringLiteral("😀") << QStringLiteral("abc");
+        QTest::newRow("emoji that fits")
+            << QStringLiteral("ab") << 2 << QStringLiteral("😀😀") << QStringLiteral("ab😀");
+        QTest::newRow("pasted in the middle")
+            << QStringLiteral("ab") << 1 << QStringLiteral("xשָׁy") << QStringLiteral("axb");
+        QTest::newRow("niqqud kept whole")
+            << QStringLiteral("a") << 1 << QStringLiteral("שָׁ") << QStringLiteral("aשָׁ");
+    }
+    void boxesTakeWholeCharacters()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, put);
+        QFETCH(QString, after);
+        QLineEdit box;
+        TypingLimit::set(&box, 4);
+        box.setText(before);
+        box.setCursorPosition(cursor);
+        box.insert(put);
+        QCOMPARE(box.text(), after);
+        QVERIFY(box.text().size() <= 4);
+        QVERIFY(!box.text().back().isHighSurrogate());
     }
 };
 

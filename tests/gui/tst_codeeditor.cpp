@@ -229,6 +229,30 @@ private slots:
         QCOMPARE(session.FeatureCodes[0], QStringLiteral("*000"));
     }
 
+    // Another copy saved codes after this editor opened: nothing is written
+    // over them, the typed codes stay, and a second press writes them over
+    // what is stored now.
+    void codesSavedByAnotherCopyAreNotOverwritten()
+    {
+        openEditor();
+        session.FeatureCodes = defaultFeatureCodes();
+        const std::unique_ptr<DataFile> other = folder->openStore();
+        FeatureCodeList theirs = other->codes().codesForEditor();
+        theirs[5] = QStringLiteral("*55");
+        QCOMPARE(other->codes().saveCodes(other->codes().codesForEditor(), theirs), ChangeResult::Done);
+
+        box(0)->setText(QStringLiteral("*000"));
+        MessageAnswer told;
+        editor->CmdUpdate->click();
+        QCOMPARE(told.message().section(u'\n', 0, 0), QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי"));
+        QCOMPARE(box(0)->text(), QStringLiteral("*000"));
+        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(theirs));
+        QCOMPARE(session.FeatureCodes, defaultFeatureCodes());
+
+        editor->CmdUpdate->click();
+        QCOMPARE(folder->column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
+    }
+
     void factoryTableHasNoMark()
     {
         addExtensions({QStringLiteral("100"), QStringLiteral("101"), QStringLiteral("500")});

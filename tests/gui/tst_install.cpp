@@ -3,6 +3,7 @@
 
 #include "storage/Database.h"
 #include "storage/Settings.h"
+#include "support/Processes.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,20 +48,6 @@ QStringList openFiles(qint64 pid)
     for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         files.append(QFileInfo(fds.filePath(fd)).symLinkTarget());
     return files;
-}
-
-// True once the process catches SIGTERM: the program then closes its window
-// and ends cleanly when terminated.
-bool catchesTerminate(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    }
-    return false;
 }
 
 // The command of a desktop entry's Exec line as a desktop runs it: split at
@@ -250,7 +237,7 @@ private slots:
         QVERIFY2(painted && program.state() == QProcess::Running,
                  qPrintable(QStringLiteral("no window from the menu entry; the program said: %1")
                                 .arg(QString::fromLocal8Bit(err))));
-        QVERIFY(QTest::qWaitFor([&] { return catchesTerminate(program.processId()); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(program.processId()); }, 20000));
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitCode(), 0);
@@ -277,7 +264,7 @@ private slots:
                                 .arg(data, QString::fromLocal8Bit(program.readAllStandardError()))));
         QVERIFY(QFileInfo::exists(QDir(QFileInfo(data).path()).filePath(QStringLiteral("help.pdf"))));
 
-        QVERIFY(QTest::qWaitFor([&] { return catchesTerminate(program.processId()); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(program.processId()); }, 20000));
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -307,6 +294,23 @@ private slots:
                           QSettings::IniFormat);
         QCOMPARE(desktop.value(QStringLiteral("Desktop Entry/Exec")).toString(),
                  QStringLiteral("/usr/bin/pbxguide"));
+    }
+
+    // A link to nothing at the data path is the site's to mend: the install
+    // says so, leaves it and goes on, and never makes a file at its target.
+    void danglingDataFileLinkIsLeftAlone()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString folder = QDir(other.path()).filePath(ProgramDir);
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = QDir(other.path()).filePath(QStringLiteral("gone/price.mdb"));
+        const QString link = QDir(folder).filePath(QStringLiteral("price.mdb"));
+        QVERIFY(QFile::link(target, link));
+        const QString failure = install(other.path());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 
@@ -181,7 +182,7 @@ private slots:
             dialog->Text1[0]->setText(QStringLiteral("x"));
             dialog->remark->setPlainText(QString(150, u'א'));
             QCOMPARE(dialog->remark->toPlainText().size(), 140);
-            QCOMPARE(dialog->Text1[0]->maxLength(), 40);
+            QCOMPARE(TypingLimit::of(dialog->Text1[0]), 40);
         });
         clickItem(0);
         QCOMPARE(book->lblLeft[4]->text().size(), 140);
@@ -225,6 +226,63 @@ private slots:
         QVERIFY(book->List1->selectedItems().isEmpty());
     }
 
+    // Another copy of the program changes or deletes the chosen entry after
+    // this one showed it: nothing is written over it, the user is told which,
+    // and the list refills; an edit keeps the typed input.
+    void anotherCopyChangedTheEntry_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::newRow("edit after change") << true << false;
+        QTest::newRow("edit after delete") << true << true;
+        QTest::newRow("delete after change") << false << false;
+        QTest::newRow("delete after delete") << false << true;
+    }
+    void anotherCopyChangedTheEntry()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, deletedMeanwhile);
+        addEntries({{"a", "1"}, {"b", "2"}});
+        open();
+        clickItem(1);
+        const std::unique_ptr<DataFile> other = folder->openStore();
+        QList<PhoneBookEntry> read;
+        QVERIFY(other->phoneBook().entries(&read));
+        const auto otherCopyActs = [&] {
+            if (deletedMeanwhile) {
+                QCOMPARE(other->phoneBook().remove(read[1]), ChangeResult::Done);
+                QVERIFY(other->phoneBook().add(read[1])); // the same values, a new entry
+            } else {
+                PhoneBookEntry changed = read[1];
+                changed.fields[1] = QStringLiteral("99");
+                QCOMPARE(other->phoneBook().update(read[1], changed), ChangeResult::Done);
+            }
+        };
+        const QString expected = deletedMeanwhile ? QStringLiteral("נתון זה נמחק בינתיים. לא בוצע שינוי")
+                                                  : QStringLiteral("נתון זה שונה בינתיים. לא בוצע שינוי");
+        if (editing) {
+            QString kept;
+            const QString said = throughDialog(book->cmdEditData, [&](frm14AddP *dialog) {
+                otherCopyActs();
+                dialog->Text1[1]->setText(QStringLiteral("mine"));
+                kept = dialog->Text1[1]->text();
+            });
+            QCOMPARE(said.section(u'\n', 0, 0), expected);
+            QCOMPARE(kept, QStringLiteral("mine"));
+        } else {
+            otherCopyActs();
+            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+            book->cmdDelData->click();
+            QCOMPARE(answers.messages(),
+                     (QStringList{QStringLiteral("b\nנתון זה ימחק. האם להמשיך?"), expected}));
+        }
+        QCOMPARE(names(), (QStringList{"a", "b"}));
+        QList<PhoneBookEntry> now;
+        QVERIFY(other->phoneBook().entries(&now));
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now[1].fields[1], deletedMeanwhile ? QStringLiteral("2") : QStringLiteral("99"));
+    }
+
     void deleteAsksFirst()
     {
         addEntries({{"a", "1"}, {"b", "2"}});
@@ -232,7 +290,7 @@ private slots:
         clickItem(1);
         MessageAnswers cancel({frm42MSG::AnswerCancel});
         book->cmdDelData->click();
-        QCOMPARE(cancel.messages().value(0), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        QCOMPARE(cancel.messages().value(0), QStringLiteral("b\nנתון זה ימחק. האם להמשיך?"));
         QCOMPARE(session.MsgAnswer, 2);
         QCOMPARE(names(), (QStringList{"a", "b"}));
         QCOMPARE(selectedName(), QStringLiteral("b"));

@@ -5,6 +5,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/frm10AddData.h"
 #include "windows/registers/frm11EditData.h"
@@ -171,9 +172,10 @@ private slots:
         open();
         QTest::keyClicks(window->Text1, QStringLiteral("Da"));
         QCOMPARE(grid()->topRow(), 40);
-        QCOMPARE(grid()->row(), 0); // scrolled to, not chosen
+        QCOMPARE(grid()->row(), 40); // chosen, so edit and delete take what was found
         QTest::keyClicks(window->Text1, QStringLiteral("x"));
         QCOMPARE(grid()->topRow(), 40); // no match leaves the grid where it was
+        QCOMPARE(grid()->row(), 40);
         window->Text1->clear();
         QCOMPARE(grid()->topRow(), 1);
         QTest::keyClicks(window->Text1, QStringLiteral("da"));
@@ -260,8 +262,8 @@ private slots:
                 QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("הוספת קו"));
                 QCOMPARE(dialog->lblNum->text(), QStringLiteral("מספר קו"));
                 QCOMPARE(dialog->txtGroup->text(), QStringLiteral("קו בזק"));
-                QCOMPARE(dialog->txtInput->maxLength(), 8);
-                QCOMPARE(dialog->txtName->maxLength(), 30);
+                QCOMPARE(TypingLimit::of(dialog->txtInput), 8);
+                QCOMPARE(TypingLimit::of(dialog->txtName), 30);
                 dialog->txtGroup->setFocus();
                 QTRY_COMPARE(dialog->txtGroup->selectedText(), QStringLiteral("קו בזק"));
                 dialog->txtInput->setText(QStringLiteral("0777"));
@@ -349,7 +351,8 @@ private slots:
         MessageAnswers confirm(
             {answer == QLatin1String("cmdOK") ? frm42MSG::AnswerOK : frm42MSG::AnswerCancel});
         window->cmdDelData->click();
-        QCOMPARE(confirm.messages().value(0), QStringLiteral("נתון זה ימחק. האם להמשיך?"));
+        // The entry is named: a search may have scrolled the list since it was chosen.
+        QCOMPARE(confirm.messages().value(0), QStringLiteral("20 b\nנתון זה ימחק. האם להמשיך?"));
         QCOMPARE(session.MsgAnswer, answer == QLatin1String("cmdOK") ? 1 : 2);
         QCOMPARE(column(0), left);
         QCOMPARE(grid()->row(), 0);
@@ -391,6 +394,90 @@ private slots:
         QVERIFY(confirm.seen());
         QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
         QCOMPARE(column(0), (QStringList{"5", "20"}));
+    }
+
+    // Another copy of the program on the same file changes or deletes the
+    // chosen entry after this one showed it: nothing is written over its
+    // change, the user is told which, and the list refills. An edit keeps the
+    // typed input; a second OK then writes it over what is stored now.
+    void anotherCopyChangedTheEntry_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("deletedMeanwhile");
+        for (const int list : {0, 1}) {
+            const QString name = list == 0 ? QStringLiteral("extensions") : QStringLiteral("lines");
+            QTest::addRow("%s edit after change", qPrintable(name)) << list << true << false;
+            QTest::addRow("%s edit after delete", qPrintable(name)) << list << true << true;
+            QTest::addRow("%s delete after change", qPrintable(name)) << list << false << false;
+            QTest::addRow("%s delete after delete", qPrintable(name)) << list << false << true;
+        }
+    }
+    void anotherCopyChangedTheEntry()
+    {
+        QFETCH(int, list);
+        QFETCH(bool, editing);
+        QFETCH(bool, deletedMeanwhile);
+        const QString table = list == 0 ? QStringLiteral("stations") : QStringLiteral("lines");
+        const RegisterKind kind = list == 0 ? RegisterKind::Extensions : RegisterKind::Lines;
+        addRows(table, {{"10", "a", "x"}, {"20", "b", "x"}});
+        open();
+        window->cmdList[list]->click();
+        chooseRow(rowOf(QStringLiteral("20")));
+        const std::unique_ptr<DataFile> other = folder->openStore();
+        const auto otherCopyActs = [&] {
+            QList<RegisterEntry> read;
+            QVERIFY(other->registers().entries(kind, &read));
+            if (deletedMeanwhile) {
+                // ... and adds the same values again: a new entry the user never chose.
+                QCOMPARE(other->registers().remove(kind, read[1]), ChangeResult::Done);
+                QCOMPARE(other->registers().add(kind, read[1]), RegisterStore::AddResult::Added);
+            } else {
+                RegisterEntry changed = read[1];
+                changed.name = QStringLiteral("אחר");
+                QCOMPARE(other->registers().update(kind, read[1], changed), ChangeResult::Done);
+            }
+        };
+        const QString otherName = deletedMeanwhile ? QStringLiteral("b") : QStringLiteral("אחר");
+        const QString expected = deletedMeanwhile ? QStringLiteral("נתון זה נמחק בינתיים. לא בוצע שינוי")
+                                                  : QStringLiteral("נתון זה שונה בינתיים. לא בוצע שינוי");
+        QStringList said;
+        if (editing) {
+            QString kept;
+            bool stayedOpen = false;
+            DialogAnswer edit(
+                [&](QWidget *widget) {
+                    auto *dialog = static_cast<frm11EditData *>(widget);
+                    otherCopyActs();
+                    dialog->txtName->setText(QStringLiteral("שלי"));
+                    MessageAnswer message;
+                    dialog->cmdOK->click();
+                    said = message.messages();
+                    kept = dialog->txtName->text();
+                    stayedOpen = dialog->isVisible();
+                    QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
+                    QCOMPARE(column(1), (QStringList{"a", "b"})); // refilled once the dialog closes
+                    if (stayedOpen)
+                        dialog->cmdOK->click();
+                },
+                QStringLiteral("frm11EditData"));
+            window->cmdEditData->click();
+            QVERIFY(edit.seen());
+            QCOMPARE(said.value(0).section(u'\n', 0, 0), expected);
+            QCOMPARE(kept, QStringLiteral("שלי"));
+            QCOMPARE(stayedOpen, !deletedMeanwhile);
+            QCOMPARE(column(1), (QStringList{"a", deletedMeanwhile ? otherName : QStringLiteral("שלי")}));
+        } else {
+            otherCopyActs();
+            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+            window->cmdDelData->click();
+            said = answers.messages();
+            QCOMPARE(said.size(), 2);
+            QCOMPARE(said.value(0), QStringLiteral("20 b\nנתון זה ימחק. האם להמשיך?"));
+            QCOMPARE(said.value(1), expected);
+            QCOMPARE(column(1), (QStringList{"a", otherName}));
+        }
+        QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
     }
 
     void failedWritesAreReportedAndKeepTheInput()

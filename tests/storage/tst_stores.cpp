@@ -95,6 +95,93 @@ private slots:
         QCOMPARE(numbers(RegisterKind::Extensions), (QStringList{"30", "40", "5"}));
     }
 
+    // The id of a deleted last entry is never handed out again, whether this
+    // store or another program (which knows nothing of ids) adds next, so a
+    // stale list can never name the newcomer.
+    void idsAreNeverReused_data()
+    {
+        QTest::addColumn<bool>("otherProgramAdds");
+        QTest::newRow("this store adds") << false;
+        QTest::newRow("another program adds") << true;
+    }
+    void idsAreNeverReused()
+    {
+        QFETCH(bool, otherProgramAdds);
+        const std::unique_ptr<DataFile> other = folder->openStore();
+        for (const RegisterKind kind : {RegisterKind::Extensions, RegisterKind::Lines}) {
+            const QString table = DataFile::tableName(kind);
+            QCOMPARE(store->registers().add(kind, entry("1")), RegisterStore::AddResult::Added);
+            EntryId last = NoEntry;
+            QCOMPARE(store->registers().add(kind, entry("2"), &last), RegisterStore::AddResult::Added);
+            const RegisterEntry seen = *store->registers().entry(kind, last);
+            QCOMPARE(other->registers().remove(kind, seen), ChangeResult::Done);
+            EntryId added = NoEntry;
+            if (otherProgramAdds)
+                folder->sql(QStringLiteral("INSERT INTO %1 VALUES ('2', 'n', 'g');").arg(table));
+            else
+                QCOMPARE(other->registers().add(kind, entry("2"), &added), RegisterStore::AddResult::Added);
+            QList<RegisterEntry> now;
+            QVERIFY(store->registers().entries(kind, &now));
+            QCOMPARE(now.size(), 2);
+            QVERIFY(now[1].id > last);
+            if (added != NoEntry)
+                QCOMPARE(now[1].id, added);
+            // The same number, name and department, but not the entry the user saw.
+            QCOMPARE(store->registers().remove(kind, seen), ChangeResult::Gone);
+            QCOMPARE(store->registers().update(kind, seen, entry("2", "x")), ChangeResult::Gone);
+        }
+        PhoneBookEntry person;
+        person.fields[PhoneBookEntry::Name] = QStringLiteral("דנה");
+        EntryId last = NoEntry;
+        QVERIFY(store->phoneBook().add(person, &last));
+        person.id = last;
+        QCOMPARE(other->phoneBook().remove(person), ChangeResult::Done);
+        if (otherProgramAdds)
+            folder->sql(QStringLiteral("INSERT INTO my_phone VALUES ('דנה', '', '', '', '', '');"));
+        else
+            QVERIFY(other->phoneBook().add(person));
+        QCOMPARE(store->phoneBook().remove(person), ChangeResult::Gone);
+        QList<PhoneBookEntry> book;
+        QVERIFY(store->phoneBook().entries(&book));
+        QCOMPARE(book.size(), 1);
+        QVERIFY(book[0].id > last);
+    }
+
+    // A file of the previous version (plain row ids, some deleted) keeps every
+    // entry, its id and its order when opened, and older code still reads and
+    // writes it.
+    void earlierFilesGetLastingIds()
+    {
+        store.reset();
+        folder->sql(QStringLiteral(
+            "DROP TRIGGER stations_lasting_id; DROP TRIGGER lines_lasting_id;"
+            "DROP TRIGGER my_phone_lasting_id; DROP TABLE entry_ids;"
+            "INSERT INTO stations VALUES ('30','c','x'),('10','a','x'),('20','b','x');"
+            "DELETE FROM stations WHERE data_number = '10';"
+            "INSERT INTO my_phone VALUES ('p', '1', '', '', '', ''), ('q', '', '', '', '', '');"));
+        store = folder->openStore();
+        QVERIFY(store);
+        QList<RegisterEntry> read;
+        QVERIFY(store->registers().entries(RegisterKind::Extensions, &read));
+        QCOMPARE(read, (QList<RegisterEntry>{{1, "30", "c", "x"}, {3, "20", "b", "x"}}));
+        QList<PhoneBookEntry> book;
+        QVERIFY(store->phoneBook().entries(&book));
+        QCOMPARE(book.size(), 2);
+        QCOMPARE(book[1].id, 2);
+        QCOMPARE(book[1].name(), QStringLiteral("q"));
+
+        QCOMPARE(store->registers().remove(RegisterKind::Extensions, read[1]), ChangeResult::Done);
+        folder->sql(QStringLiteral(
+            "INSERT INTO stations (data_number, data_name, data_group) VALUES ('40','d','x');"));
+        QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"30", "40"}));
+        QVERIFY(store->registers().entries(RegisterKind::Extensions, &read));
+        QCOMPARE(read[1].id, 4);
+        // Opening again writes nothing: a file held locked by another program still opens.
+        store.reset();
+        WriteLock lock(folder->dataFile());
+        QVERIFY(folder->openStore());
+    }
+
     // A file another tool wrote: register columns found by name, the phone
     // book's fields by position; a write that needs a missing column fails.
     void filesFromOtherTools()

@@ -5,9 +5,7 @@
 #include "domain/search/SearchIndex.h"
 #include "storage/DataFile.h"
 #include "storage/IndexedStore.h"
-#include "storage/Settings.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,11 +91,8 @@ int search(QStringList args)
         return BadArguments;
 
     const QString path = dataFilePath(db);
-    if (!QFileInfo::exists(path))
-        return cannotOpen(path, QStringLiteral("the file does not exist"));
     QString error;
-    const std::unique_ptr<DataFile> file =
-        DataFile::open(path, Settings::databasePassword(QFileInfo(path).absolutePath()), &error);
+    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
     if (!file)
         return cannotOpen(path, error);
     // The codes the guide prints with this file.

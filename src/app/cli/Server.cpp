@@ -22,11 +22,14 @@ bool serverSettings(const QString &option, ServerSettings *settings)
     const QString path = option.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
                                                 .filePath(QString::fromLatin1(Settings::SettingsFileName))
                                           : option;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        *settings = ServerSettings::fromIni(file.readAll());
+    QString error;
+    *settings = ServerSettings::fromFile(path, &error);
     if (settings->configured())
         return true;
+    if (!error.isEmpty()) {
+        say(QStringLiteral("קובץ ההגדרות אינו קריא: ") + error);
+        return false;
+    }
     say(QStringLiteral("אין הגדרות שרת (מקטע [server]) בקובץ: ") + path);
     return false;
 }

@@ -18,35 +18,30 @@ const QStringList Keys = {QStringLiteral("connection"), QStringLiteral("host"),
 
 ServerSettings ServerSettings::inFolder(const QString &programFolder)
 {
-    QFile file(QDir(programFolder).filePath(QString::fromLatin1(Settings::SettingsFileName)));
-    if (!file.open(QIODevice::ReadOnly))
+    return fromFile(Settings::settingsFilePath(programFolder));
+}
+
+ServerSettings ServerSettings::fromFile(const QString &file, QString *error)
+{
+    QString text;
+    if (Settings::readText(file, &text, error) != Settings::ReadResult::Found)
         return {};
-    return fromIni(file.readAll());
+    return fromText(text);
 }
 
 ServerSettings ServerSettings::fromIni(const QByteArray &text)
 {
-    // Values are taken as written (a password may hold ';', '#' or quotes);
-    // only the spaces around key and value go.
+    return fromText(QString::fromUtf8(text));
+}
+
+ServerSettings ServerSettings::fromText(const QString &text)
+{
+    // Read by the same rules as every other setting: a password may hold
+    // ';', '#' or quotes.
     ServerSettings settings;
-    bool inSection = false;
-    QString all = QString::fromUtf8(text);
-    if (all.startsWith(QChar(0xFEFF)))
-        all.remove(0, 1);
-    for (QString line : all.split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(u"server", Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inSection || equals < 1)
-            continue;
-        const QString key = line.left(equals).trimmed().toLower();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (Keys.contains(key) && !value.isEmpty())
+    for (const QString &key : Keys) {
+        QString value;
+        if (Settings::valueIn(text, QStringLiteral("server"), key, &value) && !value.isEmpty())
             settings.parameters.append({key, value});
     }
     return settings;

@@ -17,8 +17,12 @@ struct ServerSettings {
     // The [server] section of the settings.ini in programFolder; empty when
     // there is none.
     static ServerSettings inFolder(const QString &programFolder);
-    // The [server] section of an ini file's text.
+    // The [server] section of a settings file; empty, with the reason, when it
+    // cannot be read.
+    static ServerSettings fromFile(const QString &file, QString *error = nullptr);
+    // The [server] section of a settings file's text.
     static ServerSettings fromIni(const QByteArray &text);
+    static ServerSettings fromText(const QString &text);
 
     // A short name of the server for messages and the cache: user, host, port
     // and database, never the password.

@@ -337,7 +337,18 @@ void frm12code::CmdUpdate_Click()
     }
     // Nothing is written over codes another program saved since the editor
     // opened; the typed codes stay in the boxes for another try.
-    if (!m_session.store || m_session.store->codes().saveCodes(m_seen, codes) != ChangeResult::Done) {
+    const ChangeResult saved =
+        m_session.store ? m_session.store->codes().saveCodes(m_seen, codes) : ChangeResult::Failed;
+    if (saved == ChangeResult::Changed) {
+        // Another press writes the typed codes over the ones stored now, which
+        // the user has been told of.
+        m_seen = m_session.store->codes().codesForEditor();
+        Mmsg(Messages::CodesChanged + u'\n'
+                 + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"),
+             1, this);
+        return;
+    }
+    if (saved != ChangeResult::Done) {
         Mmsg(Messages::SaveFailed, 1, this);
         return;
     }

@@ -7,6 +7,7 @@
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
+#include "windows/TypingLimit.h"
 #include "windows/phonebook/frm14AddP.h"
 
 #include <QFrame>
@@ -58,6 +59,7 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
                          twRect(60, 60, 3240, 375), true);
     Label1->setAlignment(Qt::AlignCenter);
     txtSerch = Look::entryBox(searchFrame, "txtSerch", 20, twRect(120, 540, 3120, 420));
+    TypingLimit::set(txtSerch, 20);
     connect(txtSerch, &QLineEdit::textChanged, this, &frm13Book::txtSerch_Change);
 
     const std::array<QString, 5> captions{QStringLiteral("טלפון 1"), QStringLiteral("טלפון 2"),
@@ -186,11 +188,22 @@ std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
             return nullptr;
     }
     auto dialog = std::make_unique<frm14AddP>(stored, this);
-    dialog->setSave([this, stored](const PhoneBookEntry &entry) {
+    dialog->setSave([this, seen = stored](const PhoneBookEntry &entry) mutable {
         if (!m_session.store)
-            return false;
+            return ChangeResult::Failed;
         PhoneBookStore &book = m_session.store->phoneBook();
-        return stored ? book.update(*stored, entry) == ChangeResult::Done : book.add(entry);
+        if (!seen)
+            return book.add(entry) ? ChangeResult::Done : ChangeResult::Failed;
+        const ChangeResult result = book.update(*seen, entry);
+        if (result == ChangeResult::Changed) {
+            // The user has been told and keeps the input: another OK writes it
+            // over what is stored now, never over what was stored before.
+            if (auto now = book.entry(seen->id))
+                seen = std::move(now);
+        }
+        if (result != ChangeResult::Done)
+            m_refill = true;
+        return result;
     });
     return dialog;
 }
@@ -212,12 +225,13 @@ void frm13Book::cmdEditData_Click()
     std::unique_ptr<frm14AddP> dialog = newEntryDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
-        Mmsg(Messages::SaveFailed, 1, this);
+        Messages::tellNotDone(ChangeResult::Gone, this);
         Fill_listB();
         return;
     }
+    m_refill = false;
     const QPointer<frm13Book> alive(this);
-    if (runDialog(std::move(dialog)) == QDialog::Accepted && alive)
+    if ((runDialog(std::move(dialog)) == QDialog::Accepted || m_refill) && alive)
         Fill_listB();
 }
 
@@ -226,14 +240,17 @@ void frm13Book::cmdDelData_Click()
     const EntryId id = selectedEntry();
     if (id == NoEntry)
         return;
-    if (!Messages::confirmDelete(this, &m_session.MsgAnswer))
-        return;
     // The entry as its details show it: a delete never takes what the user did not see.
     std::optional<PhoneBookEntry> seen = m_shown;
     if (m_session.store && (!seen || seen->id != id))
         seen = m_session.store->phoneBook().entry(id);
-    if (!m_session.store || !seen || m_session.store->phoneBook().remove(*seen) != ChangeResult::Done)
-        Mmsg(Messages::SaveFailed, 1, this);
+    const QString name = seen ? seen->name() : List1->selectedItems().first()->text();
+    if (!Messages::confirmDelete(this, name, &m_session.MsgAnswer))
+        return;
+    if (!m_session.store)
+        Messages::tellNotDone(ChangeResult::Failed, this);
+    else
+        Messages::tellNotDone(seen ? m_session.store->phoneBook().remove(*seen) : ChangeResult::Gone, this);
     Fill_listB();
 }
 

@@ -59,4 +59,6 @@ private:
 
     Session &m_session;
     std::optional<PhoneBookEntry> m_shown; // the entry whose details are on show
+    // An edit found the entry changed or gone: the list refills when the dialog closes.
+    bool m_refill = false;
 };

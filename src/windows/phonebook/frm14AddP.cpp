@@ -1,10 +1,12 @@
 #include "windows/phonebook/frm14AddP.h"
 
+#include "domain/Graphemes.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
+#include "windows/TypingLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@ frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *paren
             const QByteArray boxName = "Text1_" + QByteArray::number(i);
             Text1[i] = Look::entryBox(this, boxName.constData(), PhoneBookRules::LineLimit,
                                       twRect(525, top, 3255, 420));
+            TypingLimit::set(Text1[i], PhoneBookRules::LineLimit);
             Look::selectAllOnFocus(Text1[i]);
         }
     }
@@ -66,7 +69,7 @@ frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *paren
         for (int i = 0; i < FieldCount - 1; ++i) {
             const QString &text = stored->fields[i];
             // A longer stored text still shows whole.
-            Text1[i]->setMaxLength(qMax(int(PhoneBookRules::LineLimit), int(text.size())));
+            TypingLimit::set(Text1[i], qMax(int(PhoneBookRules::LineLimit), int(text.size())));
             Text1[i]->setText(text);
         }
         const QString &remarkText = stored->fields[PhoneBookEntry::Remark];
@@ -94,9 +97,10 @@ void frm14AddP::limitRemark()
     // Whatever was typed or pasted past the limit is cut off at the limit.
     const QSignalBlocker quiet(remark);
     const int position = remark->textCursor().position();
-    remark->setPlainText(text.left(m_remarkLimit));
+    const QString kept = Graphemes::cut(text, m_remarkLimit);
+    remark->setPlainText(kept);
     QTextCursor cursor = remark->textCursor();
-    cursor.setPosition(qMin(position, m_remarkLimit));
+    cursor.setPosition(qMin(position, int(kept.size())));
     remark->setTextCursor(cursor);
 }
 
@@ -112,9 +116,23 @@ PhoneBookEntry frm14AddP::typedEntry() const
 void frm14AddP::cmdOK_Click()
 {
     const PhoneBookEntry entry = typedEntry();
-    if (PhoneBookRules::canSave(entry) && !(m_save && m_save(entry))) {
-        Mmsg(Messages::SaveFailed, 1, this);
+    if (!PhoneBookRules::canSave(entry)) {
+        accept();
         return;
     }
-    accept();
+    switch (m_save ? m_save(entry) : ChangeResult::Failed) {
+    case ChangeResult::Done:
+        accept();
+        return;
+    case ChangeResult::Changed:
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        return;
+    case ChangeResult::Gone:
+        Messages::tellNotDone(ChangeResult::Gone, this);
+        reject();
+        return;
+    case ChangeResult::Failed:
+        Messages::tellNotDone(ChangeResult::Failed, this);
+        return;
+    }
 }

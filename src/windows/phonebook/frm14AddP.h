@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/Entries.h"
+#include "storage/Stores.h"
 
 #include <QDialog>
 
@@ -25,7 +26,8 @@ public:
     static constexpr int FieldCount = PhoneBookEntry::FieldCount;
     static constexpr int RemarkLimit = PhoneBookRules::RemarkLimit;
 
-    using Save = std::function<bool(const PhoneBookEntry &)>;
+    // Changed keeps the input for another try; Gone closes the dialog.
+    using Save = std::function<ChangeResult(const PhoneBookEntry &)>;
     void setSave(Save save) { m_save = std::move(save); }
     // The entry as typed.
     PhoneBookEntry typedEntry() const;

@@ -223,8 +223,11 @@ void Frm09UpDate::GridData_Click(int row, int)
 void Frm09UpDate::Text1_Change(const QString &text)
 {
     const auto name = [this](qsizetype i) { return GridData->textMatrix(int(i) + 1, NameColumn); };
-    if (const qsizetype found = firstStartingWith(GridData->rows() - 1, name, text); found >= 0)
+    // The first entry found is chosen, so edit and delete act on what the user found.
+    if (const qsizetype found = firstStartingWith(GridData->rows() - 1, name, text); found >= 0) {
+        GridData->chooseRow(int(found) + 1);
         GridData->setTopRow(int(found) + 1);
+    }
 }
 
 std::unique_ptr<frm10AddData> Frm09UpDate::newAddDialog()
@@ -254,10 +257,25 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
     if (!stored)
         return nullptr;
     auto dialog = std::make_unique<frm11EditData>(m_session.RegisterList, *stored, this);
-    dialog->setSave([this, seen = *stored](const RegisterEntry &entry) {
-        return m_session.store->registers().update(m_session.RegisterList, seen, entry) == ChangeResult::Done
-                   ? RegisterEntryForm::Saved
-                   : RegisterEntryForm::Failed;
+    dialog->setSave([this, seen = *stored](const RegisterEntry &entry) mutable {
+        RegisterStore &registers = m_session.store->registers();
+        switch (registers.update(m_session.RegisterList, seen, entry)) {
+        case ChangeResult::Done:
+            return RegisterEntryForm::Saved;
+        case ChangeResult::Changed:
+            // The user has been told and keeps the input: another OK writes it
+            // over what is stored now, never over what was stored before.
+            if (const auto now = registers.entry(m_session.RegisterList, seen.id))
+                seen = *now;
+            m_refill = true;
+            return RegisterEntryForm::Changed;
+        case ChangeResult::Gone:
+            m_refill = true;
+            return RegisterEntryForm::Gone;
+        case ChangeResult::Failed:
+            break;
+        }
+        return RegisterEntryForm::Failed;
     });
     return dialog;
 }
@@ -297,12 +315,13 @@ void Frm09UpDate::cmdEditData_Click()
     std::unique_ptr<frm11EditData> dialog = newEditDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
-        Mmsg(Messages::SaveFailed, 1, this);
+        Messages::tellNotDone(ChangeResult::Gone, this);
         Fill_Grid();
         return;
     }
+    m_refill = false;
     const QPointer<Frm09UpDate> alive(this);
-    if (runDialog(std::move(dialog)) == QDialog::Accepted && alive)
+    if ((runDialog(std::move(dialog)) == QDialog::Accepted || m_refill) && alive)
         Fill_Grid();
 }
 
@@ -315,11 +334,11 @@ void Frm09UpDate::cmdDelData_Click()
     const int row = GridData->row();
     const RegisterEntry seen{id, GridData->textMatrix(row, NumberColumn),
                              GridData->textMatrix(row, NameColumn), GridData->textMatrix(row, GroupColumn)};
-    if (Messages::confirmDelete(this, &m_session.MsgAnswer)) {
-        if (!m_session.store
-            || m_session.store->registers().remove(m_session.RegisterList, seen) != ChangeResult::Done)
-            Mmsg(Messages::SaveFailed, 1, this);
-    }
+    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name, &m_session.MsgAnswer))
+        Messages::tellNotDone(m_session.store
+                                  ? m_session.store->registers().remove(m_session.RegisterList, seen)
+                                  : ChangeResult::Failed,
+                              this);
     Fill_Grid();
 }
 

@@ -82,4 +82,6 @@ private:
 
     Session &m_session;
     bool m_descending = true;
+    // An edit found the entry changed or gone: the list refills when the dialog closes.
+    bool m_refill = false;
 };

@@ -5,6 +5,7 @@
 #include "widgets/Twips.h"
 #include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
+#include "windows/TypingLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@ RegisterEntryForm::RegisterEntryForm(const char *name, const QString &heading, c
 
     txtName = Look::entryBox(this, "txtName", RegisterRules::NameLimit, twRect(525, 1200, 3255, 420));
     txtGroup = Look::entryBox(this, "txtGroup", RegisterRules::GroupLimit, twRect(525, 1800, 3255, 420));
+    TypingLimit::set(txtName, RegisterRules::NameLimit);
+    TypingLimit::set(txtGroup, RegisterRules::GroupLimit);
 
     cmdOK = Look::okButton(this, twRect(3030, 2400, 1215, 495));
     cmdQuit = Look::crossButton(this, twRect(1350, 2400, 1215, 495), "cmdQuit");
@@ -71,6 +74,13 @@ void RegisterEntryForm::cmdOK_Click()
         return refuse(numberBox(), QStringLiteral("נתון קיים בחר מספר שונה"), true);
     case Failed:
         Mmsg(Messages::SaveFailed, 1, this);
+        return;
+    case Changed:
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        return;
+    case Gone:
+        Mmsg(Messages::EntryGone, 1, this);
+        reject();
         return;
     }
 }

@@ -17,7 +17,9 @@ class QLineEdit;
 class RegisterEntryForm : public QDialog {
     Q_OBJECT
 public:
-    enum SaveOutcome { Saved, Duplicate, Failed };
+    // Changed: the entry changed meanwhile, the input stays for another try;
+    // Gone: it was deleted meanwhile, the dialog closes.
+    enum SaveOutcome { Saved, Duplicate, Failed, Changed, Gone };
     using Save = std::function<SaveOutcome(const RegisterEntry &)>;
 
     void setSave(Save save) { m_save = std::move(save); }

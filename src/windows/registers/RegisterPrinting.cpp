@@ -2,6 +2,7 @@
 
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "windows/Ending.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -38,7 +39,12 @@ public:
     {
         if (!m_painter.begin(&m_printer))
             return 0;
-        PrintGrid(PrintRowsPerPage, source, look);
+        if (!PrintGrid(PrintRowsPerPage, source, look)) {
+            // The session ends: the job is cancelled, nothing half goes out.
+            m_printer.abort();
+            m_painter.end();
+            return 0;
+        }
         // Ending the painter ends the job: every page goes out as one document.
         m_painter.end();
         return m_pageNumber;
@@ -51,7 +57,8 @@ private:
         return m_printer.pageRect(QPrinter::DevicePixel).width() * 1440.0 / m_printer.resolution();
     }
 
-    void PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look);
+    // False when the session ended before the last page.
+    bool PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look);
     void copyLook(const GridModel &source, const GridMetrics &look);
     void copyHeadings(const GridModel &source, const GridMetrics &look);
     void PrintPage();
@@ -63,7 +70,7 @@ private:
     int m_pageNumber = 0;
 };
 
-void PrintJob::PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look)
+bool PrintJob::PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look)
 {
     Grid &GridT = *m_buffer.GridT;
     GridT.clear();
@@ -85,10 +92,13 @@ void PrintJob::PrintGrid(int rowsPerPage, const GridModel &source, const GridMet
         ++row;
         // Keep the windows painting through a long job, without taking input.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (Ending::requested())
+            return false;
     }
     // The last page: the heading row and the entries it holds.
     GridT.setRows(row);
     PrintPage();
+    return true;
 }
 
 void PrintJob::copyLook(const GridModel &source, const GridMetrics &look)

@@ -2,6 +2,7 @@
 
 #include "widgets/Look.h"
 #include "widgets/Twips.h"
+#include "windows/TypingLimit.h"
 
 #include <QLineEdit>
 
@@ -24,6 +25,7 @@ frm10AddData::frm10AddData(RegisterKind kind, QWidget *parent)
                         numberCaption(kind == RegisterKind::Lines), parent)
 {
     txtInput = Look::entryBox(this, "txtInput", RegisterRules::NumberLimit, twRect(525, 600, 3255, 420));
+    TypingLimit::set(txtInput, RegisterRules::NumberLimit);
     txtGroup->setText(RegisterRules::defaultGroup(kind));
     // Typing over the default department replaces it.
     Look::selectAllOnFocus(txtGroup);

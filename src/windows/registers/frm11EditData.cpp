@@ -2,6 +2,7 @@
 
 #include "widgets/Look.h"
 #include "widgets/Twips.h"
+#include "windows/TypingLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,17 +36,17 @@ frm11EditData::frm11EditData(RegisterKind kind, const RegisterEntry &stored, QWi
     LblDataFromList->setTextFormat(Qt::PlainText);
 
     // A longer stored name is shown whole, and no character can be typed while it is that long.
-    txtName->setMaxLength(NameTypingLimit);
+    TypingLimit::set(txtName, NameTypingLimit);
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString &text) {
-        txtName->setMaxLength(qMax(int(NameTypingLimit), int(text.size())));
+        TypingLimit::set(txtName, qMax(int(NameTypingLimit), int(text.size())));
     });
     Look::selectAllOnFocus(txtName);
     Look::selectAllOnFocus(txtGroup);
 
     LblDataFromList->setText(stored.number);
     // A stored department longer than the box takes is shown whole too.
-    txtGroup->setMaxLength(qMax(int(RegisterRules::GroupLimit), int(stored.group.size())));
-    txtName->setMaxLength(qMax(int(NameTypingLimit), int(stored.name.size())));
+    TypingLimit::set(txtGroup, qMax(int(RegisterRules::GroupLimit), int(stored.group.size())));
+    TypingLimit::set(txtName, qMax(int(NameTypingLimit), int(stored.name.size())));
     txtName->setText(stored.name);
     txtGroup->setText(stored.group);
 
