@@ -79,6 +79,15 @@ bool IndexedStore::remove(RegisterKind kind, EntryId id, QString *error)
     return true;
 }
 
+bool IndexedStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+{
+    if (!m_inner->registers().writeAll(kind, entries, error))
+        return false;
+    for (const RegisterEntry &entry : *entries)
+        follow(kind, entry.id);
+    return true;
+}
+
 bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
 {
     return m_inner->phoneBook().entries(entries, error);
@@ -114,5 +123,14 @@ bool IndexedStore::remove(EntryId id, QString *error)
         return false;
     if (m_index->hasEntries())
         m_index->removePhoneBook(id);
+    return true;
+}
+
+bool IndexedStore::addAll(QList<PhoneBookEntry> *entries, QString *error)
+{
+    if (!m_inner->phoneBook().addAll(entries, error))
+        return false;
+    for (const PhoneBookEntry &entry : *entries)
+        follow(entry.id);
     return true;
 }

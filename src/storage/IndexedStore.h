@@ -29,12 +29,14 @@ private:
     AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
     bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;
     bool remove(RegisterKind kind, EntryId id, QString *error) override;
+    bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
     bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
     bool update(const PhoneBookEntry &entry, QString *error) override;
     bool remove(EntryId id, QString *error) override;
+    bool addAll(QList<PhoneBookEntry> *entries, QString *error) override;
 
     void follow(RegisterKind kind, EntryId id);
     void follow(EntryId id);

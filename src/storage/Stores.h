@@ -58,6 +58,13 @@ public:
     // Writes the name and the department of the entry with entry.id; the number stays.
     virtual bool update(RegisterKind kind, const RegisterEntry &entry, QString *error = nullptr) = 0;
     virtual bool remove(RegisterKind kind, EntryId id, QString *error = nullptr) = 0;
+
+    // An import's writes in one transaction: each entry without an identity
+    // is added, each with one gets the name and department given; afterwards
+    // the register holds every one of them, or is as it was. Fails, writing
+    // nothing, when a new entry's number is stored already (or twice in the
+    // list) or an entry to rewrite is gone. Added entries get their identity.
+    virtual bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error = nullptr) = 0;
 };
 
 class PhoneBookStore {
@@ -71,6 +78,8 @@ public:
     // Writes every field of the entry with entry.id.
     virtual bool update(const PhoneBookEntry &entry, QString *error = nullptr) = 0;
     virtual bool remove(EntryId id, QString *error = nullptr) = 0;
+    // Adds every entry in one transaction, or none; each gets its identity.
+    virtual bool addAll(QList<PhoneBookEntry> *entries, QString *error = nullptr) = 0;
 };
 
 // One place the program's data is kept, with its three stores.
