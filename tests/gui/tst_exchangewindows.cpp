@@ -1,4 +1,5 @@
 #include "domain/exchange/VCard.h"
+#include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "widgets/Grid.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -263,6 +265,39 @@ private slots:
         QCOMPARE(written.readAll(),
                  QByteArray("\xef\xbb\xbf"
                             "שלוחה מס,שם,מחלקה\r\n200,שם 200,x\r\n10,שם 10,x\r\n9,שם 9,x\r\n"));
+    }
+
+    // pbxguide-cli print register: the register window's own printout, made
+    // without a window: 30 entries on two pages, in the grid's first order.
+    void printRegisterFromCommandLine()
+    {
+        QList<RegisterEntry> entries;
+        for (int i = 30; i >= 1; --i)
+            entries.append({NoEntry, QString::number(i), QStringLiteral("עובד %1").arg(i), "כללי"});
+        QVERIFY(session.store->registers().writeAll(RegisterKind::Extensions, &entries));
+        session.store.reset();
+        QTemporaryDir files;
+        const QString pdf = files.filePath("register.pdf");
+        const auto cli = [&](const QStringList &args) {
+            QProcess process;
+            process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args + QStringList{"--db", folder->dataFile()});
+            process.waitForFinished(120000);
+            return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        };
+        QCOMPARE(cli({"print", "register", "--pdf", pdf}), 0);
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages.at(0).contains(QStringLiteral("רשימת שלוחות/קווים נכון לתאריך")));
+        QVERIFY(pages.at(0).contains(QStringLiteral("עובד 29")));
+        QVERIFY(!pages.at(0).contains(QStringLiteral("עובד 30")));
+        QVERIFY(pages.at(1).contains(QStringLiteral("עובד 30")));
+        QVERIFY(pages.at(1).contains(QStringLiteral("PAGE NUMBER : 2")));
+        // No lines: nothing to print, said so; the data file is never the target.
+        QCOMPARE(cli({"print", "lines", "--pdf", files.filePath("lines.pdf")}), 1);
+        QVERIFY(!QFile::exists(files.filePath("lines.pdf")));
+        QCOMPARE(cli({"print", "register", "--pdf", folder->dataFile()}), 2);
+        QVERIFY(folder->openStore());
+        QCOMPARE(cli({"print", "register"}), 2);
     }
 };
 

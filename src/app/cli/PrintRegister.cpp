@@ -1,17 +1,22 @@
 #include "app/cli/PrintRegister.h"
 
 #include "app/cli/Common.h"
-#include "domain/exchange/Export.h"
 #include "storage/DataFile.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace Cli {
 
@@ -50,22 +55,28 @@ int printRegister(QStringList args)
         return Findings;
     }
 
-    // The printer writes to a name of its own; the PDF then takes the place
-    // of the target in one step.
-    QTemporaryDir scratch;
-    const QString draft = scratch.filePath(QStringLiteral("register.pdf"));
+    // The printer writes to a name of its own beside the target, which the
+    // PDF then replaces in one step: a failure leaves the target as it was.
+    QTemporaryFile draft(QFileInfo(pdf).absoluteDir().filePath(QStringLiteral(".register-XXXXXX.pdf")));
+    if (!draft.open())
+        return cannotWrite(pdf, draft.errorString());
+    draft.close();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(draft);
+    printer.setOutputFileName(draft.fileName());
     printer.setPageSize(QPageSize(QPageSize::A4));
-    if (!scratch.isValid()
-        || PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) == 0)
+    if (PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) == 0)
         return cannotWrite(pdf, QStringLiteral("the printer did not start"));
-    QFile written(draft);
-    if (!written.open(QIODevice::ReadOnly))
-        return cannotWrite(pdf, written.errorString());
-    if (!Exchange::writeFile(pdf, written.readAll(), &error))
-        return cannotWrite(pdf, error);
+    // As a file the user made: the target's permissions, or the usual ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat existing {};
+    const bool replaces = stat(QFile::encodeName(pdf).constData(), &existing) == 0;
+    chmod(QFile::encodeName(draft.fileName()).constData(),
+          replaces ? existing.st_mode & 07777 : 0666 & ~mask);
+    if (std::rename(QFile::encodeName(draft.fileName()).constData(), QFile::encodeName(pdf).constData()) != 0)
+        return cannotWrite(pdf, QString::fromLocal8Bit(std::strerror(errno)));
+    draft.setAutoRemove(false);
     return Success;
 }
 
