@@ -41,7 +41,7 @@ const Verb Verbs[] = {
      Cli::importEntries},
     {"export",
      "export register|lines|phonebook --format csv|csv-1255|vcard|yealink|grandstream|cisco|snom"
-     " [--out FILE] [--replace] [--db PATH]",
+     " [--with-lines] [--out FILE] [--replace] [--db PATH]",
      Cli::exportEntries},
 #ifdef PBX_CLI_WIDGETS
     {"print", "print register|lines --pdf FILE [--db PATH]", Cli::print, true},

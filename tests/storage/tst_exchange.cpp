@@ -207,6 +207,19 @@ private slots:
         QCOMPARE(google.rows.at(1).reason, QStringLiteral("מספרים שלא נשמרו: 04-8888888"));
     }
 
+    // A vCard file cut short: the contacts before the cut are taken, the
+    // last one is rejected with its reason.
+    void truncatedVCard()
+    {
+        QByteArray bytes = fixture("android-2.1.vcf");
+        bytes.chop(bytes.size() - bytes.lastIndexOf("END:VCARD"));
+        TestFolder folder;
+        auto store = folder.openStore();
+        const ImportPlan plan = importInto(*store, bytes, ImportTarget::PhoneBook);
+        QCOMPARE(plan.count(ImportRow::Add), 1);
+        QCOMPARE(rejected(plan), QStringList{"2:הכרטיס האחרון בקובץ קטוע (אין בו END:VCARD)"});
+    }
+
     void notTextIsRefused()
     {
         QString error;
@@ -537,6 +550,13 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.startsWith("\xef\xbb\xbf"
                                    "קו מס,שם,מחלקה\r\n201,דוד כהן,מכירות\r\n"));
+        run = cli({"export", "register", "--format", "yealink", "--with-lines", "--db", db});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains("<Telephone>104</Telephone>")
+                && run.out.contains("<Telephone>205</Telephone>"));
+        QVERIFY(run.out.indexOf("<Telephone>104</Telephone>")
+                < run.out.indexOf("<Telephone>201</Telephone>"));
+        QCOMPARE(cli({"export", "lines", "--format", "yealink", "--with-lines", "--db", db}).exitCode, 2);
         const QString out = files.filePath("lines.vcf");
         QCOMPARE(cli({"export", "lines", "--format", "vcard", "--db", db}).exitCode, 2);
         QCOMPARE(cli({"export", "phonebook", "--format", "vcard", "--out", out, "--db", db}).exitCode, 0);

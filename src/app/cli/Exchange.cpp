@@ -32,14 +32,11 @@ std::optional<ImportTarget> targetFromName(const QString &name)
 }
 
 // An existing file is replaced only when the user said so, and never the data file.
-bool mayWrite(const QString &path, bool replace, const QString &dataFile)
+bool mayWrite(const QString &path, bool replace, const QString &db)
 {
-    const QFileInfo target(path);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(dataFile).canonicalFilePath()) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + path);
+    if (isDataFile(path, db))
         return false;
-    }
-    if (target.exists() && !replace) {
+    if (QFileInfo::exists(path) && !replace) {
         say(QStringLiteral("הקובץ קיים; להחלפתו יש להוסיף ‎--replace: ") + path);
         return false;
     }
@@ -127,7 +124,7 @@ int importEntries(QStringList args)
     const std::unique_ptr<DataFile> data = openData(db, &dataFile);
     if (!data)
         return BadInput;
-    if (!rejects.isEmpty() && !mayWrite(rejects, replace, dataFile))
+    if (!rejects.isEmpty() && !mayWrite(rejects, replace, db))
         return BadInput;
     ImportPlan plan;
     if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
@@ -148,6 +145,7 @@ int importEntries(QStringList args)
 int exportEntries(QStringList args)
 {
     const bool replace = takeFlag(&args, QStringLiteral("--replace"));
+    const bool withLines = takeFlag(&args, QStringLiteral("--with-lines"));
     QString format, out, db;
     if (!takeOption(&args, QStringLiteral("--format"), &format)
         || !takeOption(&args, QStringLiteral("--out"), &out)
@@ -157,14 +155,20 @@ int exportEntries(QStringList args)
     const std::optional<Directory::Format> directory = Directory::formatFromName(format);
     const bool csv = format == QLatin1String("csv") || format == QLatin1String("csv-1255");
     const bool vcard = format == QLatin1String("vcard");
-    if (!target || !(csv || vcard || directory) || (vcard && target != ImportTarget::PhoneBook))
+    if (!target || !(csv || vcard || directory) || (vcard && target != ImportTarget::PhoneBook)
+        || (withLines && (target != ImportTarget::Extensions || !directory)))
         return BadArguments;
+    // A Cisco directory's further pages lie beside the first, named in its "Next" key.
+    const QString first = out.isEmpty() ? QStringLiteral("directory.xml") : out;
+    const auto nextPage = [&first](int page) {
+        return QFileInfo(Directory::pagePath(first, page)).fileName();
+    };
 
     QString dataFile;
     const std::unique_ptr<DataFile> data = openData(db, &dataFile);
     if (!data)
         return BadInput;
-    if (!out.isEmpty() && !mayWrite(out, replace, dataFile))
+    if (!out.isEmpty() && !mayWrite(out, replace, db))
         return BadInput;
 
     QString error;
@@ -183,31 +187,36 @@ int exportEntries(QStringList args)
             documents.append(VCard::write(entries));
         } else {
             documents = Directory::write(*directory, Directory::fromPhoneBook(entries),
-                                         QStringLiteral("ספר טלפונים"));
+                                         QStringLiteral("ספר טלפונים"), nextPage);
         }
     } else {
         const RegisterKind kind = registerKind(*target);
-        QList<RegisterEntry> entries;
-        if (!data->registers().entries(kind, &entries, &error))
-            return cannotOpen(dataFile, error);
-        // As the register's window first shows it: by number, numbers as numbers.
+        // Each list as the register's window first shows it: by number, numbers as numbers.
         QCollator collator;
         collator.setNumericMode(true);
-        std::stable_sort(entries.begin(), entries.end(),
-                         [&collator](const RegisterEntry &a, const RegisterEntry &b) {
-                             return collator.compare(a.number, b.number) < 0;
-                         });
+        QList<RegisterEntry> entries;
+        for (const RegisterKind list : {kind, RegisterKind::Lines}) {
+            if (list == RegisterKind::Lines && kind == RegisterKind::Extensions && !withLines)
+                break;
+            QList<RegisterEntry> read;
+            if (!data->registers().entries(list, &read, &error))
+                return cannotOpen(dataFile, error);
+            std::stable_sort(read.begin(), read.end(),
+                             [&collator](const RegisterEntry &a, const RegisterEntry &b) {
+                                 return collator.compare(a.number, b.number) < 0;
+                             });
+            entries += read;
+            if (list == RegisterKind::Lines)
+                break;
+        }
         if (csv) {
             if (std::optional<QByteArray> bytes = registerCsv(entries, kind, encoding, &refused))
                 documents.append(*bytes);
         } else {
-            const QString title =
-                kind == RegisterKind::Lines ? QStringLiteral("קווים") : QStringLiteral("שלוחות");
-            const QString first = out.isEmpty() ? QStringLiteral("directory.xml") : out;
-            documents =
-                Directory::write(*directory, Directory::fromRegister(entries), title, [&first](int page) {
-                    return QFileInfo(Directory::pagePath(first, page)).fileName();
-                });
+            const QString title = kind == RegisterKind::Lines ? QStringLiteral("קווים")
+                                  : withLines                 ? QStringLiteral("שלוחות וקווים")
+                                                              : QStringLiteral("שלוחות");
+            documents = Directory::write(*directory, Directory::fromRegister(entries), title, nextPage);
         }
     }
     if (!refused.isEmpty()) {
@@ -225,7 +234,7 @@ int exportEntries(QStringList args)
     }
     for (qsizetype page = 0; page < documents.size(); ++page) {
         const QString path = Directory::pagePath(out, int(page) + 1);
-        if (page > 0 && !mayWrite(path, replace, dataFile))
+        if (page > 0 && !mayWrite(path, replace, db))
             return BadInput;
         if (!writeFile(path, documents.at(page), &error))
             return cannotWrite(path, error);

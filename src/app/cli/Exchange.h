@@ -13,9 +13,9 @@ int importEntries(QStringList args);
 
 // pbxguide-cli export register|lines|phonebook
 //     --format csv|csv-1255|vcard|yealink|grandstream|cisco|snom
-//     [--out FILE] [--replace] [--db PATH]
+//     [--with-lines] [--out FILE] [--replace] [--db PATH]
 //     the register (sorted by number) or the phone book (by name), to a file
-//     or standard output
+//     or standard output; a directory of the extensions may take the lines too
 int exportEntries(QStringList args);
 
 } // namespace Cli

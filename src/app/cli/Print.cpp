@@ -9,7 +9,6 @@
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace Cli {
 
@@ -45,12 +44,8 @@ int print(QStringList args)
         say(QStringLiteral("משפחה לא מוכרת: ") + familyName + QStringLiteral(" (NT, DT, T7600, SIMPLE)"));
         return BadInput;
     }
-    // A slip of the keyboard must not turn the data file into a PDF.
-    const QFileInfo target(pdf);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(dataFilePath(db)).canonicalFilePath()) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + pdf);
+    if (isDataFile(pdf, db))
         return BadInput;
-    }
     FeatureCodeList codes;
     if (!guideCodes(defaults, db, &codes))
         return BadInput;

@@ -34,11 +34,8 @@ int printRegister(QStringList args)
         return BadArguments;
     const bool lines = args.first() == QLatin1String("lines");
     const QString path = dataFilePath(db);
-    const QFileInfo target(pdf);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(path).canonicalFilePath()) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + pdf);
+    if (isDataFile(pdf, db))
         return BadInput;
-    }
     QString error;
     std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
     if (!file)

@@ -8,49 +8,52 @@ namespace Exchange::Directory {
 
 namespace {
 
-QByteArray yealink(const QList<Contact> &contacts)
+// One XML document in UTF-8 whose root element body fills.
+QByteArray document(const QString &root, const std::function<void(QXmlStreamWriter &)> &body)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("YealinkIPPhoneDirectory"));
-    for (const Contact &contact : contacts) {
-        xml.writeStartElement(QStringLiteral("DirectoryEntry"));
-        xml.writeTextElement(QStringLiteral("Name"), contact.name);
-        for (const QString &number : contact.numbers)
-            xml.writeTextElement(QStringLiteral("Telephone"), number);
-        xml.writeEndElement();
-    }
+    xml.writeStartElement(root);
+    body(xml);
     xml.writeEndDocument();
     return out;
 }
 
-QByteArray grandstream(const QList<Contact> &contacts)
+QByteArray yealink(const QList<Contact> &contacts)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("AddressBook"));
-    xml.writeTextElement(QStringLiteral("version"), QStringLiteral("1"));
-    for (const Contact &contact : contacts) {
-        xml.writeStartElement(QStringLiteral("Contact"));
-        // The whole name as the last name: the phone shows "first last", and a
-        // Hebrew name has no reliable split.
-        xml.writeTextElement(QStringLiteral("LastName"), contact.name);
-        xml.writeTextElement(QStringLiteral("FirstName"), QString());
-        for (const QString &number : contact.numbers) {
-            xml.writeStartElement(QStringLiteral("Phone"));
-            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("Work"));
-            xml.writeTextElement(QStringLiteral("phonenumber"), number);
-            xml.writeTextElement(QStringLiteral("accountindex"), QStringLiteral("0"));
+    return document(QStringLiteral("YealinkIPPhoneDirectory"), [&](QXmlStreamWriter &xml) {
+        for (const Contact &contact : contacts) {
+            xml.writeStartElement(QStringLiteral("DirectoryEntry"));
+            xml.writeTextElement(QStringLiteral("Name"), contact.name);
+            for (const QString &number : contact.numbers)
+                xml.writeTextElement(QStringLiteral("Telephone"), number);
             xml.writeEndElement();
         }
-        xml.writeEndElement();
-    }
-    xml.writeEndDocument();
-    return out;
+    });
+}
+
+QByteArray grandstream(const QList<Contact> &contacts)
+{
+    return document(QStringLiteral("AddressBook"), [&](QXmlStreamWriter &xml) {
+        xml.writeTextElement(QStringLiteral("version"), QStringLiteral("1"));
+        for (const Contact &contact : contacts) {
+            xml.writeStartElement(QStringLiteral("Contact"));
+            // The whole name as the last name: the phone shows "first last", and
+            // a Hebrew name has no reliable split.
+            xml.writeTextElement(QStringLiteral("LastName"), contact.name);
+            xml.writeTextElement(QStringLiteral("FirstName"), QString());
+            for (const QString &number : contact.numbers) {
+                xml.writeStartElement(QStringLiteral("Phone"));
+                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("Work"));
+                xml.writeTextElement(QStringLiteral("phonenumber"), number);
+                xml.writeTextElement(QStringLiteral("accountindex"), QStringLiteral("0"));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+    });
 }
 
 // Cisco's entries hold one number each, and an object at most 32 entries.
@@ -65,62 +68,52 @@ QList<QByteArray> cisco(const QList<Contact> &contacts, const QString &title,
     const int pages = std::max(1, int((entries.size() + CiscoPageSize - 1) / CiscoPageSize));
     QList<QByteArray> documents;
     for (int page = 0; page < pages; ++page) {
-        QByteArray out;
-        QXmlStreamWriter xml(&out);
-        xml.setAutoFormatting(true);
-        xml.writeStartDocument();
-        xml.writeStartElement(QStringLiteral("CiscoIPPhoneDirectory"));
-        xml.writeTextElement(QStringLiteral("Title"), title.left(32));
-        xml.writeTextElement(QStringLiteral("Prompt"), QStringLiteral("%1/%2").arg(page + 1).arg(pages));
-        for (qsizetype i = qsizetype(page) * CiscoPageSize;
-             i < std::min(entries.size(), qsizetype(page + 1) * CiscoPageSize); ++i) {
-            xml.writeStartElement(QStringLiteral("DirectoryEntry"));
-            xml.writeTextElement(QStringLiteral("Name"), entries.at(i).first);
-            xml.writeTextElement(QStringLiteral("Telephone"), entries.at(i).second);
-            xml.writeEndElement();
-        }
-        const auto softKey = [&xml](const QString &name, const QString &url, int position) {
-            xml.writeStartElement(QStringLiteral("SoftKeyItem"));
-            xml.writeTextElement(QStringLiteral("Name"), name);
-            xml.writeTextElement(QStringLiteral("URL"), url);
-            xml.writeTextElement(QStringLiteral("Position"), QString::number(position));
-            xml.writeEndElement();
-        };
-        softKey(QStringLiteral("Dial"), QStringLiteral("SoftKey:Dial"), 1);
-        softKey(QStringLiteral("Exit"), QStringLiteral("SoftKey:Exit"), 2);
-        if (page + 1 < pages && nextPageUrl)
-            softKey(QStringLiteral("Next"), nextPageUrl(page + 2), 3);
-        xml.writeEndDocument();
-        documents.append(out);
+        documents.append(document(QStringLiteral("CiscoIPPhoneDirectory"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(QStringLiteral("Title"), title.left(32));
+            xml.writeTextElement(QStringLiteral("Prompt"), QStringLiteral("%1/%2").arg(page + 1).arg(pages));
+            for (qsizetype i = qsizetype(page) * CiscoPageSize;
+                 i < std::min(entries.size(), qsizetype(page + 1) * CiscoPageSize); ++i) {
+                xml.writeStartElement(QStringLiteral("DirectoryEntry"));
+                xml.writeTextElement(QStringLiteral("Name"), entries.at(i).first);
+                xml.writeTextElement(QStringLiteral("Telephone"), entries.at(i).second);
+                xml.writeEndElement();
+            }
+            const auto softKey = [&xml](const QString &name, const QString &url, int position) {
+                xml.writeStartElement(QStringLiteral("SoftKeyItem"));
+                xml.writeTextElement(QStringLiteral("Name"), name);
+                xml.writeTextElement(QStringLiteral("URL"), url);
+                xml.writeTextElement(QStringLiteral("Position"), QString::number(position));
+                xml.writeEndElement();
+            };
+            softKey(QStringLiteral("Dial"), QStringLiteral("SoftKey:Dial"), 1);
+            softKey(QStringLiteral("Exit"), QStringLiteral("SoftKey:Exit"), 2);
+            if (page + 1 < pages && nextPageUrl)
+                softKey(QStringLiteral("Next"), nextPageUrl(page + 2), 3);
+        }));
     }
     return documents;
 }
 
 QByteArray snom(const QList<Contact> &contacts)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("tbook"));
-    xml.writeAttribute(QStringLiteral("complete"), QStringLiteral("true"));
-    int index = 0;
-    for (const Contact &contact : contacts) {
-        // One item per number: an item holds one.
-        for (const QString &number : contact.numbers) {
-            xml.writeStartElement(QStringLiteral("item"));
-            xml.writeAttribute(QStringLiteral("context"), QStringLiteral("active"));
-            xml.writeAttribute(QStringLiteral("type"), QStringLiteral("none"));
-            xml.writeAttribute(QStringLiteral("index"), QString::number(index++));
-            xml.writeTextElement(QStringLiteral("name"), contact.name);
-            xml.writeTextElement(QStringLiteral("number"), number);
-            if (!contact.group.isEmpty())
-                xml.writeTextElement(QStringLiteral("group"), contact.group);
-            xml.writeEndElement();
+    return document(QStringLiteral("tbook"), [&](QXmlStreamWriter &xml) {
+        xml.writeAttribute(QStringLiteral("complete"), QStringLiteral("true"));
+        int index = 0;
+        for (const Contact &contact : contacts) {
+            // One item per number: an item holds one.
+            for (const QString &number : contact.numbers) {
+                xml.writeStartElement(QStringLiteral("item"));
+                xml.writeAttribute(QStringLiteral("context"), QStringLiteral("active"));
+                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("none"));
+                xml.writeAttribute(QStringLiteral("index"), QString::number(index++));
+                xml.writeTextElement(QStringLiteral("name"), contact.name);
+                xml.writeTextElement(QStringLiteral("number"), number);
+                if (!contact.group.isEmpty())
+                    xml.writeTextElement(QStringLiteral("group"), contact.group);
+                xml.writeEndElement();
+            }
         }
-    }
-    xml.writeEndDocument();
-    return out;
+    });
 }
 
 } // namespace

@@ -295,6 +295,16 @@ QList<ImportRow> read(const QByteArray &bytes)
             rows.append(std::move(row));
         }
     }
+    // A file cut short: its last contact is reported, not lost unseen.
+    if (inCard) {
+        ImportRow row;
+        row.record = int(rows.size()) + 1;
+        row.action = ImportRow::Reject;
+        row.reason = QStringLiteral("הכרטיס האחרון בקובץ קטוע (אין בו END:VCARD)");
+        row.cells = QStringList{!fn.isEmpty() ? fn : n, phones.value(0), phones.value(1),
+                                addresses.value(0),     email,           note};
+        rows.append(std::move(row));
+    }
     return rows;
 }
 

@@ -13,10 +13,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -190,6 +192,9 @@ void ImportPreview::reread(bool keepMapping, bool keepHeader)
 {
     if (m_updating)
         return;
+    // A long file takes a moment to read and check again.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     if (!m_file.vcard) {
         TableOptions options;
         options.encoding = Encodings.value(cmbEncoding->currentIndex());
@@ -273,19 +278,15 @@ void ImportPreview::showPlan()
     tblRows->resizeColumnsToContents();
 
     QStringList notes;
-    tblRejected->setRowCount(0);
+    tblRejected->setRowCount(m_plan.count(ImportRow::Reject));
+    int rejected = 0;
     for (const ImportRow &row : m_plan.rows) {
-        if (row.action == ImportRow::Add || row.action == ImportRow::Replace) {
-            if (!row.reason.isEmpty())
-                notes.append(QStringLiteral("רשומה %1: %2").arg(row.record).arg(row.reason));
-            continue;
+        if (row.action == ImportRow::Reject) {
+            setCell(tblRejected, rejected, 0, QString::number(row.record));
+            setCell(tblRejected, rejected++, 1, row.reason);
+        } else if (row.action != ImportRow::Skip && !row.reason.isEmpty()) {
+            notes.append(QStringLiteral("רשומה %1: %2").arg(row.record).arg(row.reason));
         }
-        if (row.action != ImportRow::Reject)
-            continue;
-        const int at = tblRejected->rowCount();
-        tblRejected->insertRow(at);
-        setCell(tblRejected, at, 0, QString::number(row.record));
-        setCell(tblRejected, at, 1, row.reason);
     }
     tblRejected->resizeColumnToContents(0);
 
