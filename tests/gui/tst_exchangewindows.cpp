@@ -205,6 +205,35 @@ private slots:
         QCOMPARE(window.GridData->rows(), 1);
     }
 
+    // The rejected rows saved from the preview, as a file to fix and import again.
+    void rejectedRowsSaved()
+    {
+        Frm09UpDate window(session);
+        QTemporaryDir files;
+        const QString rejects = files.filePath("rejected.csv");
+        std::shared_ptr<DialogAnswer> saveAs;
+        DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
+        DialogAnswer preview(
+            [&](QWidget *dialog) {
+                auto *p = qobject_cast<ImportPreview *>(dialog);
+                saveAs = std::make_shared<DialogAnswer>(choosePath(rejects), QStringLiteral("QFileDialog"));
+                QTimer::singleShot(0, p, [p] {
+                    QTest::mouseClick(p->cmdSaveRejects, Qt::LeftButton);
+                    QTest::mouseClick(p->cmdCancel, Qt::LeftButton);
+                });
+            },
+            QStringLiteral("ImportPreview"));
+        QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+        QVERIFY(saveAs && saveAs->seen());
+        QFile saved(rejects);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QCOMPARE(lines.first(), QByteArray("\xef\xbb\xbfמספר,שם,מחלקה,סיבה\r"));
+        QCOMPARE(lines.at(1), QByteArray(",אין מספר,כללי,לא נרשם ערך\r"));
+        QCOMPARE(lines.size(), 9);            // the heading, 7 rows, and the end of the last line
+        QCOMPARE(window.GridData->rows(), 1); // cancelled: nothing stored
+    }
+
     // A file that is no text is refused before any preview, naming what was tried.
     void unreadableFileIsRefused()
     {
