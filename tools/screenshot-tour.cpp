@@ -11,6 +11,7 @@
 //              "my_phone<TAB>name<TAB>phone 1<TAB>phone 2<TAB>address<TAB>e-mail<TAB>remark";
 //              "\n" in a field stands for a line break.
 
+#include "domain/exchange/Encoding.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
 #include "widgets/Grid.h"
@@ -313,6 +314,34 @@ void addRegisterSteps(Tour &tour, frm01Main *window)
         for (const QChar ch : name.left(3))
             QTest::sendKeyEvent(QTest::Click, reg()->Text1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     });
+
+    // The import: an Excel file (Windows-1255, semicolons) with a bad row,
+    // chosen in the file dialog and shown in the preview; Escape leaves it.
+    const QString importFile = QDir::temp().filePath(QStringLiteral("pbxguide-tour-import.csv"));
+    tour.add(
+        QStringLiteral("register-import-file"),
+        [reg, importFile] {
+            QFile file(importFile);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(
+                    *Exchange::encode(QStringLiteral("שלוחה;שם;מחלקה\r\n301;\"משה \"\"מוש\"\" פרץ\";מחסן\r\n"
+                                                     "302;רות לוי;הנהלת חשבונות\r\n30a;שגוי;מכירות\r\n"
+                                                     "303;יעל שמעוני;\r\n"),
+                                      Exchange::Encoding::Windows1255));
+            clickLater(reg()->cmdImport);
+        },
+        600);
+    tour.add(
+        QStringLiteral("register-import-preview"),
+        [importFile] {
+            if (auto *name =
+                    modal() ? modal()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr) {
+                name->setText(importFile);
+                QMetaObject::invokeMethod(modal(), "accept", Qt::QueuedConnection);
+            }
+        },
+        800);
+    tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
 
     // The add dialog, its first message, and Escape on each.
     tour.add(

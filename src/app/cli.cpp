@@ -5,12 +5,16 @@
 
 #include "app/cli/Codes.h"
 #include "app/cli/Common.h"
+#include "app/cli/Exchange.h"
 #include "app/cli/Guide.h"
 #include "app/cli/Print.h"
 #include "app/cli/Search.h"
 #include "app/cli/Server.h"
 
 #include <QGuiApplication>
+#ifdef PBX_CLI_WIDGETS
+#include <QApplication>
+#endif
 
 #include <functional>
 #include <memory>
@@ -33,6 +37,17 @@ const Verb Verbs[] = {
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
     {"server", "server init|import FILE [--settings FILE]", Cli::server},
+    {"import",
+     "import register|lines|phonebook FILE [--encoding E] [--separator S] [--visual keep|reverse]"
+     " [--on-duplicate skip|replace|stop] [--dry-run] [--rejects FILE] [--replace] [--db PATH]",
+     Cli::importEntries},
+    {"export",
+     "export register|lines|phonebook --format csv|csv-1255|vcard|yealink|grandstream|cisco|snom"
+     " [--with-lines] [--out FILE] [--replace] [--db PATH]",
+     Cli::exportEntries},
+#ifdef PBX_CLI_WIDGETS
+    {"print", "print register|lines --pdf FILE [--db PATH]", Cli::print, true},
+#endif
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.
@@ -40,7 +55,7 @@ int usage(const Verb *only = nullptr)
 {
     QString text = QStringLiteral("שימוש:");
     for (const Verb &verb : Verbs) {
-        if (!only || only == &verb)
+        if (!only || qstrcmp(only->name, verb.name) == 0)
             text += QStringLiteral("\n  pbxguide-cli ") + QString::fromLatin1(verb.usage);
     }
     Cli::say(text);
@@ -55,11 +70,21 @@ int main(int argc, char *argv[])
     // stay Qt Core only and start faster.
     const Verb *chosen = nullptr;
     for (const Verb &verb : Verbs) {
-        if (argc > 1 && qstrcmp(argv[1], verb.name) == 0)
+        if (argc > 1 && qstrcmp(argv[1], verb.name) == 0 && !chosen)
             chosen = &verb;
     }
     std::unique_ptr<QCoreApplication> app;
-    if (chosen && chosen->paints) {
+#ifdef PBX_CLI_WIDGETS
+    // The register's printout is the register window's own: it needs Widgets.
+    const bool widgets = argc > 2 && qstrcmp(argv[1], "print") == 0
+                         && (qstrcmp(argv[2], "register") == 0 || qstrcmp(argv[2], "lines") == 0);
+    if (widgets) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else
+#endif
+        if (chosen && chosen->paints) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -38,6 +38,23 @@ Problem checkNew(const RegisterEntry &entry)
     return Problem::None;
 }
 
+QString problemMessage(Problem problem)
+{
+    switch (problem) {
+    case Problem::None:
+        return {};
+    case Problem::NoNumber:
+        return QStringLiteral("לא נרשם ערך");
+    case Problem::NoName:
+        return QStringLiteral("יש למלא שם");
+    case Problem::NoGroup:
+        return QStringLiteral("חסר שם מחלקה");
+    case Problem::NotDigits:
+        return QStringLiteral("יש לכתוב ספרות בלבד");
+    }
+    return {};
+}
+
 Problem checkEdit(const RegisterEntry &entry)
 {
     return checkNameAndGroup(entry);

@@ -40,6 +40,8 @@ bool IsNotDigit(QChar ch);
 enum class Problem { None, NoNumber, NoName, NoGroup, NotDigits };
 Problem checkNew(const RegisterEntry &entry);
 Problem checkEdit(const RegisterEntry &entry);
+// What the user is told of a problem (empty for None); the dialogs and the import say the same.
+QString problemMessage(Problem problem);
 
 // Two entries of one register may not share a number; numbers are compared
 // as they are written, so "07" and "7" are different numbers.

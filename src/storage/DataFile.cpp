@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -304,6 +305,60 @@ ChangeResult DataFile::remove(RegisterKind kind, const RegisterEntry &seen, QStr
         error);
 }
 
+bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+{
+    const QString table = Database::quoted(tableName(kind));
+    QList<qsizetype> added;
+    QString reason;
+    const bool written = m_database->transaction(
+        [&](QString *why) {
+            // The numbers stored, read once inside the transaction: no other
+            // program can add one between the check and the write.
+            QSet<QString> numbers;
+            if (!m_database->forEachRow(
+                    QStringLiteral("SELECT %1 FROM %2").arg(Database::quoted(NumberColumn), table), {},
+                    [&numbers](const QStringList &, QStringList &row) { numbers.insert(row.value(0)); },
+                    nullptr, why))
+                return false;
+            for (RegisterEntry &entry : *entries) {
+                if (entry.id == NoEntry) {
+                    if (numbers.contains(entry.number)) {
+                        *why = QStringLiteral("a number to add is stored already");
+                        return false;
+                    }
+                    numbers.insert(entry.number);
+                    added.append(&entry - entries->data());
+                    if (!m_database->execute(
+                            QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                                .arg(table, Database::quoted(NumberColumn), Database::quoted(NameColumn),
+                                     Database::quoted(GroupColumn)),
+                            {entry.number, entry.name, entry.group}, nullptr, &entry.id, why))
+                        return false;
+                } else {
+                    int changes = 0;
+                    if (!m_database->execute(
+                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+                                .arg(table, Database::quoted(NameColumn), Database::quoted(GroupColumn)),
+                            {entry.name, entry.group, entry.id}, &changes, nullptr, why))
+                        return false;
+                    if (changes != 1) {
+                        *why = gone(tableName(kind));
+                        return false;
+                    }
+                }
+            }
+            return true;
+        },
+        &reason);
+    if (!written) {
+        // The identities given inside the rolled-back transaction mean nothing.
+        for (const qsizetype i : added)
+            (*entries)[i].id = NoEntry;
+        return failed(QStringLiteral("importing into %1").arg(tableName(kind)), reason, error);
+    }
+    return true;
+}
+
 // Phone book ---------------------------------------------------------------
 
 bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
@@ -389,6 +444,32 @@ bool DataFile::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
         },
         &reason);
     return added || failed(QStringLiteral("adding to the phone book"), reason, error);
+}
+
+bool DataFile::addAll(QList<PhoneBookEntry> *entries, QString *error)
+{
+    QStringList columns;
+    QString reason;
+    const bool added =
+        phoneBookColumns(*m_database, &columns, &reason)
+        && m_database->transaction(
+            [&](QString *why) {
+                const QString sql =
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", ")));
+                for (PhoneBookEntry &entry : *entries) {
+                    if (!m_database->execute(sql, fieldValues(entry), nullptr, &entry.id, why))
+                        return false;
+                }
+                return true;
+            },
+            &reason);
+    if (!added) {
+        for (PhoneBookEntry &entry : *entries)
+            entry.id = NoEntry;
+        return failed(QStringLiteral("importing into the phone book"), reason, error);
+    }
+    return true;
 }
 
 ChangeResult DataFile::update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error)

@@ -48,6 +48,7 @@ private:
     ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
                         QString *error) override;
     ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
+    bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
@@ -61,6 +62,7 @@ private:
     ChangeResult changeSeen(const QString &what, const Entry &seen,
                             const std::function<std::optional<Entry>(QString *)> &stored,
                             const std::function<bool(QString *)> &write, QString *error);
+    bool addAll(QList<PhoneBookEntry> *entries, QString *error) override;
 
     std::unique_ptr<Database> m_database;
 };

@@ -81,6 +81,15 @@ ChangeResult IndexedStore::remove(RegisterKind kind, const RegisterEntry &seen, 
     return result;
 }
 
+bool IndexedStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+{
+    if (!m_inner->registers().writeAll(kind, entries, error))
+        return false;
+    for (const RegisterEntry &entry : *entries)
+        follow(kind, entry.id);
+    return true;
+}
+
 bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
 {
     return m_inner->phoneBook().entries(entries, error);
@@ -116,4 +125,13 @@ ChangeResult IndexedStore::remove(const PhoneBookEntry &seen, QString *error)
     if (result != ChangeResult::Failed)
         follow(seen.id);
     return result;
+}
+
+bool IndexedStore::addAll(QList<PhoneBookEntry> *entries, QString *error)
+{
+    if (!m_inner->phoneBook().addAll(entries, error))
+        return false;
+    for (const PhoneBookEntry &entry : *entries)
+        follow(entry.id);
+    return true;
 }

@@ -37,12 +37,14 @@ private:
     ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
                         QString *error) override;
     ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
+    bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
     bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
     ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error) override;
     ChangeResult remove(const PhoneBookEntry &seen, QString *error) override;
+    bool addAll(QList<PhoneBookEntry> *entries, QString *error) override;
 
     void follow(RegisterKind kind, EntryId id);
     void follow(EntryId id);

@@ -73,6 +73,13 @@ public:
     virtual ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
                                 QString *error = nullptr) = 0;
     virtual ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error = nullptr) = 0;
+
+    // An import's writes in one transaction: each entry without an identity
+    // is added, each with one gets the name and department given; afterwards
+    // the register holds every one of them, or is as it was. Fails, writing
+    // nothing, when a new entry's number is stored already (or twice in the
+    // list) or an entry to rewrite is gone. Added entries get their identity.
+    virtual bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error = nullptr) = 0;
 };
 
 class PhoneBookStore {
@@ -87,6 +94,8 @@ public:
     virtual ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now,
                                 QString *error = nullptr) = 0;
     virtual ChangeResult remove(const PhoneBookEntry &seen, QString *error = nullptr) = 0;
+    // Adds every entry in one transaction, or none; each gets its identity.
+    virtual bool addAll(QList<PhoneBookEntry> *entries, QString *error = nullptr) = 0;
 };
 
 // What a user may change where the data is kept; the phone book is always

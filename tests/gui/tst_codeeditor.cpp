@@ -22,21 +22,6 @@ QStringList toList(const FeatureCodeList &codes)
 
 using Typing = QMap<int, QString>;
 
-// Chooses path in the next file dialog.
-std::function<void(QWidget *)> choose(const QString &path)
-{
-    return [path](QWidget *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        if (!files)
-            return;
-        // The whole path typed into the name box: the dialog need not have
-        // listed the folder yet, as selectFile would, on a busy machine.
-        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            name->setText(path);
-        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-    };
-}
-
 QString withoutMarks(QString text)
 {
     return text.remove(QChar(0x200E));
@@ -408,7 +393,7 @@ private slots:
         openEditor();
         type(1, QStringLiteral("71"));
         const QString path = folder->path() + QStringLiteral("/desk.json");
-        DialogAnswer chosen(choose(path));
+        DialogAnswer chosen(choosePath(path));
         editor->cmdExport->click();
         QVERIFY(chosen.seen());
         QFile file(path);
@@ -438,7 +423,7 @@ private slots:
         openEditor();
 
         MessageAnswers asked({answer});
-        DialogAnswer chosen(choose(path));
+        DialogAnswer chosen(choosePath(path));
         editor->cmdImport->click();
         QVERIFY(chosen.seen());
         const QString question = withoutMarks(asked.messages().value(0));
@@ -461,7 +446,7 @@ private slots:
         file.close();
         openEditor();
         MessageAnswer said;
-        DialogAnswer chosen(choose(path));
+        DialogAnswer chosen(choosePath(path));
         editor->cmdImport->click();
         QVERIFY(said.message().contains(u"פגום"));
         QCOMPARE(toList(editor->typedCodes()), toList(defaultFeatureCodes()));

@@ -292,6 +292,44 @@ private slots:
         QCOMPARE(one->codes().codesForEditor(), first);
     }
 
+    // An import's batch: all rows or none, as with the file.
+    void importBatches()
+    {
+        auto admin = desk(QStringLiteral("carol"));
+        RegisterEntry kept = Reception;
+        kept.id = addAs(*admin, Reception);
+        RegisterEntry renamed = kept;
+        renamed.name = QStringLiteral("מרכזיה");
+        QList<RegisterEntry> batch{{NoEntry, "501", QStringLiteral("חדש"), {}},
+                                   renamed,
+                                   {NoEntry, Reception.number, QStringLiteral("כפול"), {}}};
+        QString error;
+        QVERIFY(!admin->registers().writeAll(RegisterKind::Extensions, &batch, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(batch[0].id, NoEntry);
+        QList<RegisterEntry> stored;
+        QVERIFY(admin->registers().entries(RegisterKind::Extensions, &stored));
+        QCOMPARE(stored, QList<RegisterEntry>{kept});
+
+        batch.removeLast();
+        QVERIFY(admin->registers().writeAll(RegisterKind::Extensions, &batch));
+        QVERIFY(batch[0].id != NoEntry);
+        QVERIFY(admin->registers().entries(RegisterKind::Extensions, &stored));
+        QCOMPARE(stored.size(), 2);
+        QVERIFY(stored.contains(renamed));
+        QVERIFY(stored.contains(batch[0]));
+
+        // Staff may not import into the register; their phone book is theirs.
+        auto staff = desk(QStringLiteral("alice"));
+        QList<RegisterEntry> refused{{NoEntry, "502", QStringLiteral("אסור"), {}}};
+        QVERIFY(!staff->registers().writeAll(RegisterKind::Extensions, &refused));
+        QList<PhoneBookEntry> book{bookEntry(QStringLiteral("אחד")), bookEntry(QStringLiteral("שניים"))};
+        QVERIFY(staff->phoneBook().addAll(&book));
+        QList<PhoneBookEntry> hers;
+        QVERIFY(staff->phoneBook().entries(&hers));
+        QCOMPARE(hers, book);
+    }
+
     void notifications()
     {
         auto admin = desk(QStringLiteral("carol"));

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace Cli {
@@ -42,6 +43,15 @@ int cannotOpen(const QString &path, const QString &reason)
     qCWarning(lcApp).noquote() << "cannot open" << path << ":" << reason;
     say(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים: ") + path);
     return BadInput;
+}
+
+bool isDataFile(const QString &target, const QString &dbOption)
+{
+    const QFileInfo file(target);
+    if (!file.exists() || file.canonicalFilePath() != QFileInfo(dataFilePath(dbOption)).canonicalFilePath())
+        return false;
+    say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + target);
+    return true;
 }
 
 int cannotWrite(const QString &path, const QString &reason)

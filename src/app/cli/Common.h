@@ -30,6 +30,9 @@ bool takeOption(QStringList *args, const QString &name, QString *value);
 QString dataFilePath(const QString &dbOption);
 // Says that the data file cannot be opened, and why in the log; returns BadInput.
 int cannotOpen(const QString &path, const QString &reason);
+// True, after saying so, when target is the data file (--db PATH or the
+// program's own): a slip of the keyboard must not write over it.
+bool isDataFile(const QString &target, const QString &dbOption);
 // Says that a file cannot be written, and why in the log; returns BadInput.
 int cannotWrite(const QString &path, const QString &reason);
 // The codes a verb prints: the defaults, or those of the data file (--db PATH or

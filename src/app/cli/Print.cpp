@@ -1,17 +1,29 @@
 #include "app/cli/Print.h"
 
 #include "app/cli/Common.h"
+#ifdef PBX_CLI_WIDGETS
+#include "app/cli/PrintRegister.h"
+#endif
 #include "domain/Logging.h"
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace Cli {
 
 int print(QStringList args)
 {
+#ifdef PBX_CLI_WIDGETS
+    if (wantsRegisterPrint(args))
+        return printRegister(args);
+#else
+    if (!args.isEmpty()
+        && (args.first() == QLatin1String("register") || args.first() == QLatin1String("lines"))) {
+        say(QStringLiteral("הדפסת הרשימה אינה כלולה בגרסה זו, שנבנתה בלי חלונות"));
+        return BadInput;
+    }
+#endif
     const bool defaults = takeFlag(&args, QStringLiteral("--default-codes"));
     const bool wholeGuide = takeFlag(&args, QStringLiteral("--guide"));
     const bool card = takeFlag(&args, QStringLiteral("--card"));
@@ -32,12 +44,8 @@ int print(QStringList args)
         say(QStringLiteral("משפחה לא מוכרת: ") + familyName + QStringLiteral(" (NT, DT, T7600, SIMPLE)"));
         return BadInput;
     }
-    // A slip of the keyboard must not turn the data file into a PDF.
-    const QFileInfo target(pdf);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(dataFilePath(db)).canonicalFilePath()) {
-        say(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים: ") + pdf);
+    if (isDataFile(pdf, db))
         return BadInput;
-    }
     FeatureCodeList codes;
     if (!guideCodes(defaults, db, &codes))
         return BadInput;

@@ -444,6 +444,56 @@ RegisterStore::AddResult ServerStore::add(RegisterKind kind, const RegisterEntry
     return AddResult::Added;
 }
 
+bool ServerStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
+{
+    const QString what = QStringLiteral("importing into the register");
+    if (!connected(what, error))
+        return false;
+    QList<qsizetype> added;
+    QString reason;
+    const bool written = m_connection->transaction(
+        [&](QString *why) {
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                RegisterEntry &entry = (*entries)[i];
+                if (entry.id == NoEntry) {
+                    // The unique number decides, inside the transaction: a number
+                    // stored already (or twice in the list) adds nothing.
+                    const PgConnection::Result result = m_connection->exec(
+                        "INSERT INTO pbxguide.register (kind, number, name, grp) VALUES ($1, $2, $3, $4) "
+                        "ON CONFLICT (kind, number) DO NOTHING RETURNING id",
+                        {kindParam(kind), text(entry.number), text(entry.name), text(entry.group)}, why);
+                    if (!result)
+                        return false;
+                    if (rowCount(result.get()) == 0) {
+                        *why = QStringLiteral("a number to add is stored already");
+                        return false;
+                    }
+                    entry.id = cellText(result.get(), 0, 0).toLongLong();
+                    added.append(i);
+                } else {
+                    const PgConnection::Result result = m_connection->exec(
+                        "UPDATE pbxguide.register SET name = $3, grp = $4 WHERE id = $1 AND kind = $2",
+                        {number(entry.id), kindParam(kind), text(entry.name), text(entry.group)}, why);
+                    if (!result)
+                        return false;
+                    if (changedRows(result.get()) != 1) {
+                        *why = QStringLiteral("an entry to rewrite is no longer stored");
+                        return false;
+                    }
+                }
+            }
+            return true;
+        },
+        &reason);
+    if (!written) {
+        // The identities given inside the rolled-back transaction mean nothing.
+        for (const qsizetype i : added)
+            (*entries)[i].id = NoEntry;
+        return failed(what, reason, error);
+    }
+    return true;
+}
+
 // Runs change, which writes only where the row is still as seen; when it
 // wrote nothing, exists tells a changed entry from one that is gone.
 ChangeResult ServerStore::changeSeen(const QString &what, const char *change, const QByteArrayList &params,
@@ -549,6 +599,34 @@ bool ServerStore::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
         return failed(QStringLiteral("adding to the phone book"), reason, error);
     if (id)
         *id = cellText(result.get(), 0, 0).toLongLong();
+    return true;
+}
+
+bool ServerStore::addAll(QList<PhoneBookEntry> *entries, QString *error)
+{
+    const QString what = QStringLiteral("importing into the phone book");
+    if (!connected(what, error))
+        return false;
+    QString reason;
+    const bool written = m_connection->transaction(
+        [&](QString *why) {
+            for (PhoneBookEntry &entry : *entries) {
+                const PgConnection::Result result = m_connection->exec(
+                    "INSERT INTO pbxguide.phone_book (name, phone1, phone2, address, email, remark) "
+                    "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
+                    fieldParams(entry), why);
+                if (!result)
+                    return false;
+                entry.id = cellText(result.get(), 0, 0).toLongLong();
+            }
+            return true;
+        },
+        &reason);
+    if (!written) {
+        for (PhoneBookEntry &entry : *entries)
+            entry.id = NoEntry;
+        return failed(what, reason, error);
+    }
     return true;
 }
 

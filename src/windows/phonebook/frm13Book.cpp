@@ -8,12 +8,14 @@
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
+#include "windows/exchange/ExchangeActions.h"
 #include "windows/phonebook/frm14AddP.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 
 namespace {
@@ -92,6 +94,10 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
     connect(cmdAddData, &QAbstractButton::clicked, this, &frm13Book::cmdAddData_Click);
     connect(cmdEditData, &QAbstractButton::clicked, this, &frm13Book::cmdEditData_Click);
     connect(cmdDelData, &QAbstractButton::clicked, this, &frm13Book::cmdDelData_Click);
+    cmdImport = Look::textButton(this, "cmdImport", QStringLiteral("ייבוא…"), twRect(2820, 6600, 1935, 495));
+    cmdExport = Look::textButton(this, "cmdExport", QStringLiteral("ייצוא…"), twRect(765, 6600, 1935, 495));
+    connect(cmdImport, &QAbstractButton::clicked, this, &frm13Book::cmdImport_Click);
+    connect(cmdExport, &QAbstractButton::clicked, this, &frm13Book::cmdExport_Click);
 
     Fill_listB();
     if (List1->count() > 0)
@@ -148,6 +154,46 @@ bool frm13Book::selectEntry(EntryId id)
         }
     }
     return false;
+}
+
+void frm13Book::cmdImport_Click()
+{
+    if (ExchangeActions::importFile(this, m_session.store.get(), Exchange::ImportTarget::PhoneBook))
+        Fill_listB();
+}
+
+void frm13Book::cmdExport_Click()
+{
+    QList<PhoneBookEntry> entries;
+    if (!m_session.store || !m_session.store->phoneBook().entries(&entries) || entries.isEmpty()) {
+        Mmsg(m_session.store ? Messages::EmptyTable : Messages::NoDataFile, 1, this);
+        return;
+    }
+    QMenu *menu = ExchangeActions::exportMenu(cmdExport, true);
+    const QAction *chosen = menu->exec(cmdExport->mapToGlobal(QPoint(0, cmdExport->height())));
+    menu->deleteLater();
+    if (!chosen)
+        return;
+    const auto format = ExchangeActions::Format(chosen->data().toInt());
+    if (format == ExchangeActions::Format::VCardChosen) {
+        const EntryId id = selectedEntry();
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [id](const PhoneBookEntry &e) { return e.id == id; });
+        if (it == entries.end()) {
+            Mmsg(QStringLiteral("יש לבחור שם ברשימה"), 1, this);
+            return;
+        }
+        entries = {*it};
+    }
+    // In the list's order: by name.
+    PhoneBookRules::sortByName(&entries);
+    ExchangeActions::saveAs(this, format,
+                            entries.size() == 1 && format == ExchangeActions::Format::VCardChosen
+                                ? QStringLiteral("contact")
+                                : QStringLiteral("phonebook"),
+                            [&](const QString &path) {
+                                return ExchangeActions::phoneBookDocuments(this, format, entries, path);
+                            });
 }
 
 EntryId frm13Book::selectedEntry() const

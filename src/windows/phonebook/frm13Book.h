@@ -41,11 +41,17 @@ public:
     PictureButton *cmdAddData = nullptr;
     PictureButton *cmdEditData = nullptr;
     PictureButton *cmdDelData = nullptr;
+    // Left of the delete button: bringing entries in from a file (CSV or
+    // vCard), and taking them out (CSV, vCard, directories for IP telephones).
+    PictureButton *cmdImport = nullptr;
+    PictureButton *cmdExport = nullptr;
 
 public slots:
     void cmdAddData_Click();
     void cmdEditData_Click();
     void cmdDelData_Click();
+    void cmdImport_Click();
+    void cmdExport_Click();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
+#include "windows/exchange/ExchangeActions.h"
 #include "windows/registers/frm10AddData.h"
 #include "windows/registers/frm11EditData.h"
 #include "windows/registers/frm21PrintFile.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinterInfo>
 
@@ -72,6 +74,10 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     connect(cmdEditData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdEditData_Click);
     connect(cmdDelData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdDelData_Click);
     connect(cmdPrint, &QAbstractButton::clicked, this, &Frm09UpDate::cmdPrint_Click);
+    cmdImport = Look::textButton(this, "cmdImport", QStringLiteral("ייבוא…"), twRect(2325, 6960, 1935, 495));
+    cmdExport = Look::textButton(this, "cmdExport", QStringLiteral("ייצוא…"), twRect(270, 6960, 1935, 495));
+    connect(cmdImport, &QAbstractButton::clicked, this, &Frm09UpDate::cmdImport_Click);
+    connect(cmdExport, &QAbstractButton::clicked, this, &Frm09UpDate::cmdExport_Click);
 
     lblServer = new QLabel(this);
     lblServer->setObjectName(QStringLiteral("lblServer"));
@@ -165,7 +171,7 @@ void Frm09UpDate::refill()
 void Frm09UpDate::showStoreState()
 {
     const bool mayChange = !m_session.store || m_session.store->rights().registers;
-    for (PictureButton *button : {cmdAddData, cmdEditData, cmdDelData}) {
+    for (PictureButton *button : {cmdAddData, cmdEditData, cmdDelData, cmdImport}) {
         button->setEnabled(mayChange);
         button->setToolTip(mayChange ? QString() : Messages::AdminOnly);
     }
@@ -349,6 +355,41 @@ void Frm09UpDate::cmdPrint_Click()
         return;
     }
     runDialog(newPrintDialog());
+}
+
+void Frm09UpDate::cmdImport_Click()
+{
+    const auto target = m_session.RegisterList == RegisterKind::Lines ? Exchange::ImportTarget::Lines
+                                                                      : Exchange::ImportTarget::Extensions;
+    if (ExchangeActions::importFile(this, m_session.store.get(), target))
+        Fill_Grid();
+}
+
+void Frm09UpDate::cmdExport_Click()
+{
+    if (!hasDataRows()) {
+        Mmsg(Messages::EmptyTable, 1, this);
+        return;
+    }
+    QMenu *menu = ExchangeActions::exportMenu(cmdExport, false);
+    const QAction *chosen = menu->exec(cmdExport->mapToGlobal(QPoint(0, cmdExport->height())));
+    menu->deleteLater();
+    if (!chosen)
+        return;
+    const auto format = ExchangeActions::Format(chosen->data().toInt());
+    // The list on show, in the grid's order.
+    QList<RegisterEntry> entries;
+    for (int row = 1; row < GridData->rows(); ++row) {
+        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
+                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
+                        GridData->textMatrix(row, GroupColumn)});
+    }
+    const RegisterKind kind = m_session.RegisterList;
+    ExchangeActions::saveAs(
+        this, format, kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("extensions"),
+        [&](const QString &path) {
+            return ExchangeActions::registerDocuments(this, format, kind, entries, path);
+        });
 }
 
 void Frm09UpDate::paintEvent(QPaintEvent *)

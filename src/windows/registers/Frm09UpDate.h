@@ -56,6 +56,10 @@ public:
     PictureButton *cmdDelData = nullptr;
     PictureButton *cmdPrint = nullptr;
     QLabel *lblServer = nullptr;
+    // Left of the print button: bringing entries in from a file, and taking
+    // the list on show out (CSV, directories for IP telephones).
+    PictureButton *cmdImport = nullptr;
+    PictureButton *cmdExport = nullptr;
 
     // Grid columns: number, name, department, and the hidden identity of the entry.
     enum Column { NumberColumn, NameColumn, GroupColumn, IdColumn, ColumnCount };
@@ -66,6 +70,8 @@ public slots:
     void cmdEditData_Click();
     void cmdDelData_Click();
     void cmdPrint_Click();
+    void cmdImport_Click();
+    void cmdExport_Click();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

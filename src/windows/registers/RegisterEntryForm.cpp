@@ -57,13 +57,13 @@ void RegisterEntryForm::cmdOK_Click()
     case Problem::None:
         break;
     case Problem::NoNumber:
-        return refuse(numberBox(), QStringLiteral("לא נרשם ערך"), false);
+        return refuse(numberBox(), RegisterRules::problemMessage(Problem::NoNumber), false);
     case Problem::NoName:
-        return refuse(txtName, QStringLiteral("יש למלא שם"), false);
+        return refuse(txtName, RegisterRules::problemMessage(Problem::NoName), false);
     case Problem::NoGroup:
-        return refuse(txtGroup, QStringLiteral("חסר שם מחלקה"), false);
+        return refuse(txtGroup, RegisterRules::problemMessage(Problem::NoGroup), false);
     case Problem::NotDigits:
-        return refuse(numberBox(), QStringLiteral("יש לכתוב ספרות בלבד"), true);
+        return refuse(numberBox(), RegisterRules::problemMessage(Problem::NotDigits), true);
     }
 
     switch (m_save ? m_save(entry) : Failed) {

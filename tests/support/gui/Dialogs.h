@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +60,21 @@ inline std::function<void(QWidget *)> press(const QString &buttonName)
     return [buttonName](QWidget *dialog) {
         if (auto *button = dialog->findChild<QAbstractButton *>(buttonName))
             button->click();
+    };
+}
+
+// Chooses path in a file dialog: the whole path typed into its name box (the
+// dialog need not have listed the folder yet, as selectFile would, on a busy
+// machine), then accepted.
+inline std::function<void(QWidget *)> choosePath(const QString &path)
+{
+    return [path](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        if (!files)
+            return;
+        if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
     };
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Comma-separated values as RFC 4180 describes them (quoted fields, doubled
+// quotes, separators and line breaks inside quotes, CRLF or LF), read with
+// libcsv. Excel in Israel writes semicolons; tab-separated text is accepted too.
+namespace Exchange::Csv {
+
+inline const QList<QChar> Separators = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
+
+// The separator that splits the first records of text most consistently into
+// more than one field; a comma when none does.
+QChar detectSeparator(const QString &text);
+
+// The records of text; empty lines are skipped. Nothing, with the reason,
+// when a quote is left open at the end.
+std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error = nullptr);
+
+// One record, fields quoted where they need it, ending in CRLF.
+QString record(const QStringList &fields, QChar separator = QLatin1Char(','));
+
+// The name the user sees for a separator ("," ";" "tab").
+QString separatorName(QChar separator);
+std::optional<QChar> separatorFromName(const QString &name);
+
+} // namespace Exchange::Csv

@@ -1,0 +1,184 @@
+#include "domain/exchange/Directory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+namespace Exchange::Directory {
+
+namespace {
+
+// One XML document in UTF-8 whose root element body fills.
+QByteArray document(const QString &root, const std::function<void(QXmlStreamWriter &)> &body)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(root);
+    body(xml);
+    xml.writeEndDocument();
+    return out;
+}
+
+QByteArray yealink(const QList<Contact> &contacts)
+{
+    return document(QStringLiteral("YealinkIPPhoneDirectory"), [&](QXmlStreamWriter &xml) {
+        for (const Contact &contact : contacts) {
+            xml.writeStartElement(QStringLiteral("DirectoryEntry"));
+            xml.writeTextElement(QStringLiteral("Name"), contact.name);
+            for (const QString &number : contact.numbers)
+                xml.writeTextElement(QStringLiteral("Telephone"), number);
+            xml.writeEndElement();
+        }
+    });
+}
+
+QByteArray grandstream(const QList<Contact> &contacts)
+{
+    return document(QStringLiteral("AddressBook"), [&](QXmlStreamWriter &xml) {
+        xml.writeTextElement(QStringLiteral("version"), QStringLiteral("1"));
+        for (const Contact &contact : contacts) {
+            xml.writeStartElement(QStringLiteral("Contact"));
+            // The whole name as the last name: the phone shows "first last", and
+            // a Hebrew name has no reliable split.
+            xml.writeTextElement(QStringLiteral("LastName"), contact.name);
+            xml.writeTextElement(QStringLiteral("FirstName"), QString());
+            for (const QString &number : contact.numbers) {
+                xml.writeStartElement(QStringLiteral("Phone"));
+                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("Work"));
+                xml.writeTextElement(QStringLiteral("phonenumber"), number);
+                xml.writeTextElement(QStringLiteral("accountindex"), QStringLiteral("0"));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+    });
+}
+
+// Cisco's entries hold one number each, and an object at most 32 entries.
+QList<QByteArray> cisco(const QList<Contact> &contacts, const QString &title,
+                        const std::function<QString(int)> &nextPageUrl)
+{
+    QList<std::pair<QString, QString>> entries;
+    for (const Contact &contact : contacts) {
+        for (const QString &number : contact.numbers)
+            entries.append({contact.name, number});
+    }
+    const int pages = std::max(1, int((entries.size() + CiscoPageSize - 1) / CiscoPageSize));
+    QList<QByteArray> documents;
+    for (int page = 0; page < pages; ++page) {
+        documents.append(document(QStringLiteral("CiscoIPPhoneDirectory"), [&](QXmlStreamWriter &xml) {
+            xml.writeTextElement(QStringLiteral("Title"), title.left(32));
+            xml.writeTextElement(QStringLiteral("Prompt"), QStringLiteral("%1/%2").arg(page + 1).arg(pages));
+            for (qsizetype i = qsizetype(page) * CiscoPageSize;
+                 i < std::min(entries.size(), qsizetype(page + 1) * CiscoPageSize); ++i) {
+                xml.writeStartElement(QStringLiteral("DirectoryEntry"));
+                xml.writeTextElement(QStringLiteral("Name"), entries.at(i).first);
+                xml.writeTextElement(QStringLiteral("Telephone"), entries.at(i).second);
+                xml.writeEndElement();
+            }
+            const auto softKey = [&xml](const QString &name, const QString &url, int position) {
+                xml.writeStartElement(QStringLiteral("SoftKeyItem"));
+                xml.writeTextElement(QStringLiteral("Name"), name);
+                xml.writeTextElement(QStringLiteral("URL"), url);
+                xml.writeTextElement(QStringLiteral("Position"), QString::number(position));
+                xml.writeEndElement();
+            };
+            softKey(QStringLiteral("Dial"), QStringLiteral("SoftKey:Dial"), 1);
+            softKey(QStringLiteral("Exit"), QStringLiteral("SoftKey:Exit"), 2);
+            if (page + 1 < pages && nextPageUrl)
+                softKey(QStringLiteral("Next"), nextPageUrl(page + 2), 3);
+        }));
+    }
+    return documents;
+}
+
+QByteArray snom(const QList<Contact> &contacts)
+{
+    return document(QStringLiteral("tbook"), [&](QXmlStreamWriter &xml) {
+        xml.writeAttribute(QStringLiteral("complete"), QStringLiteral("true"));
+        int index = 0;
+        for (const Contact &contact : contacts) {
+            // One item per number: an item holds one.
+            for (const QString &number : contact.numbers) {
+                xml.writeStartElement(QStringLiteral("item"));
+                xml.writeAttribute(QStringLiteral("context"), QStringLiteral("active"));
+                xml.writeAttribute(QStringLiteral("type"), QStringLiteral("none"));
+                xml.writeAttribute(QStringLiteral("index"), QString::number(index++));
+                xml.writeTextElement(QStringLiteral("name"), contact.name);
+                xml.writeTextElement(QStringLiteral("number"), number);
+                if (!contact.group.isEmpty())
+                    xml.writeTextElement(QStringLiteral("group"), contact.group);
+                xml.writeEndElement();
+            }
+        }
+    });
+}
+
+} // namespace
+
+std::optional<Format> formatFromName(const QString &name)
+{
+    if (name == QLatin1String("yealink"))
+        return Format::Yealink;
+    if (name == QLatin1String("grandstream"))
+        return Format::Grandstream;
+    if (name == QLatin1String("cisco"))
+        return Format::Cisco;
+    if (name == QLatin1String("snom"))
+        return Format::Snom;
+    return std::nullopt;
+}
+
+QString pagePath(const QString &first, int page)
+{
+    if (page <= 1)
+        return first;
+    const QFileInfo info(first);
+    const QString name = QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(page).arg(info.suffix());
+    return info.path() == QLatin1String(".") && !first.startsWith(QLatin1String("./"))
+               ? name
+               : info.dir().filePath(name);
+}
+
+QList<Contact> fromRegister(const QList<RegisterEntry> &entries)
+{
+    QList<Contact> contacts;
+    for (const RegisterEntry &entry : entries)
+        contacts.append({entry.name, {entry.number}, entry.group});
+    return contacts;
+}
+
+QList<Contact> fromPhoneBook(const QList<PhoneBookEntry> &entries)
+{
+    QList<Contact> contacts;
+    for (const PhoneBookEntry &entry : entries) {
+        QStringList numbers;
+        for (const int phone : {PhoneBookEntry::Phone1, PhoneBookEntry::Phone2}) {
+            if (!entry.fields[phone].trimmed().isEmpty())
+                numbers.append(entry.fields[phone].trimmed());
+        }
+        if (!numbers.isEmpty())
+            contacts.append({entry.name(), numbers, QString()});
+    }
+    return contacts;
+}
+
+QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
+                        const std::function<QString(int)> &nextPageUrl)
+{
+    switch (format) {
+    case Format::Yealink:
+        return {yealink(contacts)};
+    case Format::Grandstream:
+        return {grandstream(contacts)};
+    case Format::Cisco:
+        return cisco(contacts, title, nextPageUrl);
+    case Format::Snom:
+        return {snom(contacts)};
+    }
+    return {};
+}
+
+} // namespace Exchange::Directory

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "domain/Entries.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Remote phone books for IP telephones, each in its maker's published XML:
+// Yealink (YealinkIPPhoneDirectory), Grandstream (phonebook.xml, AddressBook),
+// Cisco (CiscoIPPhoneDirectory, at most 32 entries to an object, so in pages)
+// and Snom (tbook). UTF-8; the XML writer escapes what XML reserves.
+namespace Exchange::Directory {
+
+enum class Format { Yealink, Grandstream, Cisco, Snom };
+std::optional<Format> formatFromName(const QString &name);
+
+struct Contact {
+    QString name;
+    QStringList numbers; // in order; at least one
+    QString group;
+};
+
+QList<Contact> fromRegister(const QList<RegisterEntry> &entries);
+// Entries without a number have nothing to dial and are left out.
+QList<Contact> fromPhoneBook(const QList<PhoneBookEntry> &entries);
+
+// The documents of a directory: one, or for Cisco one per page of 32 entries,
+// each page but the last with a "Next" key to nextPageUrl(page number from 2).
+inline constexpr int CiscoPageSize = 32;
+// Where page (counted from 1) of a directory whose first page is first lies:
+// first itself, then beside it list-2.xml, list-3.xml …
+QString pagePath(const QString &first, int page);
+QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
+                        const std::function<QString(int)> &nextPageUrl = {});
+
+} // namespace Exchange::Directory

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The text encodings files come in from the tools an office uses: UTF-8 (with
+// or without a byte-order mark), UTF-16 with its mark, and Windows-1255, in
+// which Excel saves Hebrew on older Windows.
+namespace Exchange {
+
+enum class Encoding { Utf8, Utf16, Windows1255 };
+
+// "UTF-8", "UTF-16", "Windows-1255": what the user is shown and types.
+QString encodingName(Encoding encoding);
+std::optional<Encoding> encodingFromName(const QString &name);
+
+// The text of bytes in encoding; nothing when they are not text in it (an
+// invalid sequence, or control characters no text file holds).
+std::optional<QString> decode(const QByteArray &bytes, Encoding encoding);
+
+// The encoding the bytes are most likely in, with their text: a byte-order
+// mark decides; else valid UTF-8; else Windows-1255. Nothing when none gives
+// sensible text; tried then names what was tried, for the message.
+struct Decoded {
+    Encoding encoding;
+    QString text;
+};
+std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried = nullptr);
+
+// text in encoding (UTF-8 and UTF-16 with their byte-order mark). In
+// Windows-1255 a character the code page lacks fails the whole text.
+std::optional<QByteArray> encode(const QString &text, Encoding encoding);
+// True when every character of text has a place in encoding.
+bool canEncode(const QString &text, Encoding encoding);
+
+} // namespace Exchange

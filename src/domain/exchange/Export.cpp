@@ -1,0 +1,84 @@
+#include "domain/exchange/Export.h"
+
+#include "domain/exchange/Csv.h"
+#include "domain/exchange/Import.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace Exchange {
+
+namespace {
+
+std::optional<QByteArray> csv(const QStringList &headings, const QList<QStringList> &rows,
+                              const QStringList &rowNames, Encoding encoding, QStringList *refused)
+{
+    QString text = Csv::record(headings);
+    QStringList lacking;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const QString &value : rows.at(i))
+            cells.append(guardedCell(value));
+        const QString line = Csv::record(cells);
+        if (!canEncode(line, encoding))
+            lacking.append(rowNames.at(i));
+        text += line;
+    }
+    if (refused)
+        *refused = lacking;
+    if (!lacking.isEmpty())
+        return std::nullopt;
+    return encode(text, encoding);
+}
+
+} // namespace
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString guardedCell(const QString &value)
+{
+    static const QRegularExpression phone(QStringLiteral("^[+-][0-9 ()\\-]*$"));
+    if (value.isEmpty())
+        return value;
+    const QChar first = value.front();
+    const bool formula =
+        first == QLatin1Char('=') || first == QLatin1Char('@')
+        || ((first == QLatin1Char('+') || first == QLatin1Char('-')) && !phone.match(value).hasMatch());
+    return formula ? QLatin1Char('\'') + value : value;
+}
+
+std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, RegisterKind kind,
+                                      Encoding encoding, QStringList *refused)
+{
+    QList<QStringList> rows;
+    QStringList names;
+    for (const RegisterEntry &entry : entries) {
+        rows.append({entry.number, entry.name, entry.group});
+        names.append(entry.number + QLatin1Char(' ') + entry.name);
+    }
+    return csv(registerHeadings(kind), rows, names, encoding, refused);
+}
+
+std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Encoding encoding,
+                                       QStringList *refused)
+{
+    QList<QStringList> rows;
+    QStringList names;
+    for (const PhoneBookEntry &entry : entries) {
+        rows.append(QStringList(entry.fields.begin(), entry.fields.end()));
+        names.append(entry.name());
+    }
+    return csv(phoneBookHeadings(), rows, names, encoding, refused);
+}
+
+} // namespace Exchange

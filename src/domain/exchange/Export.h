@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/Entries.h"
+#include "domain/exchange/Encoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Taking entries out: CSV for spreadsheets, and the one way every export
+// reaches the disk.
+namespace Exchange {
+
+// Writes bytes to path through a temporary file in the same folder, renamed
+// over path only when all is written: a failure leaves path as it was.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// The register in the order given, with a Hebrew heading row, commas, CRLF;
+// UTF-8 with its mark (so Excel reads Hebrew), or Windows-1255 for older
+// tools. Nothing when a value has a character Windows-1255 lacks: refused
+// then names those rows ("number name").
+std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, RegisterKind kind,
+                                      Encoding encoding, QStringList *refused = nullptr);
+std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Encoding encoding,
+                                       QStringList *refused = nullptr);
+
+// A cell a spreadsheet would run as a formula ("=", "@", or "+"/"-" before
+// anything but a phone number) gets a leading apostrophe; the import takes
+// it off again.
+QString guardedCell(const QString &value);
+
+} // namespace Exchange

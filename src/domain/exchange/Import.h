@@ -1,0 +1,125 @@
+#pragma once
+
+#include "domain/Entries.h"
+#include "domain/exchange/Encoding.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Bringing entries in from files: the file read as a table (encoding,
+// separator, visual Hebrew, the column of each field), every row put through
+// the rules of the entry dialogs and the register's duplicate rule, and the
+// plan of what is added, replaced, skipped and rejected, with the reasons.
+namespace Exchange {
+
+enum class ImportTarget { Extensions, Lines, PhoneBook };
+RegisterKind registerKind(ImportTarget target);
+
+// What a column of a file holds. The parts of a name (given, family) are
+// joined when the file has no column with the whole name; numbers fill the
+// phone book's two phones in order.
+enum class Field { Ignore, Number, Name, NamePart, Group, Phone, Address, Email, Note };
+// The fields a target takes, Ignore first, for the preview's choices.
+QList<Field> fieldsFor(ImportTarget target);
+QString fieldTitle(Field field);
+// The field a heading names (Hebrew or English, Google's and Outlook's
+// exports included), or Ignore.
+Field fieldForHeading(const QString &heading, ImportTarget target);
+
+// How a file is read; what is not set is detected.
+struct TableOptions {
+    std::optional<Encoding> encoding;
+    std::optional<QChar> separator;
+    std::optional<bool> header;
+    bool reverseVisual = false;
+    std::optional<QList<Field>> mapping; // one per column
+};
+
+struct Table {
+    Encoding encoding = Encoding::Utf8;
+    QChar separator = QLatin1Char(',');
+    bool visualDetected = false; // offered to the user, never applied unasked
+    bool reversed = false;
+    bool hasHeader = false;
+    QStringList header;
+    QList<QStringList> records; // without the header
+    QList<Field> mapping;       // one per column
+    int columnCount = 0;
+    // The record number in the file of records[i] is i + firstRecord.
+    int firstRecord = 1;
+};
+
+// The table in a CSV file. Nothing, with a message for the user, when the
+// bytes are no text in any encoding tried, or a quote is left open.
+std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
+                               QString *error);
+
+enum class OnDuplicate { Skip, Replace, Stop };
+std::optional<OnDuplicate> onDuplicateFromName(const QString &name);
+
+struct ImportRow {
+    enum Action { Add, Replace, Skip, Reject };
+    int record = 0;    // in the file, counted from 1 with the heading
+    QStringList cells; // as read, for the file of rejected rows
+    Action action = Add;
+    // Why the row is rejected or skipped; for a row taken, what of it was not kept.
+    QString reason;
+    RegisterEntry entry; // the register; a replacement carries the stored identity
+    PhoneBookEntry contact;
+};
+
+struct ImportPlan {
+    ImportTarget target = ImportTarget::Extensions;
+    QStringList columns; // the headings of the rows' cells
+    QList<ImportRow> rows;
+    // A duplicate was met with OnDuplicate::Stop: nothing is written.
+    bool stopped = false;
+    QString stopReason;
+
+    int count(ImportRow::Action action) const;
+    bool allTaken() const { return !stopped && count(ImportRow::Reject) == 0; }
+    // What the store writes, in the file's order.
+    QList<RegisterEntry> registerWrites() const;
+    QList<PhoneBookEntry> phoneBookWrites() const;
+    // The rejected rows with their cells as read and a last column with the
+    // reason, as a CSV file (UTF-8 with a mark, commas) to fix and import again.
+    QByteArray rejectsFile() const;
+};
+
+// The rows of a table with the entries they give, before any rule.
+QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target);
+// The headings of the table's columns: its own, or the fields they are taken as.
+QStringList tableColumns(const Table &table);
+
+// The rows checked against the entry rules and what is stored: a number
+// already in the register is skipped, replaces the stored name and
+// department, or stops the import; a number twice in the file is rejected the
+// second time; a value longer than its field is rejected, never cut.
+ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, RegisterKind kind,
+                        const QList<RegisterEntry> &stored, OnDuplicate onDuplicate);
+// The same for the phone book: a name is required, values fit their fields;
+// an entry equal in every field to a stored one (or an earlier row) is skipped.
+ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
+                         const QList<PhoneBookEntry> &stored);
+
+// A file to import as its rows: a vCard file (phone book only, known by its
+// content) or a CSV table.
+struct ImportFile {
+    bool vcard = false;
+    Table table; // a CSV file's, as read
+    QStringList columns;
+    QList<ImportRow> rows;
+};
+std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
+                                         const TableOptions &options, QString *error);
+
+// The phone book's columns in order, as its entry dialog names them.
+QStringList phoneBookHeadings();
+// The register's columns, as its grid heads them.
+QStringList registerHeadings(RegisterKind kind);
+
+} // namespace Exchange

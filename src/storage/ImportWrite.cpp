@@ -1,0 +1,36 @@
+#include "storage/ImportWrite.h"
+
+namespace ImportWrite {
+
+using namespace Exchange;
+
+bool plan(DataStore &store, ImportTarget target, QList<ImportRow> rows, const QStringList &columns,
+          OnDuplicate onDuplicate, ImportPlan *plan, QString *error)
+{
+    if (target == ImportTarget::PhoneBook) {
+        QList<PhoneBookEntry> stored;
+        if (!store.phoneBook().entries(&stored, error))
+            return false;
+        *plan = planPhoneBook(std::move(rows), columns, stored);
+        return true;
+    }
+    QList<RegisterEntry> stored;
+    if (!store.registers().entries(registerKind(target), &stored, error))
+        return false;
+    *plan = planRegister(std::move(rows), columns, registerKind(target), stored, onDuplicate);
+    return true;
+}
+
+bool apply(DataStore &store, const ImportPlan &plan, QString *error)
+{
+    if (plan.stopped)
+        return true;
+    if (plan.target == ImportTarget::PhoneBook) {
+        QList<PhoneBookEntry> writes = plan.phoneBookWrites();
+        return writes.isEmpty() || store.phoneBook().addAll(&writes, error);
+    }
+    QList<RegisterEntry> writes = plan.registerWrites();
+    return writes.isEmpty() || store.registers().writeAll(registerKind(plan.target), &writes, error);
+}
+
+} // namespace ImportWrite

@@ -1,0 +1,331 @@
+#include "windows/exchange/ImportPreview.h"
+
+#include "domain/Logging.h"
+#include "domain/exchange/Csv.h"
+#include "domain/exchange/Export.h"
+#include "storage/ImportWrite.h"
+#include "widgets/Look.h"
+#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Exchange;
+
+namespace {
+
+QTableWidget *table(QWidget *parent, const char *name, const QStringList &headings)
+{
+    auto *t = new QTableWidget(0, int(headings.size()), parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setHorizontalHeaderLabels(headings);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setLayoutDirection(Qt::RightToLeft);
+    return t;
+}
+
+void setCell(QTableWidget *t, int row, int column, const QString &text)
+{
+    // A value with a line break shows on one line, its breaks marked.
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QStringLiteral(" ⏎ "));
+    t->setItem(row, column, new QTableWidgetItem(shown));
+}
+
+QString actionTitle(ImportRow::Action action)
+{
+    switch (action) {
+    case ImportRow::Add:
+        return QStringLiteral("הוספה");
+    case ImportRow::Replace:
+        return QStringLiteral("החלפה");
+    case ImportRow::Skip:
+        return QStringLiteral("דילוג");
+    case ImportRow::Reject:
+        return QStringLiteral("נדחתה");
+    }
+    return {};
+}
+
+const QList<Encoding> Encodings{Encoding::Utf8, Encoding::Utf16, Encoding::Windows1255};
+
+} // namespace
+
+ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteArray &bytes,
+                             const QString &fileName, QWidget *parent)
+    : QDialog(parent), m_store(store), m_target(target), m_bytes(bytes)
+{
+    setObjectName(QStringLiteral("ImportPreview"));
+    setWindowTitle(QStringLiteral("ייבוא"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(Look::arial(10));
+    resize(960, 640);
+
+    lblFile = new QLabel(QStringLiteral("ייבוא מהקובץ ") + QFileInfo(fileName).fileName(), this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setFont(Look::arial(12, true));
+
+    cmbEncoding = new QComboBox(this);
+    cmbEncoding->setObjectName(QStringLiteral("cmbEncoding"));
+    for (const Encoding encoding : Encodings)
+        cmbEncoding->addItem(encodingName(encoding));
+    cmbSeparator = new QComboBox(this);
+    cmbSeparator->setObjectName(QStringLiteral("cmbSeparator"));
+    cmbSeparator->addItem(QStringLiteral("פסיק ( , )"), QVariant(QChar(u',')));
+    cmbSeparator->addItem(QStringLiteral("נקודה ופסיק ( ; )"), QVariant(QChar(u';')));
+    cmbSeparator->addItem(QStringLiteral("טאב"), QVariant(QChar(u'\t')));
+    chkHeader = new QCheckBox(QStringLiteral("השורה הראשונה היא כותרת"), this);
+    chkHeader->setObjectName(QStringLiteral("chkHeader"));
+    chkVisual = new QCheckBox(QStringLiteral("העברית בקובץ שמורה הפוכה (עברית חזותית): להפוך אותה"), this);
+    chkVisual->setObjectName(QStringLiteral("chkVisual"));
+    cmbDuplicate = new QComboBox(this);
+    cmbDuplicate->setObjectName(QStringLiteral("cmbDuplicate"));
+    cmbDuplicate->addItem(QStringLiteral("לדלג על השורה"), int(OnDuplicate::Skip));
+    cmbDuplicate->addItem(QStringLiteral("להחליף את השם והמחלקה"), int(OnDuplicate::Replace));
+    cmbDuplicate->addItem(QStringLiteral("לעצור את הייבוא"), int(OnDuplicate::Stop));
+
+    auto *options = new QFormLayout;
+    options->addRow(QStringLiteral("קידוד:"), cmbEncoding);
+    options->addRow(QStringLiteral("מפריד:"), cmbSeparator);
+    options->addRow(QString(), chkHeader);
+    options->addRow(QString(), chkVisual);
+    if (target != ImportTarget::PhoneBook)
+        options->addRow(QStringLiteral("מספר שכבר קיים ברשימה:"), cmbDuplicate);
+    else
+        cmbDuplicate->hide();
+
+    tblColumns = table(this, "tblColumns",
+                       {QStringLiteral("עמודה בקובץ"), QStringLiteral("דוגמה"), QStringLiteral("שדה")});
+    const QStringList fields =
+        target == ImportTarget::PhoneBook ? phoneBookHeadings() : registerHeadings(registerKind(target));
+    tblRows = table(this, "tblRows", QStringList{QStringLiteral("רשומה"), QStringLiteral("פעולה")} + fields);
+    lblCounts = new QLabel(this);
+    lblCounts->setObjectName(QStringLiteral("lblCounts"));
+    lblCounts->setFont(Look::arial(11, true));
+    lblCounts->setWordWrap(true);
+    tblRejected = table(this, "tblRejected", {QStringLiteral("רשומה"), QStringLiteral("סיבה")});
+
+    cmdSaveRejects = new QPushButton(QStringLiteral("שמירת השורות שנדחו…"), this);
+    cmdSaveRejects->setObjectName(QStringLiteral("cmdSaveRejects"));
+    cmdOK = new QPushButton(QStringLiteral("ייבוא"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *top = new QHBoxLayout;
+    top->addLayout(options, 1);
+    top->addWidget(tblColumns, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSaveRejects);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblFile);
+    layout->addLayout(top, 2);
+    layout->addWidget(new QLabel(QStringLiteral("הרשומות כפי שיישמרו:"), this));
+    layout->addWidget(tblRows, 3);
+    layout->addWidget(lblCounts);
+    layout->addWidget(new QLabel(QStringLiteral("שורות שנדחו:"), this));
+    layout->addWidget(tblRejected, 2);
+    layout->addLayout(buttons);
+
+    // What the plan is checked against: the entries stored now. The write
+    // checks again inside its transaction.
+    QString error;
+    if (target == ImportTarget::PhoneBook)
+        store.phoneBook().entries(&m_storedBook, &error);
+    else
+        store.registers().entries(registerKind(target), &m_storedRegister, &error);
+    if (!error.isEmpty())
+        qCWarning(lcWindows).noquote() << "reading the entries to import against failed:" << error;
+
+    const auto changed = [this] { reread(false, false); };
+    connect(cmbEncoding, &QComboBox::currentIndexChanged, this, changed);
+    connect(cmbSeparator, &QComboBox::currentIndexChanged, this, changed);
+    connect(chkVisual, &QCheckBox::toggled, this, changed);
+    connect(chkHeader, &QCheckBox::toggled, this, [this] { reread(false, true); });
+    connect(cmbDuplicate, &QComboBox::currentIndexChanged, this, [this] { reread(true, true); });
+    connect(cmdSaveRejects, &QPushButton::clicked, this, &ImportPreview::saveRejects);
+    connect(cmdOK, &QPushButton::clicked, this, &ImportPreview::importRows);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The first reading detects everything; the controls then show what it found.
+    std::optional<ImportFile> file = readImportFile(m_bytes, m_target, {}, &error);
+    if (file)
+        m_file = std::move(*file);
+    m_updating = true;
+    cmbEncoding->setCurrentIndex(int(Encodings.indexOf(m_file.table.encoding)));
+    cmbSeparator->setCurrentIndex(int(Csv::Separators.indexOf(m_file.table.separator)));
+    chkHeader->setChecked(m_file.table.hasHeader);
+    chkVisual->setVisible(m_file.table.visualDetected);
+    for (QWidget *csvOnly :
+         std::initializer_list<QWidget *>{cmbEncoding, cmbSeparator, chkHeader, tblColumns})
+        csvOnly->setEnabled(!m_file.vcard);
+    m_updating = false;
+    reread(true, true);
+}
+
+QString ImportPreview::unreadable(const QByteArray &bytes, ImportTarget target)
+{
+    QString error;
+    return readImportFile(bytes, target, {}, &error) ? QString() : error;
+}
+
+void ImportPreview::reread(bool keepMapping, bool keepHeader)
+{
+    if (m_updating)
+        return;
+    // A long file takes a moment to read and check again.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    if (!m_file.vcard) {
+        TableOptions options;
+        options.encoding = Encodings.value(cmbEncoding->currentIndex());
+        options.separator = cmbSeparator->currentData().toChar();
+        if (keepHeader)
+            options.header = chkHeader->isChecked();
+        options.reverseVisual = chkVisual->isVisible() && chkVisual->isChecked();
+        if (keepMapping && !m_file.table.mapping.isEmpty())
+            options.mapping = m_file.table.mapping;
+        QString error;
+        std::optional<ImportFile> file = readImportFile(m_bytes, m_target, options, &error);
+        if (!file) {
+            // The choice does not read the file: say so and show nothing to import.
+            m_file.rows.clear();
+            m_plan = {};
+            showColumns();
+            lblCounts->setText(error);
+            cmdOK->setEnabled(false);
+            tblRows->setRowCount(0);
+            tblRejected->setRowCount(0);
+            cmdSaveRejects->setEnabled(false);
+            return;
+        }
+        m_file = std::move(*file);
+        m_updating = true;
+        chkHeader->setChecked(m_file.table.hasHeader);
+        m_updating = false;
+    }
+    const auto onDuplicate = OnDuplicate(cmbDuplicate->currentData().toInt());
+    if (m_target == ImportTarget::PhoneBook)
+        m_plan = planPhoneBook(m_file.rows, m_file.columns, m_storedBook);
+    else
+        m_plan =
+            planRegister(m_file.rows, m_file.columns, registerKind(m_target), m_storedRegister, onDuplicate);
+    showColumns();
+    showPlan();
+}
+
+void ImportPreview::showColumns()
+{
+    if (m_file.vcard) {
+        tblColumns->setRowCount(0);
+        return;
+    }
+    const Table &t = m_file.table;
+    tblColumns->setRowCount(t.columnCount);
+    for (int c = 0; c < t.columnCount; ++c) {
+        setCell(tblColumns, c, 0, m_file.columns.value(c));
+        setCell(tblColumns, c, 1, t.records.isEmpty() ? QString() : t.records.first().value(c));
+        auto *choice = new QComboBox(tblColumns);
+        choice->setObjectName(QStringLiteral("cmbField_%1").arg(c));
+        const QList<Field> fields = fieldsFor(m_target);
+        for (const Field field : fields)
+            choice->addItem(fieldTitle(field), int(field));
+        choice->setCurrentIndex(int(fields.indexOf(t.mapping.value(c, Field::Ignore))));
+        connect(choice, &QComboBox::currentIndexChanged, this, [this, c, choice] {
+            m_file.table.mapping[c] = Field(choice->currentData().toInt());
+            // The table's layout is rebuilt below; this box goes with it.
+            QMetaObject::invokeMethod(
+                this, [this] { reread(true, true); }, Qt::QueuedConnection);
+        });
+        tblColumns->setCellWidget(c, 2, choice);
+    }
+    tblColumns->resizeColumnsToContents();
+}
+
+void ImportPreview::showPlan()
+{
+    const bool book = m_target == ImportTarget::PhoneBook;
+    const int shown = int(std::min<qsizetype>(m_plan.rows.size(), PreviewRows));
+    tblRows->setRowCount(shown);
+    for (int r = 0; r < shown; ++r) {
+        const ImportRow &row = m_plan.rows.at(r);
+        setCell(tblRows, r, 0, QString::number(row.record));
+        setCell(tblRows, r, 1, actionTitle(row.action));
+        const QStringList values = book ? QStringList(row.contact.fields.begin(), row.contact.fields.end())
+                                        : QStringList{row.entry.number, row.entry.name, row.entry.group};
+        for (int v = 0; v < values.size(); ++v)
+            setCell(tblRows, r, 2 + v, values.at(v));
+    }
+    tblRows->resizeColumnsToContents();
+
+    QStringList notes;
+    tblRejected->setRowCount(m_plan.count(ImportRow::Reject));
+    int rejected = 0;
+    for (const ImportRow &row : m_plan.rows) {
+        if (row.action == ImportRow::Reject) {
+            setCell(tblRejected, rejected, 0, QString::number(row.record));
+            setCell(tblRejected, rejected++, 1, row.reason);
+        } else if (row.action != ImportRow::Skip && !row.reason.isEmpty()) {
+            notes.append(QStringLiteral("רשומה %1: %2").arg(row.record).arg(row.reason));
+        }
+    }
+    tblRejected->resizeColumnToContents(0);
+
+    QString counts = QStringLiteral("להוספה: %1    להחלפה: %2    לדילוג: %3    נדחו: %4")
+                         .arg(m_plan.count(ImportRow::Add))
+                         .arg(m_plan.count(ImportRow::Replace))
+                         .arg(m_plan.count(ImportRow::Skip))
+                         .arg(m_plan.count(ImportRow::Reject));
+    if (m_plan.stopped)
+        counts += QLatin1Char('\n') + m_plan.stopReason;
+    for (const QString &note : notes)
+        counts += QLatin1Char('\n') + note;
+    lblCounts->setText(counts);
+    cmdOK->setEnabled(!m_plan.stopped
+                      && (m_plan.count(ImportRow::Add) + m_plan.count(ImportRow::Replace)) > 0);
+    cmdSaveRejects->setEnabled(m_plan.count(ImportRow::Reject) > 0);
+}
+
+void ImportPreview::saveRejects()
+{
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("שמירת השורות שנדחו"), QStringLiteral("rejected.csv"),
+        QStringLiteral("CSV (*.csv)"), nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeFile(path, m_plan.rejectsFile(), &error)) {
+        qCWarning(lcWindows).noquote() << "writing the rejected rows failed:" << error;
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+    }
+}
+
+void ImportPreview::importRows()
+{
+    QString error;
+    if (!ImportWrite::apply(m_store, m_plan, &error)) {
+        qCWarning(lcWindows).noquote() << "import failed:" << error;
+        Mmsg(Messages::SaveFailed, 1, this);
+        return;
+    }
+    accept();
+}
