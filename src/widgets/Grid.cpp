@@ -3,7 +3,9 @@
 #include "widgets/Twips.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -260,6 +262,25 @@ GridMetrics Grid::metrics() const
         metrics.rowSpans << spans;
     }
     return metrics;
+}
+
+bool Grid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? m_model->text(index.row() + 1, index.column()) : QString();
+        const QRect cell = visualRect(index);
+        // The margins the style keeps on either side of a cell's text.
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        const QFontMetrics metrics(m_model->font(index.row() + 1, index.column(), font()));
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) > cell.width() - margin)
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void Grid::paintPicture(QPainter &painter, const QRectF &target) const

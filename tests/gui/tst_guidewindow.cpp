@@ -558,7 +558,7 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
-                    rowsWithRed.insert(y / pitch);
+                    rowsWithRed.insert((y - PageSurface::topMargin()) / pitch);
                     rightmost = qMax(rightmost, x);
                     leftmost = qMin(leftmost, x);
                 }
@@ -567,6 +567,8 @@ private slots:
         // The CR LF of line 1 moves every later line down one more row.
         QCOMPARE(rowsWithRed, (QSet<int>{0, 6, 21}));
         QVERIFY2(rightmost > image.width() - tw(200), qPrintable(QString::number(rightmost)));
+        // The text keeps clear of the surface's top and right edges.
+        QVERIFY2(rightmost < image.width() - 6, qPrintable(QString::number(rightmost)));
         QVERIFY(leftmost > image.width() / 2);
     }
 

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,6 +59,10 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     GridData->setFont(Look::arial(12));
     GridData->setLayoutDirection(Qt::RightToLeft);
     GridData->setCols(ColumnCount);
+    // A name wider than its column is elided on its one line (the tooltip
+    // shows it whole), and the department takes the room the columns leave.
+    GridData->setWordWrap(false);
+    GridData->horizontalHeader()->setStretchLastSection(true);
     connect(GridData, &Grid::cellClicked, this, &Frm09UpDate::GridData_Click);
 
     // Below the grid, from right to left.
