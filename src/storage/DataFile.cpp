@@ -115,11 +115,14 @@ FeatureCodeList DataFile::codesForEditor()
     return loadFeatureCodesForEditor(*m_database);
 }
 
-bool DataFile::saveCodes(const FeatureCodeList &codes, QString *error)
+ChangeResult DataFile::saveCodes(const FeatureCodeList &seen, const FeatureCodeList &codes, QString *error)
 {
     QString reason;
-    return saveFeatureCodes(*m_database, codes, &reason)
-           || failed(QStringLiteral("saving the codes"), reason, error);
+    bool changed = false;
+    if (saveFeatureCodes(*m_database, codes, &reason, &seen, &changed))
+        return ChangeResult::Done;
+    failed(QStringLiteral("saving the codes"), reason, error);
+    return changed ? ChangeResult::Changed : ChangeResult::Failed;
 }
 
 // Register -----------------------------------------------------------------
@@ -142,19 +145,27 @@ bool DataFile::forEachEntry(RegisterKind kind, const std::function<void(Register
 
 std::optional<RegisterEntry> DataFile::entry(RegisterKind kind, EntryId id, QString *error)
 {
-    const QString table = tableName(kind);
-    Database::Rows rows;
     QString reason;
+    std::optional<RegisterEntry> stored = storedEntry(kind, id, &reason);
+    if (!stored) {
+        if (reason.isEmpty())
+            setError(error, gone(tableName(kind)));
+        else
+            failed(QStringLiteral("reading an entry of %1").arg(tableName(kind)), reason, error);
+    }
+    return stored;
+}
+
+// Nothing, with no reason, when the entry is not there.
+std::optional<RegisterEntry> DataFile::storedEntry(RegisterKind kind, EntryId id, QString *error)
+{
+    Database::Rows rows;
     if (!m_database->query(
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(table)), {id},
-            &rows, &reason)) {
-        failed(QStringLiteral("reading an entry of %1").arg(table), reason, error);
+            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(tableName(kind))),
+            {id}, &rows, error))
         return std::nullopt;
-    }
-    if (rows.rows.isEmpty()) {
-        setError(error, gone(table));
+    if (rows.rows.isEmpty())
         return std::nullopt;
-    }
     return registerEntry(rows.columns, rows.rows.first());
 }
 
@@ -189,32 +200,67 @@ RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &e
     return AddResult::Failed;
 }
 
-bool DataFile::update(RegisterKind kind, const RegisterEntry &entry, QString *error)
+// Runs write inside one transaction after checking that the entry is still
+// stored as seen; stored reads it as it is inside that transaction.
+template <typename Entry>
+ChangeResult DataFile::changeSeen(const QString &what, const Entry &seen,
+                                  const std::function<std::optional<Entry>(QString *)> &stored,
+                                  const std::function<bool(QString *)> &write, QString *error)
 {
-    const QString table = tableName(kind);
-    int changes = 0;
+    ChangeResult result = ChangeResult::Failed;
     QString reason;
-    if (!m_database->execute(
-            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
-                .arg(Database::quoted(table), Database::quoted(NameColumn), Database::quoted(GroupColumn)),
-            {entry.name, entry.group, entry.id}, &changes, nullptr, &reason))
-        return failed(QStringLiteral("editing an entry of %1").arg(table), reason, error);
-    if (changes != 1)
-        return failed(QStringLiteral("editing an entry of %1").arg(table), gone(table), error);
-    return true;
+    const bool done = m_database->transaction(
+        [&](QString *why) {
+            QString readError;
+            const std::optional<Entry> now = stored(&readError);
+            if (!now) {
+                if (readError.isEmpty())
+                    result = ChangeResult::Gone;
+                *why = readError.isEmpty() ? QStringLiteral("the entry is no longer stored") : readError;
+                return false;
+            }
+            if (!(*now == seen)) {
+                result = ChangeResult::Changed;
+                *why = QStringLiteral("the entry was changed by another program");
+                return false;
+            }
+            return write(why);
+        },
+        &reason);
+    if (done)
+        return ChangeResult::Done;
+    failed(what, reason, error);
+    return result;
 }
 
-bool DataFile::remove(RegisterKind kind, EntryId id, QString *error)
+ChangeResult DataFile::update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
+                              QString *error)
 {
     const QString table = tableName(kind);
-    int changes = 0;
-    QString reason;
-    if (!m_database->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(table)),
-                             {id}, &changes, nullptr, &reason))
-        return failed(QStringLiteral("deleting an entry of %1").arg(table), reason, error);
-    if (changes != 1)
-        return failed(QStringLiteral("deleting an entry of %1").arg(table), gone(table), error);
-    return true;
+    return changeSeen<RegisterEntry>(
+        QStringLiteral("editing an entry of %1").arg(table), seen,
+        [&](QString *why) { return storedEntry(kind, seen.id, why); },
+        [&](QString *why) {
+            return m_database->execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+                                           .arg(Database::quoted(table), Database::quoted(NameColumn),
+                                                Database::quoted(GroupColumn)),
+                                       {now.name, now.group, seen.id}, nullptr, nullptr, why);
+        },
+        error);
+}
+
+ChangeResult DataFile::remove(RegisterKind kind, const RegisterEntry &seen, QString *error)
+{
+    const QString table = tableName(kind);
+    return changeSeen<RegisterEntry>(
+        QStringLiteral("deleting an entry of %1").arg(table), seen,
+        [&](QString *why) { return storedEntry(kind, seen.id, why); },
+        [&](QString *why) {
+            return m_database->execute(
+                QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(table)), {seen.id},
+                nullptr, nullptr, why);
+        },
+        error);
 }
 
 // Phone book ---------------------------------------------------------------
@@ -235,18 +281,26 @@ bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
 
 std::optional<PhoneBookEntry> DataFile::entry(EntryId id, QString *error)
 {
-    Database::Rows rows;
     QString reason;
+    std::optional<PhoneBookEntry> stored = storedEntry(id, &reason);
+    if (!stored) {
+        if (reason.isEmpty())
+            setError(error, gone(PhoneBookTable));
+        else
+            failed(QStringLiteral("reading a phone book entry"), reason, error);
+    }
+    return stored;
+}
+
+std::optional<PhoneBookEntry> DataFile::storedEntry(EntryId id, QString *error)
+{
+    Database::Rows rows;
     if (!m_database->query(
             QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(PhoneBookTable)),
-            {id}, &rows, &reason)) {
-        failed(QStringLiteral("reading a phone book entry"), reason, error);
+            {id}, &rows, error))
         return std::nullopt;
-    }
-    if (rows.rows.isEmpty()) {
-        setError(error, gone(PhoneBookTable));
+    if (rows.rows.isEmpty())
         return std::nullopt;
-    }
     return phoneBookEntry(rows.rows.first());
 }
 
@@ -292,35 +346,36 @@ bool DataFile::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
     return true;
 }
 
-bool DataFile::update(const PhoneBookEntry &entry, QString *error)
+ChangeResult DataFile::update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error)
 {
-    QStringList columns;
-    QString reason;
-    if (!phoneBookColumns(*m_database, &columns, &reason))
-        return failed(QStringLiteral("editing a phone book entry"), reason, error);
-    for (QString &column : columns)
-        column += QStringLiteral(" = ?");
-    QVariantList values = fieldValues(entry);
-    values << entry.id;
-    int changes = 0;
-    if (!m_database->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                 .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
-                             values, &changes, nullptr, &reason))
-        return failed(QStringLiteral("editing a phone book entry"), reason, error);
-    if (changes != 1)
-        return failed(QStringLiteral("editing a phone book entry"), gone(PhoneBookTable), error);
-    return true;
+    return changeSeen<PhoneBookEntry>(
+        QStringLiteral("editing a phone book entry"), seen,
+        [&](QString *why) { return storedEntry(seen.id, why); },
+        [&](QString *why) {
+            QStringList columns;
+            if (!phoneBookColumns(*m_database, &columns, why))
+                return false;
+            for (QString &column : columns)
+                column += QStringLiteral(" = ?");
+            QVariantList values = fieldValues(now);
+            values << seen.id;
+            return m_database->execute(
+                QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                    .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", "))),
+                values, nullptr, nullptr, why);
+        },
+        error);
 }
 
-bool DataFile::remove(EntryId id, QString *error)
+ChangeResult DataFile::remove(const PhoneBookEntry &seen, QString *error)
 {
-    int changes = 0;
-    QString reason;
-    if (!m_database->execute(
-            QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(PhoneBookTable)), {id},
-            &changes, nullptr, &reason))
-        return failed(QStringLiteral("deleting a phone book entry"), reason, error);
-    if (changes != 1)
-        return failed(QStringLiteral("deleting a phone book entry"), gone(PhoneBookTable), error);
-    return true;
+    return changeSeen<PhoneBookEntry>(
+        QStringLiteral("deleting a phone book entry"), seen,
+        [&](QString *why) { return storedEntry(seen.id, why); },
+        [&](QString *why) {
+            return m_database->execute(
+                QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(PhoneBookTable)),
+                {seen.id}, nullptr, nullptr, why);
+        },
+        error);
 }

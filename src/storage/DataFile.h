@@ -37,20 +37,29 @@ private:
 
     bool readCodes(FeatureCodeList *codes, QString *error) override;
     FeatureCodeList codesForEditor() override;
-    bool saveCodes(const FeatureCodeList &codes, QString *error) override;
+    ChangeResult saveCodes(const FeatureCodeList &seen, const FeatureCodeList &codes,
+                           QString *error) override;
 
     bool forEachEntry(RegisterKind kind, const std::function<void(RegisterEntry &)> &each,
                       QString *error) override;
     std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error) override;
     AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
-    bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;
-    bool remove(RegisterKind kind, EntryId id, QString *error) override;
+    ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
+                        QString *error) override;
+    ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
     bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
-    bool update(const PhoneBookEntry &entry, QString *error) override;
-    bool remove(EntryId id, QString *error) override;
+    ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error) override;
+    ChangeResult remove(const PhoneBookEntry &seen, QString *error) override;
+
+    std::optional<RegisterEntry> storedEntry(RegisterKind kind, EntryId id, QString *error);
+    std::optional<PhoneBookEntry> storedEntry(EntryId id, QString *error);
+    template <typename Entry>
+    ChangeResult changeSeen(const QString &what, const Entry &seen,
+                            const std::function<std::optional<Entry>(QString *)> &stored,
+                            const std::function<bool(QString *)> &write, QString *error);
 
     std::unique_ptr<Database> m_database;
 };

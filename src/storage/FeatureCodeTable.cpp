@@ -40,10 +40,20 @@ FeatureCodeList loadFeatureCodesForEditor(Database &db)
     return codes;
 }
 
-bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error)
+bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error, const FeatureCodeList *seen,
+                      bool *changed)
 {
+    if (changed)
+        *changed = false;
     return db.transaction(
         [&](QString *reason) {
+            if (seen && loadFeatureCodesForEditor(db) != *seen) {
+                if (changed)
+                    *changed = true;
+                if (reason)
+                    *reason = QStringLiteral("the codes were changed by another program");
+                return false;
+            }
             const auto table = db.openTable(QStringLiteral("codes"), reason);
             if (!table)
                 return false;

@@ -14,4 +14,7 @@ FeatureCodeList loadFeatureCodesForEditor(Database &db);
 
 // Writes the 36 codes to the first 36 rows in one transaction, adding the rows
 // the table lacks; rows after the 36th are left as they are. All or nothing.
-bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error = nullptr);
+// With seen, nothing is written (and *changed is set) unless the editor would
+// still show exactly seen.
+bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error = nullptr,
+                      const FeatureCodeList *seen = nullptr, bool *changed = nullptr);

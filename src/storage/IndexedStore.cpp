@@ -62,21 +62,23 @@ RegisterStore::AddResult IndexedStore::add(RegisterKind kind, const RegisterEntr
     return result;
 }
 
-bool IndexedStore::update(RegisterKind kind, const RegisterEntry &entry, QString *error)
+// A change not written because another program got there first still tells
+// the index what is stored now.
+ChangeResult IndexedStore::update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
+                                  QString *error)
 {
-    if (!m_inner->registers().update(kind, entry, error))
-        return false;
-    follow(kind, entry.id);
-    return true;
+    const ChangeResult result = m_inner->registers().update(kind, seen, now, error);
+    if (result != ChangeResult::Failed)
+        follow(kind, seen.id);
+    return result;
 }
 
-bool IndexedStore::remove(RegisterKind kind, EntryId id, QString *error)
+ChangeResult IndexedStore::remove(RegisterKind kind, const RegisterEntry &seen, QString *error)
 {
-    if (!m_inner->registers().remove(kind, id, error))
-        return false;
-    if (m_index->hasEntries())
-        m_index->removeRegister(kind, id);
-    return true;
+    const ChangeResult result = m_inner->registers().remove(kind, seen, error);
+    if (result != ChangeResult::Failed)
+        follow(kind, seen.id);
+    return result;
 }
 
 bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
@@ -100,19 +102,18 @@ bool IndexedStore::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
     return true;
 }
 
-bool IndexedStore::update(const PhoneBookEntry &entry, QString *error)
+ChangeResult IndexedStore::update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error)
 {
-    if (!m_inner->phoneBook().update(entry, error))
-        return false;
-    follow(entry.id);
-    return true;
+    const ChangeResult result = m_inner->phoneBook().update(seen, now, error);
+    if (result != ChangeResult::Failed)
+        follow(seen.id);
+    return result;
 }
 
-bool IndexedStore::remove(EntryId id, QString *error)
+ChangeResult IndexedStore::remove(const PhoneBookEntry &seen, QString *error)
 {
-    if (!m_inner->phoneBook().remove(id, error))
-        return false;
-    if (m_index->hasEntries())
-        m_index->removePhoneBook(id);
-    return true;
+    const ChangeResult result = m_inner->phoneBook().remove(seen, error);
+    if (result != ChangeResult::Failed)
+        follow(seen.id);
+    return result;
 }

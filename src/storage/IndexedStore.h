@@ -27,14 +27,15 @@ private:
                       QString *error) override;
     std::optional<RegisterEntry> entry(RegisterKind kind, EntryId id, QString *error) override;
     AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id, QString *error) override;
-    bool update(RegisterKind kind, const RegisterEntry &entry, QString *error) override;
-    bool remove(RegisterKind kind, EntryId id, QString *error) override;
+    ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
+                        QString *error) override;
+    ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
     bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
-    bool update(const PhoneBookEntry &entry, QString *error) override;
-    bool remove(EntryId id, QString *error) override;
+    ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error) override;
+    ChangeResult remove(const PhoneBookEntry &seen, QString *error) override;
 
     void follow(RegisterKind kind, EntryId id);
     void follow(EntryId id);

@@ -15,6 +15,17 @@
 // (or nothing) and, when error is given, the reason; the reason is for the log,
 // the user is told in the program's own words.
 
+// What became of a change the user asked for. A change names what the user saw
+// when choosing it; it is written only while the store still holds exactly
+// that, so an edit never goes over another program's change and a delete never
+// takes an entry the user did not see.
+enum class ChangeResult {
+    Done,
+    Changed, // still there, but no longer what the user saw: nothing written
+    Gone,    // no longer there: nothing written
+    Failed,  // not written for another reason
+};
+
 class CodeStore {
 public:
     virtual ~CodeStore() = default;
@@ -25,8 +36,10 @@ public:
     // The codes as the editor shows them: the stored ones, and the default of
     // every slot that has none.
     virtual FeatureCodeList codesForEditor() = 0;
-    // All 36 at once, or none.
-    virtual bool saveCodes(const FeatureCodeList &codes, QString *error = nullptr) = 0;
+    // All 36 at once, or none; only while the stored codes are still seen
+    // (as codesForEditor() gave them).
+    virtual ChangeResult saveCodes(const FeatureCodeList &seen, const FeatureCodeList &codes,
+                                   QString *error = nullptr) = 0;
 };
 
 class RegisterStore {
@@ -55,9 +68,11 @@ public:
     // and the write are one step, so no other program can come in between.
     virtual AddResult add(RegisterKind kind, const RegisterEntry &entry, EntryId *id = nullptr,
                           QString *error = nullptr) = 0;
-    // Writes the name and the department of the entry with entry.id; the number stays.
-    virtual bool update(RegisterKind kind, const RegisterEntry &entry, QString *error = nullptr) = 0;
-    virtual bool remove(RegisterKind kind, EntryId id, QString *error = nullptr) = 0;
+    // Writes now's name and department over the entry seen (by seen.id); the
+    // number stays.
+    virtual ChangeResult update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
+                                QString *error = nullptr) = 0;
+    virtual ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error = nullptr) = 0;
 };
 
 class PhoneBookStore {
@@ -68,9 +83,10 @@ public:
     virtual bool entries(QList<PhoneBookEntry> *entries, QString *error = nullptr) = 0;
     virtual std::optional<PhoneBookEntry> entry(EntryId id, QString *error = nullptr) = 0;
     virtual bool add(const PhoneBookEntry &entry, EntryId *id = nullptr, QString *error = nullptr) = 0;
-    // Writes every field of the entry with entry.id.
-    virtual bool update(const PhoneBookEntry &entry, QString *error = nullptr) = 0;
-    virtual bool remove(EntryId id, QString *error = nullptr) = 0;
+    // Writes every field of now over the entry seen (by seen.id).
+    virtual ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now,
+                                QString *error = nullptr) = 0;
+    virtual ChangeResult remove(const PhoneBookEntry &seen, QString *error = nullptr) = 0;
 };
 
 // One place the program's data is kept, with its three stores.

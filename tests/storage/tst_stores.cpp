@@ -56,33 +56,43 @@ private slots:
         QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"10", "010"}));
     }
 
-    // Another program removes and adds rows after the entries were read: an
-    // edit and a delete still reach the entry the caller holds, and one that
-    // has gone is reported, never confused with a neighbour.
+    // Another program removes, adds and changes rows after the entries were
+    // read: an edit and a delete still reach the entry the caller holds, one
+    // that has gone or no longer holds what was read is reported, and nothing
+    // is written over it or confused with a neighbour.
     void identityOutlivesOtherWriters()
     {
-        folder->sql(
-            QStringLiteral("INSERT INTO stations VALUES ('10','a','x'),('20','b','x'),('30','c','x');"));
+        folder->sql(QStringLiteral(
+            "INSERT INTO stations VALUES ('10','a','x'),('20','b','x'),('30','c','x'),('40','d','x');"));
         QList<RegisterEntry> read;
         QVERIFY(store->registers().entries(RegisterKind::Extensions, &read));
-        QCOMPARE(read.size(), 3);
+        QCOMPARE(read.size(), 4);
         folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
-                                   "INSERT INTO stations VALUES ('5','new','x');"));
+                                   "INSERT INTO stations VALUES ('5','new','x');"
+                                   "UPDATE stations SET data_group = 'y' WHERE data_number = '40';"));
 
         RegisterEntry thirty = read[2];
         thirty.name = QStringLiteral("changed");
-        QVERIFY(store->registers().update(RegisterKind::Extensions, thirty));
+        QCOMPARE(store->registers().update(RegisterKind::Extensions, read[2], thirty), ChangeResult::Done);
         QCOMPARE(store->registers().entry(RegisterKind::Extensions, thirty.id)->name,
                  QStringLiteral("changed"));
 
         QString error;
-        QVERIFY(!store->registers().update(RegisterKind::Extensions, read[0], &error));
+        QCOMPARE(store->registers().update(RegisterKind::Extensions, read[0], thirty, &error),
+                 ChangeResult::Gone);
         QVERIFY(error.contains(QStringLiteral("no longer")));
-        QVERIFY(!store->registers().remove(RegisterKind::Extensions, read[0].id));
+        QCOMPARE(store->registers().remove(RegisterKind::Extensions, read[0]), ChangeResult::Gone);
         QVERIFY(!store->registers().entry(RegisterKind::Extensions, read[0].id));
 
-        QVERIFY(store->registers().remove(RegisterKind::Extensions, read[1].id));
-        QCOMPARE(numbers(RegisterKind::Extensions), (QStringList{"30", "5"}));
+        RegisterEntry forty = read[3];
+        forty.name = QStringLiteral("old values");
+        QCOMPARE(store->registers().update(RegisterKind::Extensions, read[3], forty), ChangeResult::Changed);
+        QCOMPARE(store->registers().remove(RegisterKind::Extensions, read[3]), ChangeResult::Changed);
+        QCOMPARE(*store->registers().entry(RegisterKind::Extensions, read[3].id),
+                 (RegisterEntry{read[3].id, "40", "d", "y"}));
+
+        QCOMPARE(store->registers().remove(RegisterKind::Extensions, read[1]), ChangeResult::Done);
+        QCOMPARE(numbers(RegisterKind::Extensions), (QStringList{"30", "40", "5"}));
     }
 
     // A file another tool wrote: register columns found by name, the phone
@@ -111,7 +121,7 @@ private slots:
         QCOMPARE(book[0].fields, (std::array<QString, 6>{"n", "p1", "", "ad", "em", "re"}));
         PhoneBookEntry edited = book[0];
         edited.fields[PhoneBookEntry::Remark] = QStringLiteral("r2");
-        QVERIFY(store->phoneBook().update(edited));
+        QCOMPARE(store->phoneBook().update(book[0], edited), ChangeResult::Done);
         QCOMPARE(store->phoneBook().entry(edited.id)->fields[PhoneBookEntry::Remark], QStringLiteral("r2"));
     }
 
@@ -123,11 +133,29 @@ private slots:
         QVERIFY(store->phoneBook().add(added, &id));
         added.id = id;
         QCOMPARE(*store->phoneBook().entry(id), added);
-        QVERIFY(store->phoneBook().remove(id));
-        QVERIFY(!store->phoneBook().remove(id));
+        PhoneBookEntry changed = added;
+        changed.fields[PhoneBookEntry::Email] = QStringLiteral("new@b.c");
+        QCOMPARE(store->phoneBook().update(added, changed), ChangeResult::Done);
+        QCOMPARE(store->phoneBook().update(added, changed), ChangeResult::Changed);
+        QCOMPARE(store->phoneBook().remove(added), ChangeResult::Changed);
+        QCOMPARE(store->phoneBook().remove(changed), ChangeResult::Done);
+        QCOMPARE(store->phoneBook().remove(changed), ChangeResult::Gone);
         QList<PhoneBookEntry> book;
         QVERIFY(store->phoneBook().entries(&book));
         QVERIFY(book.isEmpty());
+    }
+
+    // Two editors opened on the same codes: the second save finds them changed.
+    void codesAreNotWrittenOverAnotherSave()
+    {
+        const FeatureCodeList seen = store->codes().codesForEditor();
+        FeatureCodeList first = seen;
+        first[0] = QStringLiteral("*1");
+        FeatureCodeList second = seen;
+        second[1] = QStringLiteral("*2");
+        QCOMPARE(store->codes().saveCodes(seen, first), ChangeResult::Done);
+        QCOMPARE(store->codes().saveCodes(seen, second), ChangeResult::Changed);
+        QCOMPARE(store->codes().codesForEditor(), first);
     }
 
     void lockedFileFailsWithAReason()
@@ -137,7 +165,8 @@ private slots:
         QCOMPARE(store->registers().add(RegisterKind::Lines, entry("1"), nullptr, &error),
                  RegisterStore::AddResult::Failed);
         QVERIFY(!error.isEmpty());
-        QVERIFY(!store->codes().saveCodes(defaultFeatureCodes(), &error));
+        const FeatureCodeList seen = store->codes().codesForEditor();
+        QCOMPARE(store->codes().saveCodes(seen, defaultFeatureCodes(), &error), ChangeResult::Failed);
         QVERIFY(!error.isEmpty());
     }
 

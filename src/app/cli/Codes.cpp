@@ -82,7 +82,8 @@ int exportTo(DataFile &file, const QString &target)
 // Lists the changes and the marks of codes, then writes all 36 at once.
 int writeCodes(DataFile &file, const FeatureCodeList &codes, bool dryRun)
 {
-    const QList<CodeChange> changes = codeChanges(file.codes().codesForEditor(), codes);
+    const FeatureCodeList stored = file.codes().codesForEditor();
+    const QList<CodeChange> changes = codeChanges(stored, codes);
     for (const CodeChange &change : changes) {
         print(QStringLiteral("%1 %2: %3 -> %4")
                   .arg(QString::number(change.slot), featureName(change.slot), plain(change.from),
@@ -94,7 +95,14 @@ int writeCodes(DataFile &file, const FeatureCodeList &codes, bool dryRun)
     if (dryRun)
         return marked ? Findings : Success;
     QString error;
-    if (!file.codes().saveCodes(codes, &error)) {
+    switch (file.codes().saveCodes(stored, codes, &error)) {
+    case ChangeResult::Done:
+        break;
+    case ChangeResult::Changed:
+        say(QStringLiteral("הקודים שונו בינתיים בתוכנה אחרת; דבר לא נכתב"));
+        return BadInput;
+    case ChangeResult::Gone:
+    case ChangeResult::Failed:
         say(QStringLiteral("שמירת הקודים נכשלה; דבר לא נכתב"));
         return BadInput;
     }

@@ -167,10 +167,9 @@ void frm12code::buildControls()
 
 void frm12code::loadCodes()
 {
-    const FeatureCodeList codes =
-        m_session.store ? m_session.store->codes().codesForEditor() : defaultFeatureCodes();
+    m_seen = m_session.store ? m_session.store->codes().codesForEditor() : defaultFeatureCodes();
     for (int slot = 0; slot < FeatureCodeCount; ++slot)
-        Text1[slot]->setText(codes[slot]);
+        Text1[slot]->setText(m_seen[slot]);
 }
 
 FeatureCodeList frm12code::typedCodes() const
@@ -327,11 +326,13 @@ void frm12code::CmdUpdate_Click()
         if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
             return;
     }
-    if (!m_session.store || !m_session.store->codes().saveCodes(codes)) {
-        // Nothing was written; the typed codes stay in the boxes for another try.
+    // Nothing is written over codes another program saved since the editor
+    // opened; the typed codes stay in the boxes for another try.
+    if (!m_session.store || m_session.store->codes().saveCodes(m_seen, codes) != ChangeResult::Done) {
         Mmsg(Messages::SaveFailed, 1, this);
         return;
     }
+    m_seen = codes;
     m_session.FeatureCodes = codes;
     emit codesSaved();
 }

@@ -70,4 +70,5 @@ private:
     // The register's extension numbers, read when the window opens.
     QStringList m_extensions;
     QList<CodeMark> m_marks;
+    FeatureCodeList m_seen; // the stored codes the boxes were filled with
 };

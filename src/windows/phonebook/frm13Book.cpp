@@ -102,6 +102,7 @@ void frm13Book::Fill_listB()
 {
     for (QLabel *label : lblLeft)
         label->clear();
+    m_shown.reset();
     {
         const QSignalBlocker quiet(List1);
         List1->clear();
@@ -152,9 +153,9 @@ void frm13Book::List1_Click()
     if (id == NoEntry || !m_session.store)
         return;
     // Read afresh: another program may have changed the entry since the fill.
-    const std::optional<PhoneBookEntry> entry = m_session.store->phoneBook().entry(id);
+    m_shown = m_session.store->phoneBook().entry(id);
     for (int i = 0; i < 5; ++i) {
-        QString text = entry ? entry->fields[i + 1] : QString();
+        QString text = m_shown ? m_shown->fields[i + 1] : QString();
         lblLeft[i]->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 }
@@ -178,11 +179,11 @@ std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
             return nullptr;
     }
     auto dialog = std::make_unique<frm14AddP>(stored, this);
-    dialog->setSave([this](const PhoneBookEntry &entry) {
+    dialog->setSave([this, stored](const PhoneBookEntry &entry) {
         if (!m_session.store)
             return false;
         PhoneBookStore &book = m_session.store->phoneBook();
-        return entry.id == NoEntry ? book.add(entry) : book.update(entry);
+        return stored ? book.update(*stored, entry) == ChangeResult::Done : book.add(entry);
     });
     return dialog;
 }
@@ -220,7 +221,11 @@ void frm13Book::cmdDelData_Click()
         return;
     if (!Messages::confirmDelete(this, &m_session.MsgAnswer))
         return;
-    if (!m_session.store || !m_session.store->phoneBook().remove(id))
+    // The entry as its details show it: a delete never takes what the user did not see.
+    std::optional<PhoneBookEntry> seen = m_shown;
+    if (m_session.store && (!seen || seen->id != id))
+        seen = m_session.store->phoneBook().entry(id);
+    if (!m_session.store || !seen || m_session.store->phoneBook().remove(*seen) != ChangeResult::Done)
         Mmsg(Messages::SaveFailed, 1, this);
     Fill_listB();
 }

@@ -58,4 +58,5 @@ private:
     bool selectEntry(EntryId id);
 
     Session &m_session;
+    std::optional<PhoneBookEntry> m_shown; // the entry whose details are on show
 };

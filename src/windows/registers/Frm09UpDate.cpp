@@ -212,9 +212,10 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
     if (!stored)
         return nullptr;
     auto dialog = std::make_unique<frm11EditData>(m_session.RegisterList, *stored, this);
-    dialog->setSave([this](const RegisterEntry &entry) {
-        return m_session.store->registers().update(m_session.RegisterList, entry) ? RegisterEntryForm::Saved
-                                                                                  : RegisterEntryForm::Failed;
+    dialog->setSave([this, seen = *stored](const RegisterEntry &entry) {
+        return m_session.store->registers().update(m_session.RegisterList, seen, entry) == ChangeResult::Done
+                   ? RegisterEntryForm::Saved
+                   : RegisterEntryForm::Failed;
     });
     return dialog;
 }
@@ -268,8 +269,13 @@ void Frm09UpDate::cmdDelData_Click()
     const EntryId id = chosenEntry();
     if (id == NoEntry)
         return;
+    // The entry as the chosen row shows it: a delete never takes what the user did not see.
+    const int row = GridData->row();
+    const RegisterEntry seen{id, GridData->textMatrix(row, NumberColumn),
+                             GridData->textMatrix(row, NameColumn), GridData->textMatrix(row, GroupColumn)};
     if (Messages::confirmDelete(this, &m_session.MsgAnswer)) {
-        if (!m_session.store || !m_session.store->registers().remove(m_session.RegisterList, id))
+        if (!m_session.store
+            || m_session.store->registers().remove(m_session.RegisterList, seen) != ChangeResult::Done)
             Mmsg(Messages::SaveFailed, 1, this);
     }
     Fill_Grid();
