@@ -16,6 +16,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -106,6 +107,23 @@ bool labelFits(const QLabel *label, QString *why)
     return needed.width() <= box.width() && needed.height() <= box.height() + 2;
 }
 
+// The last piece of a line that wraps in width, or an empty text when it does not wrap.
+QString hangingPiece(const QString &line, const QFont &font, int width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine())
+        piece.setLineWidth(width);
+    layout.endLayout();
+    if (layout.lineCount() < 2)
+        return {};
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return line.mid(last.textStart(), last.textLength()).trimmed();
+}
+
 } // namespace
 
 class tst_TextFit : public QObject {
@@ -153,6 +171,17 @@ private:
                     // The cell keeps a few pixels of margin on each side.
                     const QRect needed = metrics.boundingRect(QRect(0, 0, width - 8, 10000),
                                                               grid->wordWrap() ? Qt::TextWordWrap : 0, text);
+                    // A line that wraps leaves more than a word, and no slash, on its last line.
+                    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+                        const QString piece = hangingPiece(line, grid->cellFont(r, c), width - 8);
+                        const bool words = piece.contains(u' ') || piece.contains(QChar(0x00A0));
+                        QVERIFY2(piece.isEmpty() || (words && !piece.startsWith(u'/')),
+                                 qPrintable(QStringLiteral("%1 %2 [%3,%4] %5 leaves %6")
+                                                .arg(where, grid->objectName())
+                                                .arg(r)
+                                                .arg(c)
+                                                .arg(line, piece)));
+                    }
                     QVERIFY2(needed.width() <= width - 8 && needed.height() <= height,
                              qPrintable(QStringLiteral("%1 %2 [%3,%4] %5: %6×%7 in %8×%9")
                                             .arg(where, grid->objectName())
