@@ -10,7 +10,6 @@
 namespace {
 
 const QColor HeadingGrey(212, 212, 212);
-const QColor EmptyAreaGrey(192, 192, 192);
 
 } // namespace
 
@@ -25,10 +24,13 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
+    // Below and beside the cells the window's own background shows, not a
+    // grey block: the cells paint their own white.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, EmptyAreaGrey);
+    palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Button, HeadingGrey);
     setPalette(palette);
+    viewport()->setAutoFillBackground(false);
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
