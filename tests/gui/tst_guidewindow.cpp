@@ -8,6 +8,7 @@
 #include "support/gui/TestSession.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
+#include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
@@ -404,6 +405,11 @@ private slots:
         QCOMPARE(seenPanel(), panel);
         QCOMPARE(guide->lblKot->text(), shared().FamilyTitle + section + topic);
         QCOMPARE(lineTexts(guide->picText), clears ? QStringList() : lines);
+        // The digital description carries the model of the family on show.
+        if (panel == QLatin1String("pic7665Demo"))
+            QCOMPARE(guide->imgDemo7665->file(), family == QLatin1String("cmdT7600")
+                                                     ? QStringLiteral(":/guide/digital-phone-t7600.svg")
+                                                     : QStringLiteral(":/guide/digital-phone.svg"));
 
         clickNode(QStringLiteral("ביצוע שיחה"));
         QCOMPARE(seenPanel(), QStringLiteral("picText"));

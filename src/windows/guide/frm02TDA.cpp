@@ -36,6 +36,7 @@ const QColor BandBlue(0, 66, 136);
 const QColor FamilyHover(255, 192, 128);
 const QColor ShowLettersFace(192, 255, 255);
 const QColor ShowLettersHover(255, 224, 192);
+const QColor DescriptionLabelBlue(0, 59, 122); // the labels drawn in the description picture
 const QColor LinkBlue(0, 0, 255);
 const QColor LettersFixedCells(192, 192, 255);
 
@@ -158,7 +159,11 @@ void frm02TDA::buildPageArea()
     lbl7665d_0 = new QLabel(QStringLiteral("מקש ניווט"), pic7665Demo);
     lbl7665d_0->setObjectName(QStringLiteral("lbl7665d_0"));
     lbl7665d_0->setGeometry(twRect(6720, 6480, 1095, 375));
-    lbl7665d_0->setFont(Look::arial(14.25));
+    // In the style of the picture's own labels: bold, in its blue, at its size.
+    lbl7665d_0->setFont(Look::arial(12, true));
+    QPalette labelInk = lbl7665d_0->palette();
+    labelInk.setColor(QPalette::WindowText, DescriptionLabelBlue);
+    lbl7665d_0->setPalette(labelInk);
     lbl7665d_0->setLayoutDirection(Qt::RightToLeft);
     lbl7665d_0->setAttribute(Qt::WA_TranslucentBackground);
     // Our Arial is wider than the one the layout was measured with: the label
@@ -285,6 +290,10 @@ void frm02TDA::selectFamily(const Family &family)
     // The value first: what is called next already reads it.
     m_session.CurrentFamily = family.value;
     m_family = &family;
+    // The DT and T7600 families share the description; each shows its own model.
+    imgDemo7665->setFile(family.series == PhoneSeries::T7600
+                             ? QStringLiteral(":/guide/digital-phone-t7600.svg")
+                             : QStringLiteral(":/guide/digital-phone.svg"));
     // The simple telephone has no key table; the grid keeps the last one.
     if (family.systemPhone) {
         if (family.series == PhoneSeries::NT)
