@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,9 +59,9 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     GridData->setLayoutDirection(Qt::RightToLeft);
     GridData->setCols(ColumnCount);
     // A name wider than its column is elided on its one line (the tooltip
-    // shows it whole), and the department takes the room the columns leave.
+    // shows it whole). The columns keep their widths, which the printout
+    // shares; beside them the window's own background shows.
     GridData->setWordWrap(false);
-    GridData->horizontalHeader()->setStretchLastSection(true);
     connect(GridData, &Grid::cellClicked, this, &Frm09UpDate::GridData_Click);
 
     // Below the grid, from right to left.
