@@ -4,7 +4,7 @@
   assets/phones/*.svg   the model photographs of the model panel, one per
                         picture, at the size the panel shows it
   assets/keys/key*.svg  the key pictures of the phone-button tables
-  assets/guide/nt-phone.svg, digital-phone.svg
+  assets/guide/nt-phone.svg, digital-phone.svg, digital-phone-t7600.svg
                         the labelled description pictures of the two families
 
 Run from the repository root: python3 tools/draw-pictures.py
@@ -345,6 +345,9 @@ def draw_descriptions(texts):
     ]
     write('guide/digital-phone.svg', labelled(600, 447, (120, 40, 340, 345), digital, 3, True, 24, True,
                                               'KX-DT343'))
+    # The same description for the T7600 family, with its own model on it.
+    write('guide/digital-phone-t7600.svg', labelled(600, 447, (120, 40, 340, 345), digital, 3, True, 24, True,
+                                                    'KX-T7665'))
 
 
 if __name__ == '__main__':

@@ -103,18 +103,71 @@ bool readSource(const QString &file, Source *source)
     return true;
 }
 
-// The contents as a table: each chapter and section with its page, sections indented.
-QString contentsTable(const QList<Heading> &headings, const QList<int> &pages)
+// Paths, file names and commands read left to right inside Hebrew sentences:
+// each becomes a left-to-right isolate, and so does the text of a span marked
+// dir="ltr" (the layout honours dir only on whole paragraphs). Only the text
+// of the body is touched, never its tags.
+QString isolatePaths(const QString &html)
 {
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">");
+    static const QRegularExpression ltrSpan(QStringLiteral("<span dir=\"ltr\">([^<]*)</span>"));
+    // ASCII only: a word character of the pattern language takes Hebrew too.
+    static const QRegularExpression path(
+        QStringLiteral("(?<![A-Za-z0-9_.~/-])((?:~|/)?[A-Za-z0-9_-]*(?:[./]+[A-Za-z0-9_~-]+)+)"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    const auto isolated = [](const QString &text) { return QChar(0x2066) + text + QChar(0x2069); };
+
+    const qsizetype body = std::max<qsizetype>(0, html.indexOf(QStringLiteral("<body")));
+    QString out = html.left(body);
+    qsizetype done = body;
+    for (auto tags = tag.globalMatch(html, body);;) {
+        const bool more = tags.hasNext();
+        const QRegularExpressionMatch next = more ? tags.next() : QRegularExpressionMatch();
+        const qsizetype end = more ? next.capturedStart() : html.size();
+        QString text = html.mid(done, end - done);
+        text.replace(path, QStringLiteral("\u2066\\1\u2069"));
+        out += text;
+        if (!more)
+            break;
+        out += next.captured();
+        done = next.capturedEnd();
+    }
+    // A span marked left to right keeps its text in one isolate.
+    QString result;
+    qsizetype last = 0;
+    for (auto spans = ltrSpan.globalMatch(out); spans.hasNext();) {
+        const QRegularExpressionMatch span = spans.next();
+        QString inner = span.captured(1);
+        inner.remove(QChar(0x2066)).remove(QChar(0x2069));
+        result += out.mid(last, span.capturedStart() - last) + isolated(inner);
+        last = span.capturedEnd();
+    }
+    return result + out.mid(last);
+}
+
+// The contents as a table: each chapter and section with a dot leader to its
+// page, sections indented.
+QString contentsTable(const QList<Heading> &headings, const QList<int> &pages, const QFont &font)
+{
+    constexpr int PageColumn = 40;
+    constexpr int SectionIndent = 24;
+    constexpr int Padding = 3;
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"%1\">").arg(Padding);
     for (qsizetype i = 0; i < headings.size(); ++i) {
         const bool chapter = headings[i].level == 1;
         const QString page = i < pages.size() ? QString::number(pages[i]) : QStringLiteral("00");
-        html += QStringLiteral("<tr><td style=\"padding-right:%1px;%2\">%3</td>"
-                               "<td width=\"40\" align=\"left\" style=\"%2\">%4</td></tr>")
-                    .arg(chapter ? 0 : 24)
+        QFont titleFont = font;
+        titleFont.setBold(chapter);
+        const QFontMetricsF metrics(titleFont);
+        // The leader fills the title's cell, short of a margin so that it never wraps.
+        const qreal room = BodySize.width() - PageColumn - 4 * Padding - (chapter ? 0 : SectionIndent)
+                           - metrics.horizontalAdvance(headings[i].text + u' ') - 12;
+        const int dots = std::max(0, int(room / metrics.horizontalAdvance(u'.')));
+        html += QStringLiteral("<tr><td style=\"padding-right:%1px;%2\">%3 %5</td>"
+                               "<td width=\"%6\" align=\"left\" style=\"%2\">%4</td></tr>")
+                    .arg(chapter ? 0 : SectionIndent)
                     .arg(chapter ? QStringLiteral("font-weight:bold;") : QString())
-                    .arg(escaped(headings[i].text), page);
+                    .arg(escaped(headings[i].text), page, QString(dots, u'.'))
+                    .arg(PageColumn);
     }
     return html + QStringLiteral("</table>");
 }
@@ -195,7 +248,7 @@ std::unique_ptr<QTextDocument> layOut(const Source &source, const QString &html,
     doc->setDefaultTextOption(option);
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    doc->setHtml(mirrorTables(html));
+    doc->setHtml(mirrorTables(isolatePaths(html)));
     doc->setMetaInformation(QTextDocument::DocumentTitle, source.title);
     makeRightToLeft(doc.get());
     fitPictures(doc.get());
@@ -306,7 +359,9 @@ int main(int argc, char *argv[])
     std::unique_ptr<QTextDocument> doc;
     for (int pass = 0;; ++pass) {
         QString html = source.html;
-        html.replace(QStringLiteral("<!-- contents -->"), contentsTable(source.headings, pages));
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(BodyPointSize);
+        html.replace(QStringLiteral("<!-- contents -->"), contentsTable(source.headings, pages, font));
         doc = layOut(source, html, pictures);
         const QList<int> found = headingPages(doc.get());
         if (found.size() != source.headings.size()) {

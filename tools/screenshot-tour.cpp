@@ -29,6 +29,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -302,9 +303,12 @@ void addRegisterSteps(Tour &tour, frm01Main *window)
     });
     tour.add(QStringLiteral("register-extensions-sorted-by-name"), [reg] {
         QTest::mouseClick(reg()->cmdList[0], Qt::LeftButton);
-        Grid *grid = reg()->GridData;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(0, Frm09UpDate::NameColumn)).center());
+        // A click on the column's heading sorts by it.
+        QHeaderView *heading = reg()->GridData->horizontalHeader();
+        const int col = Frm09UpDate::NameColumn;
+        QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                          QPoint(heading->sectionViewportPosition(col) + heading->sectionSize(col) / 2,
+                                 heading->height() / 2));
     });
     tour.add(QStringLiteral("register-search"), [reg] {
         Grid *grid = reg()->GridData;

@@ -3,12 +3,13 @@
 #include "widgets/Twips.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
 const QColor HeadingGrey(212, 212, 212);
-const QColor EmptyAreaGrey(192, 192, 192);
 
 } // namespace
 
@@ -23,10 +24,13 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 
+    // Below and beside the cells the window's own background shows, not a
+    // grey block: the cells paint their own white.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, EmptyAreaGrey);
+    palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Button, HeadingGrey);
     setPalette(palette);
+    viewport()->setAutoFillBackground(false);
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -260,6 +264,25 @@ GridMetrics Grid::metrics() const
         metrics.rowSpans << spans;
     }
     return metrics;
+}
+
+bool Grid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? m_model->text(index.row() + 1, index.column()) : QString();
+        const QRect cell = visualRect(index);
+        // The margins the style keeps on either side of a cell's text.
+        const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        const QFontMetrics metrics(m_model->font(index.row() + 1, index.column(), font()));
+        if (!text.isEmpty() && metrics.horizontalAdvance(text) > cell.width() - margin)
+            QToolTip::showText(help->globalPos(), text, viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void Grid::paintPicture(QPainter &painter, const QRectF &target) const

@@ -81,6 +81,10 @@ signals:
     // A click on a cell; row 0 is the heading row.
     void cellClicked(int row, int col);
 
+protected:
+    // A text wider than its cell is shown whole in a tooltip.
+    bool viewportEvent(QEvent *event) override;
+
 private:
     void updateSpans();
     int rowHeightPx(int row) const;

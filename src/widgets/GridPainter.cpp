@@ -6,12 +6,37 @@
 #include <QStyle>
 #include <QTextOption>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
 
 const QColor HeadingGrey(212, 212, 212);
 const QColor LineGrey(160, 160, 160);
+
+// The text on one line in box: at the painter's font when it fits, else
+// shrunk as far as floorPixels (the font's size in the grid's pixels), and
+// elided at the end when it still does not fit.
+void drawOneLine(QPainter &painter, const QString &text, const QRectF &box, QTextOption option,
+                 qreal floorPixels)
+{
+    option.setWrapMode(QTextOption::NoWrap);
+    const QFontMetricsF metrics(painter.font());
+    const qreal natural = metrics.horizontalAdvance(text);
+    const qreal size = painter.font().pixelSize();
+    qreal factor = 1;
+    if (natural > box.width() && size > 0)
+        factor = std::max(box.width() / natural, std::min(1.0, floorPixels / size));
+    // Scaled as a whole, so that the size shrinks smoothly and not by whole pixels.
+    const QRectF room(0, 0, box.width() / factor, box.height() / factor);
+    const QString shown =
+        natural <= room.width() ? text : metrics.elidedText(text, Qt::ElideRight, room.width());
+    painter.save();
+    painter.translate(box.topLeft());
+    painter.scale(factor, factor);
+    painter.drawText(room, shown, option);
+    painter.restore();
+}
 
 } // namespace
 
@@ -85,8 +110,13 @@ void paintGrid(QPainter &painter, const GridModel &model, const GridMetrics &met
             const Qt::Alignment logical = model.alignment(r, c);
             QTextOption option(QStyle::visualAlignment(metrics.direction, logical) | Qt::AlignAbsolute);
             option.setTextDirection(metrics.direction);
+            const QRectF box(cell.adjusted(4, 1, -4, -1));
+            if (metrics.oneLineFloor > 0) {
+                drawOneLine(painter, text, box, option, metrics.oneLineFloor * metrics.dpiY / 72.0);
+                continue;
+            }
             option.setWrapMode(QTextOption::WordWrap);
-            painter.drawText(QRectF(cell.adjusted(4, 1, -4, -1)), text, option);
+            painter.drawText(box, text, option);
         }
         y += height;
     }

@@ -18,6 +18,9 @@ struct GridMetrics {
     QList<int> columnWidths;
     QList<int> rowHeights;
     QList<QList<int>> rowSpans; // [row][col]; 1 for a cell that is not merged
+    // Above 0: each cell's text stays on one line, shrunk to fit its cell down
+    // to this point size, then elided with "…". At 0 a text wraps in its cell.
+    qreal oneLineFloor = 0;
 
     QSize naturalSize() const;
 };

@@ -10,8 +10,9 @@
 namespace {
 
 constexpr int LinePitchTwips = 270;
-// Keeps the first letter of a line off the surface's right edge.
-constexpr int RightMarginTwips = 45;
+// Keep the text off the surface's top and right edges.
+constexpr int TopMarginTwips = 90;
+constexpr int RightMarginTwips = 90;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
@@ -53,6 +54,23 @@ int PageSurface::linePitch()
     return tw(LinePitchTwips);
 }
 
+int PageSurface::topMargin()
+{
+    return tw(TopMarginTwips);
+}
+
+int PageSurface::rightMargin()
+{
+    return tw(RightMarginTwips);
+}
+
+void PageSurface::setDrawnForm(DrawnForm form)
+{
+    m_drawnForm = std::move(form);
+    m_layouts.clear();
+    update();
+}
+
 void PageSurface::clear()
 {
     m_lines.clear();
@@ -71,11 +89,19 @@ void PageSurface::paintMarks(QPainter &painter, const QString &part, qsizetype o
                              const QList<Stretch> &marks, int top) const
 {
     // Laid out as the line itself is, so that the highlight sits under its words.
-    QTextLayout layout(part, font(), this);
+    const QString drawn = m_drawnForm ? m_drawnForm(part) : part;
+    QTextLayout layout(drawn, font(), this);
     const QTextLine line = layOutLine(layout, width() - tw(RightMarginTwips));
+    // The drawn form only adds characters: the printed ones keep their order.
+    QList<qsizetype> at(part.size() + 1);
+    for (qsizetype i = 0, j = 0; i <= part.size(); ++i) {
+        while (i < part.size() && j < drawn.size() && drawn[j] != part[i])
+            ++j;
+        at[i] = i < part.size() ? j++ : drawn.size();
+    }
     for (const auto &[start, length] : marks) {
-        const qsizetype from = qMax<qsizetype>(start - offset, 0);
-        const qsizetype to = qMin<qsizetype>(start + length - offset, part.size());
+        const qsizetype from = at[qBound<qsizetype>(0, start - offset, part.size())];
+        const qsizetype to = at[qBound<qsizetype>(0, start + length - offset, part.size())];
         if (from >= to)
             continue;
         // By the glyphs the characters became: in a line of both directions a
@@ -108,7 +134,7 @@ const PageSurface::LaidOutLine &PageSurface::laidOut(const QString &text) const
     if (const LaidOutLine *kept = m_layouts.object(text))
         return *kept;
     const qreal right = width() - tw(RightMarginTwips);
-    QTextLayout layout(text, font(), this);
+    QTextLayout layout(m_drawnForm ? m_drawnForm(text) : text, font(), this);
     const QTextLine line = layOutLine(layout, right);
     auto *laid = new LaidOutLine{layout.glyphRuns(), line.naturalTextWidth()};
     m_layouts.insert(text, laid);
@@ -137,7 +163,7 @@ void PageSurface::paintEvent(QPaintEvent *)
         int row = line.row;
         qsizetype offset = 0;
         for (const QString &part : line.text.split(LineBreak)) {
-            const int top = row++ * linePitch();
+            const int top = topMargin() + row++ * linePitch();
             if (top >= height())
                 return;
             const qsizetype partOffset = offset;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 // The white surface the instruction pages are printed on: one line per print,
@@ -45,8 +46,17 @@ public:
     // right edge of the text area when nothing is printed on the row.
     int textLeft(int row) const;
 
+    // How a printed line is drawn: the form may add characters to the text
+    // (direction marks that keep codes in the order they are dialled), never
+    // take any away. printedLines() and the marks keep to the printed text.
+    using DrawnForm = std::function<QString(const QString &)>;
+    void setDrawnForm(DrawnForm form);
+
     // 270 twips from one line to the next.
     static int linePitch();
+    // Where the first row's text begins, and the room kept at the right edge.
+    static int topMargin();
+    static int rightMargin();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -71,4 +81,5 @@ private:
     mutable int m_layoutWidth = -1;
     QColor m_colour;
     int m_nextRow = 0;
+    DrawnForm m_drawnForm;
 };

@@ -15,6 +15,18 @@ public:
     explicit SvgPicture(const QString &file, QWidget *parent = nullptr) : QSvgWidget(parent), m_file(file) {}
 
     const QString &file() const { return m_file; }
+    // Draws another file from now on.
+    void setFile(const QString &file)
+    {
+        if (file == m_file)
+            return;
+        m_file = file;
+        if (m_loaded) {
+            load(m_file);
+            m_drawn = QPixmap();
+            update();
+        }
+    }
     bool isLoaded() const { return m_loaded; }
     // Reads the picture now, unless it has been read.
     void ensureLoaded()

@@ -4,8 +4,8 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-
 #include <QLabel>
 #include <QScreen>
 
@@ -87,6 +87,7 @@ int frm42MSG::Mmsg(const QString &txt, int btype)
     QApplication::beep();
 
     Look::centreOnScreen(this);
+    keepClearOfButtons();
     cmdOK->setFocus();
     exec();
     return m_answer == AnswerOK ? AnswerOK : AnswerCancel;
@@ -117,6 +118,30 @@ void frm42MSG::fitText(bool okAlone)
     grow(lblMSG);
     cmdCancel->move(cmdCancel->x(), cmdCancel->y() + moreHeight);
     cmdOK->move(cmdOK->x() + (okAlone ? moreWidth / 2 : moreWidth), cmdOK->y() + moreHeight);
+}
+
+void frm42MSG::keepClearOfButtons()
+{
+    // Over a dialog (an entry form, centred like this one) the message leaves
+    // the dialog's buttons in sight: above them when there is room, else below.
+    const auto *owner = parentWidget() ? qobject_cast<const QDialog *>(parentWidget()->window()) : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    QRect buttons;
+    for (const QAbstractButton *button : owner->findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            buttons |= QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+    }
+    const QRect mine(pos(), size());
+    if (buttons.isEmpty() || !mine.intersects(buttons))
+        return;
+    const QScreen *screen = owner->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int gap = tw(120);
+    int top = buttons.top() - gap - height();
+    if (top < room.top())
+        top = buttons.bottom() + 1 + gap;
+    move(x(), std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - height())));
 }
 
 int Mmsg(const QString &txt, int btype, QWidget *parent)

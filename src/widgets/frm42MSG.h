@@ -27,6 +27,7 @@ public:
 
 private:
     void fitText(bool okAlone);
+    void keepClearOfButtons();
 
     QWidget *m_panel = nullptr;
     QWidget *m_textFrame = nullptr;

@@ -18,6 +18,7 @@
 #include "windows/registers/frm21PrintFile.h"
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -25,6 +26,12 @@
 #include <map>
 
 namespace {
+
+// How many lines a text's bounding rectangle holds.
+int wrappedLines(const QRect &needed, const QFontMetrics &metrics)
+{
+    return qMax(1, qRound(qreal(needed.height() + metrics.leading()) / metrics.lineSpacing()));
+}
 
 // A field the layout table leaves open.
 constexpr int Open = -1;
@@ -264,8 +271,8 @@ private slots:
         guide->cmdNT->click();
     }
 
-    // Every node's text is shown whole: the tree scrolls sideways rather than
-    // cutting a long text short.
+    // Every node's text is shown whole inside the tree's width: a long text
+    // wraps within its row, and no sideways scroll bar covers the chosen node.
     void treeShowsWholeNodeTexts()
     {
         frm02TDA *guide = main->guide();
@@ -274,15 +281,25 @@ private slots:
         tree->doItemsLayout();
         int widest = 0;
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QString text = (*it)->text(0);
             const QRect rect = tree->visualItemRect(*it);
-            const int textWidth = tree->fontMetrics().horizontalAdvance((*it)->text(0));
-            QVERIFY2(rect.width() >= textWidth, qPrintable((*it)->text(0)));
-            widest = qMax(widest, textWidth);
+            QVERIFY2(rect.left() >= 0 && rect.right() < tree->viewport()->width(), qPrintable(text));
+            // The style keeps a margin on either side of the text.
+            const int room =
+                rect.width()
+                - 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+            const QRect needed =
+                tree->fontMetrics().boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, text);
+            QVERIFY2(needed.width() <= room
+                         && wrappedLines(needed, tree->fontMetrics()) * tree->fontMetrics().height()
+                                <= rect.height(),
+                     qPrintable(text));
+            widest = qMax(widest, tree->fontMetrics().horizontalAdvance(text));
         }
         QCOMPARE(tree->textElideMode(), Qt::ElideNone);
-        // The longest texts are wider than the tree: it scrolls.
+        // The longest texts are wider than the tree: they wrap, it does not scroll.
         QVERIFY(widest > tree->viewport()->width());
-        QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(!tree->horizontalScrollBar()->isVisible());
         tree->collapseAll();
     }
 };

@@ -51,13 +51,15 @@ QJsonObject exportedDocument(const QStringList &arguments)
     return QJsonDocument::fromJson(run.out).object();
 }
 
+// The grid's texts; the no-break spaces that keep a wrapped line's last words
+// together read as the spaces they stand for.
 QJsonArray gridJson(const Grid *grid)
 {
     QJsonArray rows;
     for (int r = 0; r < grid->rows(); ++r) {
         QJsonArray row;
         for (int c = 0; c < grid->cols(); ++c)
-            row.append(grid->textMatrix(r, c));
+            row.append(QString(grid->textMatrix(r, c)).replace(QChar(0x00A0), u' '));
         rows.append(row);
     }
     return rows;

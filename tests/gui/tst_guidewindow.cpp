@@ -8,6 +8,7 @@
 #include "support/gui/TestSession.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
+#include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
@@ -404,6 +405,11 @@ private slots:
         QCOMPARE(seenPanel(), panel);
         QCOMPARE(guide->lblKot->text(), shared().FamilyTitle + section + topic);
         QCOMPARE(lineTexts(guide->picText), clears ? QStringList() : lines);
+        // The digital description carries the model of the family on show.
+        if (panel == QLatin1String("pic7665Demo"))
+            QCOMPARE(guide->imgDemo7665->file(), family == QLatin1String("cmdT7600")
+                                                     ? QStringLiteral(":/guide/digital-phone-t7600.svg")
+                                                     : QStringLiteral(":/guide/digital-phone.svg"));
 
         clickNode(QStringLiteral("ביצוע שיחה"));
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
@@ -558,7 +564,7 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
-                    rowsWithRed.insert(y / pitch);
+                    rowsWithRed.insert((y - PageSurface::topMargin()) / pitch);
                     rightmost = qMax(rightmost, x);
                     leftmost = qMin(leftmost, x);
                 }
@@ -567,6 +573,8 @@ private slots:
         // The CR LF of line 1 moves every later line down one more row.
         QCOMPARE(rowsWithRed, (QSet<int>{0, 6, 21}));
         QVERIFY2(rightmost > image.width() - tw(200), qPrintable(QString::number(rightmost)));
+        // The text keeps clear of the surface's top and right edges.
+        QVERIFY2(rightmost < image.width() - 6, qPrintable(QString::number(rightmost)));
         QVERIFY(leftmost > image.width() / 2);
     }
 

@@ -99,8 +99,8 @@ private slots:
     }
 
     // Each line of the contents reads, left to right on the page, the page
-    // number and then the title: right to left, the title comes first. The
-    // page named must be the page the heading stands on.
+    // number, a dot leader and then the title: right to left, the title comes
+    // first. The page named must be the page the heading stands on.
     void contentsNameTheRightPages()
     {
         const QStringList pages = pdfPages(pdf);
@@ -108,9 +108,14 @@ private slots:
         QList<std::pair<QString, int>> entries;
         for (int page = 1; page <= pages.size() && entries.isEmpty(); ++page) {
             for (const QString &line : layoutLines(pdf, page)) {
-                const auto match = QRegularExpression(QStringLiteral("^(\\d+) (\\D.*)$")).match(line);
+                // The leader comes out before or after the title, as the
+                // extraction orders the right-to-left run.
+                const auto match =
+                    QRegularExpression(QStringLiteral("^(\\d+) ?(\\.{3,})? ?([^\\d.].*?) ?(\\.{3,})?$"))
+                        .match(line);
                 if (match.hasMatch()) {
-                    entries.append({match.captured(2), match.captured(1).toInt()});
+                    QVERIFY2(match.capturedLength(2) + match.capturedLength(4) >= 3, qPrintable(line));
+                    entries.append({match.captured(3), match.captured(1).toInt()});
                     contentsPage = page;
                 }
             }

@@ -1,8 +1,12 @@
 #include "support/gui/Dialogs.h"
+#include "widgets/Look.h"
+#include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "widgets/frm42MSG.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QScreen>
 #include <QTest>
 
 class tst_MsgDialog : public QObject {
@@ -56,6 +60,43 @@ private slots:
         QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), 2), 1);
         DialogAnswer second([](QWidget *d) { d->close(); });
         QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), 2), 2);
+    }
+
+    // A message over an entry dialog (both centred on the screen) leaves the
+    // dialog's buttons in sight; over no dialog it stays centred.
+    void overADialogKeepsItsButtonsInSight()
+    {
+        QDialog owner;
+        Look::entryDialogFrame(&owner, 5595, 3270);
+        const QList<PictureButton *> buttons{
+            Look::okButton(&owner, twRect(3030, 2400, 1215, 495)),
+            Look::crossButton(&owner, twRect(1350, 2400, 1215, 495), "cmdQuit")};
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QRect shown;
+        const auto seen = [&](QWidget *dialog) {
+            shown = QRect(dialog->pos(), dialog->size());
+            dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK"))->click();
+        };
+        {
+            DialogAnswer reply(seen);
+            Mmsg(QStringLiteral("יש להזין מספר"), 1, &owner);
+            QVERIFY(reply.seen());
+        }
+        for (const PictureButton *button : buttons) {
+            const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(!shown.intersects(place), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(shown.x())
+                                                              .arg(shown.y())
+                                                              .arg(shown.width())
+                                                              .arg(shown.height())));
+        }
+        QVERIFY(shown.intersects(QRect(owner.pos(), owner.size()))); // still over its dialog
+
+        owner.hide();
+        DialogAnswer reply(seen);
+        Mmsg(QStringLiteral("יש להזין מספר"), 1);
+        QVERIFY((shown.center() - owner.screen()->availableGeometry().center()).manhattanLength() <= 2);
     }
 };
 

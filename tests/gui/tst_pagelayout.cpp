@@ -73,9 +73,11 @@ private slots:
 
         const QImage image = surface->grab().toImage();
         const int pitch = PageSurface::linePitch();
+        const int top = PageSurface::topMargin();
         const QList<bool> drawn{true, false, true, true, false, true, false};
         for (int row = 0; row < drawn.size(); ++row)
-            QVERIFY2(inked(image, row * pitch, pitch) == drawn[row], qPrintable(QString::number(row)));
+            QVERIFY2(inked(image, top + row * pitch, pitch) == drawn[row], qPrintable(QString::number(row)));
+        QVERIFY(!inked(image, 0, top)); // the first line keeps off the top edge
     }
 
     // The lock page: its first line and its sixth end in CR LF.
@@ -88,10 +90,11 @@ private slots:
         QCOMPARE(rows, (QList<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
         const QImage image = guide->picText->grab().toImage();
         const int pitch = PageSurface::linePitch();
-        QVERIFY(inked(image, 0, pitch));
-        QVERIFY(!inked(image, pitch, pitch));
-        QVERIFY(inked(image, 2 * pitch, pitch));
-        QVERIFY(!inked(image, 7 * pitch, pitch));
+        const int top = PageSurface::topMargin();
+        QVERIFY(inked(image, top, pitch));
+        QVERIFY(!inked(image, top + pitch, pitch));
+        QVERIFY(inked(image, top + 2 * pitch, pitch));
+        QVERIFY(!inked(image, top + 7 * pitch, pitch));
     }
 
     // The display pages print under the picture; the link stands on the row
@@ -122,7 +125,7 @@ private slots:
             if (!line.text.isEmpty())
                 QVERIFY(line.row >= firstTextRow);
         }
-        QVERIFY(guide->imgScreen->geometry().bottom() < firstTextRow * pitch);
+        QVERIFY(guide->imgScreen->geometry().bottom() < PageSurface::topMargin() + firstTextRow * pitch);
         // Nothing is printed beside the picture: only below it.
         const QImage image = guide->picText->grab().toImage();
         const QRect picture = guide->imgScreen->geometry();
@@ -131,10 +134,11 @@ private slots:
                    0, picture.bottom()));
         if (link) {
             QCOMPARE(lines.last().row, 18);
-            QCOMPARE(guide->lblLink->y(), lines.last().row * pitch);
+            QCOMPARE(guide->lblLink->y(), PageSurface::topMargin() + lines.last().row * pitch);
             // The link and the line it completes do not run into each other.
             const QFontMetrics metrics(guide->picText->font());
-            const int textLeft = guide->picText->width() - metrics.horizontalAdvance(lines.last().text) - 3;
+            const int textLeft = guide->picText->width() - metrics.horizontalAdvance(lines.last().text)
+                                 - PageSurface::rightMargin();
             const QLabel *label = guide->lblLink;
             const int linkRight = label->x() + label->contentsRect().left()
                                   + QFontMetrics(label->font()).horizontalAdvance(label->text());

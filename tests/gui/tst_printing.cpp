@@ -186,11 +186,43 @@ private slots:
         QCOMPARE(folder->column0(QStringLiteral("stations")).size(), names.size());
     }
 
+    // The Hebrew short date whatever the locale, a space before it.
     void headingIsCaptionAndShortDate()
     {
-        const QDate date(2026, 3, 4);
-        QCOMPARE(registerPrintHeading(date), QStringLiteral("רשימת שלוחות/קווים נכון לתאריך")
-                                                 + QLocale::system().toString(date, QLocale::ShortFormat));
+        QCOMPARE(registerPrintHeading(QDate(2026, 3, 4)),
+                 QStringLiteral("רשימת שלוחות/קווים נכון לתאריך 4.3.2026"));
+    }
+
+    // A name at the length limit stays on its one line, shrunk or elided,
+    // never wrapped into two cut halves.
+    void longNameStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole"); // printed whole (shrunk), or elided
+        QTest::newRow("30 Hebrew") << QStringLiteral("שלוחת הנהלת חשבונות וכספים אבג") << true;
+        QTest::newRow("30 wide Latin") << QString(30, u'W') << false;
+    }
+    void longNameStaysOnItsLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        QCOMPARE(name.size(), 30);
+        session.store = folder->openStore();
+        auto table = folder->open()->openTable(QStringLiteral("stations"));
+        QVERIFY(table->addNew({{"data_number", QStringLiteral("101")}, {"data_name", name}}));
+        table.reset();
+        window = std::make_unique<Frm09UpDate>(session);
+        window->show();
+        int printed = 0;
+        const QString page = printToPdf(&printed).value(0);
+        const QStringList lines = page.split(u'\n');
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString &l) { return l.contains(name.mid(11, 7)); });
+        QVERIFY2(line != lines.end(), qPrintable(page));
+        if (whole)
+            QVERIFY2(line->contains(name), qPrintable(*line));
+        else
+            QVERIFY2(line->contains(u'\u2026') && !page.contains(name), qPrintable(page));
     }
 
     void hiddenPositionColumnIsNotPrinted()

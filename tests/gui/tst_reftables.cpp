@@ -159,11 +159,16 @@ private:
         const int rows = int(table.rows.size()) + 1;
         QCOMPARE(grid->rows(), rows);
         QCOMPARE(grid->model()->rowCount(), rows - 1);
-        QCOMPARE(gridCells(grid), buttonTableCells(table));
-        for (int c = 0; c < 3; ++c) {
-            QCOMPARE(grid->colWidth(c), table.widths[std::size_t(c)]);
+        // No-break spaces keep a line's last words together when it wraps.
+        QList<QStringList> shown = gridCells(grid);
+        for (QStringList &row : shown)
+            row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
+        QCOMPARE(shown, buttonTableCells(table));
+        // The names' column widens to its longest line, taking from the purposes'.
+        QCOMPARE(grid->colWidth(0), table.widths[0]);
+        QVERIFY(grid->colWidth(1) >= table.widths[1]);
+        for (int c = 0; c < 3; ++c)
             QCOMPARE(grid->cellAlignment(0, c), Qt::Alignment(Qt::AlignCenter));
-        }
         for (int r = 1; r < rows; ++r) {
             QCOMPARE(grid->rowHeight(r - 1), tw(KeyRowHeight));
             const GridCellFormat *format = grid->gridModel()->formatAt(r, 0);

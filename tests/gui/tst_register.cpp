@@ -11,9 +11,11 @@
 #include "windows/registers/frm11EditData.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTest>
+#include <QToolTip>
 
 class tst_Register : public QObject {
     Q_OBJECT
@@ -139,6 +141,30 @@ private slots:
         QCOMPARE(column(1), QStringList{QStringLiteral("קו בזק")});
         QCOMPARE(window->cmdList[1]->faceColor(), Look::HoverOrange);
         QCOMPARE(window->cmdPrint->isEnabled(), !QPrinterInfo::availablePrinterNames().isEmpty());
+    }
+
+    // A name wider than its column is elided on its one line, never cut at
+    // the column's edge, and shown whole in the cell's tooltip.
+    void longNameElidedWithItsTooltip()
+    {
+        const QString name = QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש");
+        QCOMPARE(name.size(), 30);
+        addRows(QStringLiteral("stations"), {{"159", name, "הנהלה"}});
+        open();
+        const QRect cell = grid()->visualRect(grid()->model()->index(0, Frm09UpDate::NameColumn));
+        QVERIFY(grid()->fontMetrics().horizontalAdvance(name) > cell.width());
+        const QImage image = grid()->viewport()->grab(cell).toImage();
+        if (qEnvironmentVariableIsSet("PBX_KEEP_PNG"))
+            image.save(qEnvironmentVariable("PBX_KEEP_PNG"));
+        // No letter reaches the cell's left edge: the text ends in an ellipsis short of it.
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 1; x < 4; ++x)
+                QVERIFY2(qGray(image.pixel(x, y)) > 160, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        QHelpEvent help(QEvent::ToolTip, cell.center(), grid()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid()->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
     }
 
     void headingClicksAlternateAcrossSwitches()

@@ -19,6 +19,7 @@ constexpr auto DisplayPicture = ":/guide/display.svg";
 // The drawings the description of the family's phone shows.
 constexpr auto NtPhonePicture = ":/guide/nt-phone.svg";
 constexpr auto DigitalPhonePicture = ":/guide/digital-phone.svg";
+constexpr auto T7600PhonePicture = ":/guide/digital-phone-t7600.svg";
 // Slots 0..2: the operator, an outside line, a group of outside lines.
 constexpr int LastAccessSlot = 2;
 
@@ -80,8 +81,9 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
     case TopicAction::Nothing:
         break;
     case TopicAction::DeviceDescription:
-        topic.picture =
-            QString::fromLatin1(family.series == PhoneSeries::NT ? NtPhonePicture : DigitalPhonePicture);
+        topic.picture = QString::fromLatin1(family.series == PhoneSeries::NT      ? NtPhonePicture
+                                            : family.series == PhoneSeries::T7600 ? T7600PhonePicture
+                                                                                  : DigitalPhonePicture);
         break;
     case TopicAction::ModelPage:
         if (view.model) {

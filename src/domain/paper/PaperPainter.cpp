@@ -1,12 +1,13 @@
 #include "domain/paper/PaperPainter.h"
 
+#include "domain/DialText.h"
+
 #include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTextLayout>
@@ -539,24 +540,6 @@ private:
 };
 
 } // namespace
-
-QString isolateCodes(const QString &text)
-{
-    // A run that holds a digit, '*' or '#' with the Latin letters it is joined
-    // to ("KX-NT300", "*751", "2") goes left to right as one piece.
-    static const QRegularExpression run(
-        QStringLiteral("(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*(?:[-/.][A-Za-z0-9*#]+)*"));
-    QString out;
-    qsizetype last = 0;
-    for (auto it = run.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(last, match.capturedStart() - last);
-        out += QChar(0x2066) + match.captured() + QChar(0x2069);
-        last = match.capturedEnd();
-    }
-    out += QStringView(text).mid(last);
-    return out;
-}
 
 int paint(const Document &document, QPagedPaintDevice *device)
 {

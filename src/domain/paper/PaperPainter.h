@@ -18,8 +18,4 @@ int paint(const Document &document, QPagedPaintDevice *device);
 // path only when complete. False, with the reason in error, when it cannot.
 bool writePdf(const Document &document, const QString &path, QString *error = nullptr);
 
-// The text as it is painted: codes and runs of digits, '*' and '#' kept in
-// the order they are dialled inside a right-to-left line.
-QString isolateCodes(const QString &text);
-
 } // namespace Paper

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QSvgWidget>
+#include <QtMath>
 
 namespace {
 
@@ -106,4 +107,7 @@ void frm02TDA::showModelPage(const PhoneModel &model)
     Image1[std::size_t(model.photo)]->show();
     picPhones->show();
     bringToFront(picPhones);
+    // The longest feature lists run a line past the label's measured height:
+    // it grows down into the free panel below rather than cut the last line.
+    lblNT->resize(lblNT->width(), qMax(tw(4935), qCeil(lblNT->textHeight())));
 }

@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QtMath>
@@ -102,6 +103,21 @@ QIcon keyPicture(int number)
     return QIcon(keyPicturePath(number));
 }
 
+// A cell's lines as they are wrapped in a narrow column: a slash stays with
+// the word before it, and the last two words of a line stay together, so
+// that no line ends with a word or a slash left alone below it.
+QString withoutOrphans(const QString &cell)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("(\\r?\\n)"));
+    QStringList lines = cell.split(lineBreak);
+    for (QString &line : lines) {
+        line.replace(QStringLiteral(" / "), QStringLiteral("\u00A0/ "));
+        if (const qsizetype last = line.trimmed().lastIndexOf(u' '); last > 0)
+            line[line.indexOf(line.trimmed()) + last] = QChar(0x00A0);
+    }
+    return lines.join(cell.contains(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+}
+
 void writeHeadings(Grid *grid, const QStringList &headings, bool bold)
 {
     for (int c = 0; c < headings.size(); ++c) {
@@ -157,6 +173,20 @@ void frm02TDA::fillButtons(const ButtonTable &table)
         grid->setColWidth(c, table.widths[std::size_t(c)]);
     grid->setColAlignment(1, Centred);
     grid->setColAlignment(2, LeftInGrid);
+    // Each line of a key's names stays whole where the panel has room ("עקוב
+    // אחרי / נא לא להפריע" should not leave a word alone below it): the names'
+    // column widens to its longest line, the grid with it, within its panel.
+    int names = grid->columnWidth(1);
+    for (const KeyRow &row : table.rows) {
+        for (const QString &line : keyNameCell(row).split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+            names = qMax(names, grid->fontMetrics().horizontalAdvance(line) + cellPadding(grid));
+    }
+    int used = 2 * grid->frameWidth()
+               + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
+    for (int c = 0; c < 3; ++c)
+        used += grid->columnWidth(c);
+    const int room = grid->parentWidget()->width() - 2 * grid->x() - qMax(tw(ButtonsWidth), used);
+    grid->setColWidth(1, qMin(names, grid->columnWidth(1) + qMax(0, room)) * 15);
     widenToColumns(grid, ButtonsWidth, true);
 
     const int rows = int(table.rows.size()) + 1;
@@ -169,8 +199,8 @@ void frm02TDA::fillButtons(const ButtonTable &table)
     writeHeadings(grid, buttonTableHeadings(), false);
     for (int r = 1; r < rows; ++r) {
         const KeyRow &row = table.rows[std::size_t(r - 1)];
-        grid->setTextMatrix(r, 1, keyNameCell(row));
-        grid->setTextMatrix(r, 2, keyPurposeCell(row));
+        grid->setTextMatrix(r, 1, withoutOrphans(keyNameCell(row)));
+        grid->setTextMatrix(r, 2, withoutOrphans(keyPurposeCell(row)));
     }
 }
 

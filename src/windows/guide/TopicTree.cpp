@@ -2,17 +2,43 @@
 #include "windows/guide/frm02TDA.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 namespace {
 
 const QColor SectionBlue(0, 0, 255);
 
+// Measures a wrapped node in the width its row really has: the view offers
+// the whole column, also to a node indented under its section.
+class IndentedWrapDelegate : public QStyledItemDelegate {
+public:
+    explicit IndentedWrapDelegate(QTreeView *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        int depth = m_tree->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        QStyleOptionViewItem narrowed(option);
+        narrowed.rect.setWidth(m_tree->header()->sectionSize(0) - depth * m_tree->indentation());
+        // The style wraps only within a valid rectangle.
+        narrowed.rect.setHeight(qMax(1, option.rect.height()));
+        narrowed.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(narrowed, index);
+    }
+
+private:
+    QTreeView *m_tree;
+};
+
 } // namespace
 
 void LayoutTreeRightToLeft(QTreeWidget *tree)
 {
     tree->setLayoutDirection(Qt::RightToLeft);
+    tree->setItemDelegate(new IndentedWrapDelegate(tree));
     // When the selection moves, the view repaints a right-to-left row without
     // its branch area, which keeps the old highlight: repaint the whole view.
     QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree->viewport(),

@@ -1,8 +1,10 @@
 #include "windows/guide/frm02TDA.h"
 #include "domain/guide/Literal.h"
 
+#include "domain/DialText.h"
 #include "domain/guide/FamilyTrees.h"
 #include "domain/guide/LetterTable.h"
+#include "widgets/FittedLabel.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PageSurface.h"
@@ -34,6 +36,7 @@ const QColor BandBlue(0, 66, 136);
 const QColor FamilyHover(255, 192, 128);
 const QColor ShowLettersFace(192, 255, 255);
 const QColor ShowLettersHover(255, 224, 192);
+const QColor DescriptionLabelBlue(0, 59, 122); // the labels drawn in the description picture
 const QColor LinkBlue(0, 0, 255);
 const QColor LettersFixedCells(192, 192, 255);
 
@@ -78,13 +81,14 @@ frm02TDA::frm02TDA(Session &session, QWidget *parent) : QWidget(parent), m_sessi
     TVW1->setHeaderHidden(true);
     TVW1->setColumnCount(1);
     TVW1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // A node's whole text is shown, never cut short: the column is as wide as
-    // the widest open node, and a horizontal scroll bar reaches what the
-    // tree's width does not show, as the platform's tree views do.
+    // A node's whole text is shown inside the tree's width: a long one wraps
+    // onto a second line. No horizontal scroll bar covers the chosen node.
     TVW1->setTextElideMode(Qt::ElideNone);
-    TVW1->header()->setStretchLastSection(false);
-    TVW1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TVW1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TVW1->setWordWrap(true);
+    TVW1->setUniformRowHeights(false);
+    TVW1->header()->setStretchLastSection(true);
+    TVW1->header()->setSectionResizeMode(QHeaderView::Stretch);
+    TVW1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(TVW1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { ShowTopic(item->text(0)); });
     // Enter on a node shows it as a click does.
@@ -112,9 +116,11 @@ void frm02TDA::buildTitleBand()
     Picture2->setPalette(band);
     Picture2->setAutoFillBackground(true);
 
-    const auto title = [this](const char *name, const QString &text, QRect geometry,
-                              Qt::Alignment alignment) {
-        auto *label = new QLabel(text, Picture2);
+    const auto title = [this](const char *name, const QString &text, QRect geometry, Qt::Alignment alignment,
+                              QLabel *label = nullptr) {
+        if (!label)
+            label = new QLabel(Picture2);
+        label->setText(text);
         label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(geometry);
         label->setFont(Look::arial(12, true));
@@ -123,7 +129,9 @@ void frm02TDA::buildTitleBand()
         setTextColours(label, BandBlue, Qt::white);
         return label;
     };
-    lblKot = title("lblKot", QString(), twRect(1060, 15, 7715, 300), Qt::AlignRight | Qt::AlignAbsolute);
+    // A heading wider than its band shrinks, then loses its middle, never a letter.
+    lblKot = title("lblKot", QString(), twRect(1060, 15, 7715, 300), Qt::AlignRight | Qt::AlignAbsolute,
+                   new FittedLabel(Picture2));
     lblKot->setIndent(tw(45)); // keeps the heading's first letter off the label's edge
     Label2_1 =
         title("Label2_1", QStringLiteral("רשימת נושאים"), twRect(9480, 15, 2805, 300), Qt::AlignHCenter);
@@ -151,7 +159,11 @@ void frm02TDA::buildPageArea()
     lbl7665d_0 = new QLabel(QStringLiteral("מקש ניווט"), pic7665Demo);
     lbl7665d_0->setObjectName(QStringLiteral("lbl7665d_0"));
     lbl7665d_0->setGeometry(twRect(6720, 6480, 1095, 375));
-    lbl7665d_0->setFont(Look::arial(14.25));
+    // In the style of the picture's own labels: bold, in its blue, at its size.
+    lbl7665d_0->setFont(Look::arial(12, true));
+    QPalette labelInk = lbl7665d_0->palette();
+    labelInk.setColor(QPalette::WindowText, DescriptionLabelBlue);
+    lbl7665d_0->setPalette(labelInk);
     lbl7665d_0->setLayoutDirection(Qt::RightToLeft);
     lbl7665d_0->setAttribute(Qt::WA_TranslucentBackground);
     // Our Arial is wider than the one the layout was measured with: the label
@@ -166,12 +178,14 @@ void frm02TDA::buildPageArea()
     picProgB = new PageSurface(this);
     picProgB->setObjectName(QStringLiteral("picProgB"));
     picProgB->setGeometry(twRect(PageArea.x(), PageArea.y(), PageArea.width(), PageArea.height()));
+    picProgB->setDrawnForm(isolateCodes);
     picTichnutKlali = whitePanel(this, "picTichnutKlali");
     buildTablePanels();
 
     picText = new PageSurface(this);
     picText->setObjectName(QStringLiteral("picText"));
     picText->setGeometry(twRect(PageArea.x(), PageArea.y(), PageArea.width(), PageArea.height()));
+    picText->setDrawnForm(isolateCodes);
 
     m_panels = {picText, picPhones, picDemo1, pic7665Demo, picButt7636, picProgB, picTichnutKlali};
     m_front = picText;
@@ -228,7 +242,9 @@ void frm02TDA::buildSurfaceControls()
 
     lblLink = new QLabel(QStringLiteral("User Manual"), picText);
     lblLink->setObjectName(QStringLiteral("lblLink"));
-    lblLink->setGeometry(twRect(LinkPlace.x(), LinkPlace.y(), LinkPlace.width(), LinkPlace.height()));
+    // Level with the row it completes, which the surface's top margin moves down.
+    lblLink->setGeometry(twRect(LinkPlace.x(), LinkPlace.y(), LinkPlace.width(), LinkPlace.height())
+                             .translated(0, PageSurface::topMargin()));
     // Its text stands at the top, like the surface's line on the same row.
     lblLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont linkFont(QStringLiteral("MS Sans Serif"));
@@ -274,6 +290,10 @@ void frm02TDA::selectFamily(const Family &family)
     // The value first: what is called next already reads it.
     m_session.CurrentFamily = family.value;
     m_family = &family;
+    // The DT and T7600 families share the description; each shows its own model.
+    imgDemo7665->setFile(family.series == PhoneSeries::T7600
+                             ? QStringLiteral(":/guide/digital-phone-t7600.svg")
+                             : QStringLiteral(":/guide/digital-phone.svg"));
     // The simple telephone has no key table; the grid keeps the last one.
     if (family.systemPhone) {
         if (family.series == PhoneSeries::NT)
@@ -336,7 +356,7 @@ void frm02TDA::keepLinkBesideItsLine()
 {
     // The link completes the sentence printed on its row, to the left of it; with
     // this platform's fonts that sentence can run into the link's measured place.
-    const int row = lblLink->y() / PageSurface::linePitch();
+    const int row = (lblLink->y() - PageSurface::topMargin()) / PageSurface::linePitch();
     const int textWidth = lblLink->fontMetrics().horizontalAdvance(lblLink->text());
     const int limit = picText->textLeft(row) - lblLink->fontMetrics().horizontalAdvance(u' ');
     lblLink->move(qMin(tw(LinkPlace.x()), limit - textWidth), lblLink->y());

@@ -20,6 +20,7 @@ class CaptionLabel;
 class Grid;
 class PageSurface;
 class PictureButton;
+class SvgPicture;
 struct ButtonTable;
 struct Family;
 struct NodeGroup;
@@ -94,7 +95,7 @@ public:
     QWidget *picTichnutKlali = nullptr;
 
     QSvgWidget *ImageDemo1 = nullptr;
-    QSvgWidget *imgDemo7665 = nullptr;
+    SvgPicture *imgDemo7665 = nullptr;
     QLabel *lbl7665d_0 = nullptr;
 
     // The phone-model panel.

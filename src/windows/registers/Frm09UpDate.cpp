@@ -61,6 +61,10 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     GridData->setFont(Look::arial(12));
     GridData->setLayoutDirection(Qt::RightToLeft);
     GridData->setCols(ColumnCount);
+    // A name wider than its column is elided on its one line (the tooltip
+    // shows it whole). The columns keep their widths, which the printout
+    // shares; beside them the window's own background shows.
+    GridData->setWordWrap(false);
     connect(GridData, &Grid::cellClicked, this, &Frm09UpDate::GridData_Click);
 
     // Below the grid, from right to left.

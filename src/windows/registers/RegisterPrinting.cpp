@@ -23,12 +23,13 @@ constexpr int LogoWidth = 3615;
 constexpr int LogoHeight = 735;
 constexpr int HeadingTop = LogoTop + LogoHeight + 300; // y0
 constexpr int TableLeft = 1500;
-constexpr int TableGap = 300;      // y1 = y0 + TableGap
+constexpr int TableGap = 240;      // between the heading's last line and the table
 constexpr int TableMargins = 3000; // the table is the printable width less this
-constexpr int RuleTwipsPerRow = 404;
-constexpr int RulePenWidth = 8; // printer dots
+constexpr int RulePenWidth = 8;    // printer dots
 constexpr int PageLineOffset = 12600;
 constexpr int TwipsPerPixel = 15; // the grid's own measures are 96 dpi pixels
+// A cell's text stays on its one line: shrunk no smaller than this, then elided.
+constexpr qreal CellFloorPoints = 7;
 
 // One print job: the buffer, the painter on the printer, and the page count.
 class PrintJob {
@@ -154,18 +155,21 @@ void PrintJob::PrintPage()
                             headingMetrics.height() + 1),
                      heading, rightToLeft);
 
-    // The page's table, stretched to the width between the margins, at its own height.
+    // The page's table, stretched to the width between the margins, at its own
+    // height, below the heading with a gap.
     const Grid &GridT = *m_buffer.GridT;
-    const int tableTop = HeadingTop + TableGap;
-    const QSize natural = GridT.pictureSize();
-    GridT.paintPicture(painter,
-                       QRectF(dots(TableLeft), dots(tableTop), dots(printableWidthTwips() - TableMargins),
-                              dots(natural.height() * TwipsPerPixel)));
+    const double tableTop = dots(HeadingTop + TableGap) + headingMetrics.height();
+    GridMetrics metrics = GridT.metrics();
+    metrics.oneLineFloor = CellFloorPoints;
+    const QSize natural = metrics.naturalSize();
+    const double tableBottom = tableTop + dots(natural.height() * TwipsPerPixel);
+    paintGrid(painter, *GridT.gridModel(), metrics,
+              QRectF(dots(TableLeft), tableTop, dots(printableWidthTwips() - TableMargins),
+                     tableBottom - tableTop));
 
-    // The rule down the table's left edge.
+    // The rule down the table's left edge, as far as its last row.
     painter.setPen(QPen(Qt::black, RulePenWidth));
-    painter.drawLine(QPointF(dots(TableLeft), dots(tableTop)),
-                     QPointF(dots(TableLeft), dots(tableTop + RuleTwipsPerRow * GridT.rows())));
+    painter.drawLine(QPointF(dots(TableLeft), tableTop), QPointF(dots(TableLeft), tableBottom));
 
     // The page number.
     const QFont pageFont = Look::arial(12);
@@ -193,8 +197,9 @@ frmZTemp::frmZTemp(QWidget *parent) : QWidget(parent)
 
 QString registerPrintHeading(const QDate &date)
 {
-    return QStringLiteral("רשימת שלוחות/קווים נכון לתאריך")
-           + QLocale::system().toString(date, QLocale::ShortFormat);
+    // Hebrew's short date whatever the machine's locale: the heading is Hebrew.
+    return QStringLiteral("רשימת שלוחות/קווים נכון לתאריך") + u' '
+           + QLocale(QLocale::Hebrew, QLocale::Israel).toString(date, QLocale::ShortFormat);
 }
 
 int PrintRegister(QPrinter &printer, const GridModel &source, const GridMetrics &look, const QDate &today)

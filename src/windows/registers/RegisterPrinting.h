@@ -26,8 +26,8 @@ public:
 // Grid rows on one printed page: the heading row and up to 29 entries.
 inline constexpr int PrintRowsPerPage = 30;
 
-// The heading of a printed page: the caption, then the date in the system's
-// short date format.
+// The heading of a printed page: the caption, a space, then the date in the
+// Hebrew short date format (dd.MM.yyyy), whatever the system's locale.
 QString registerPrintHeading(const QDate &date);
 
 // Prints the register's cells as the grid shows them now (its order, columns and look) on

@@ -23,6 +23,12 @@ frm21PrintFile::frm21PrintFile(Session &session, const Grid *source, QWidget *pa
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(6000), tw(4305));
     setModal(true);
+    // The program's dialog frame: a blue border round a grey panel.
+    QPalette frame = this->palette();
+    frame.setColor(QPalette::Window, Look::WindowBlue);
+    setPalette(frame);
+    setAutoFillBackground(true);
+    Look::filledBox(this, Look::PanelGrey, twRect(60, 60, 6000 - 120, 4305 - 120));
 
     auto *title = new QLabel(QStringLiteral("רשימת המדפסות שלי"), this);
     title->setObjectName(QStringLiteral("lblTitle"));

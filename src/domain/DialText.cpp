@@ -1,0 +1,44 @@
+#include "domain/DialText.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// A run that holds a digit, '*' or '#', with the Latin letters it is joined
+// to; or a key name in brackets that holds a Latin letter and no Hebrew.
+const QRegularExpression &runPattern()
+{
+    static const QRegularExpression run(
+        QStringLiteral("\\[[^\\]\\[\\x{0590}-\\x{05FF}]*[A-Za-z][^\\]\\[\\x{0590}-\\x{05FF}]*\\]"
+                       "|(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*(?:[-/.:,][A-Za-z0-9*#]+)*"));
+    return run;
+}
+
+bool writtenStarLast(QStringView run)
+{
+    return run.size() >= 2 && run.endsWith(u'*')
+           && std::all_of(run.begin(), run.end() - 1, [](QChar c) { return c.isDigit(); });
+}
+
+} // namespace
+
+QString isolateCodes(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype last = 0;
+    for (auto it = runPattern().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QStringView run = match.capturedView();
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += QChar(writtenStarLast(run) ? RightToLeftIsolate : LeftToRightIsolate);
+        out += run;
+        out += QChar(PopDirectionalIsolate);
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}

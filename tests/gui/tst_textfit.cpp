@@ -1,0 +1,361 @@
+// What a Hebrew reader sees: codes read in the order they are dialled, and
+// no text of the guide is cut by its box. Every page of every family, every
+// tree node, every heading and every reference-table cell is laid out at the
+// size the window gives it; ctest runs this at scale 1 and at scale 2.
+
+#include "domain/DialText.h"
+#include "support/TestFolder.h"
+#include "support/gui/TestSession.h"
+#include "widgets/CaptionLabel.h"
+#include "widgets/FittedLabel.h"
+#include "widgets/Grid.h"
+#include "widgets/PageSurface.h"
+#include "widgets/PictureButton.h"
+#include "windows/Session.h"
+#include "windows/guide/frm02TDA.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTextLayout>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// How many lines a text's bounding rectangle holds.
+int wrappedLines(const QRect &needed, const QFontMetrics &metrics)
+{
+    return qMax(1, qRound(qreal(needed.height() + metrics.leading()) / metrics.lineSpacing()));
+}
+
+// The x of each character of text as drawn in a right-to-left line: the left
+// edge of the glyphs it became.
+QList<qreal> drawnLeft(const QString &text, const QFont &font)
+{
+    const QString drawn = isolateCodes(text);
+    QTextLayout layout(drawn, font);
+    QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    QList<qreal> left;
+    qsizetype at = 0;
+    for (const QChar ch : text) {
+        while (drawn[at] != ch)
+            ++at;
+        const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+        left << (runs.isEmpty() ? -1 : runs.first().boundingRect().left());
+        ++at;
+    }
+    return left;
+}
+
+// The visual order, left to right, of the characters of text that are in chars.
+QString visualOrder(const QString &text, const QString &chars, const QFont &font)
+{
+    const QList<qreal> left = drawnLeft(text, font);
+    QList<qsizetype> picked;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (chars.contains(text[i]))
+            picked << i;
+    }
+    std::stable_sort(picked.begin(), picked.end(),
+                     [&](qsizetype a, qsizetype b) { return left[a] < left[b]; });
+    QString order;
+    for (const qsizetype i : picked)
+        order += text[i];
+    return order;
+}
+
+// Whether a label's text fits its box: on one line, or wrapped within its height.
+bool labelFits(const QLabel *label, QString *why)
+{
+    if (const auto *fitted = qobject_cast<const FittedLabel *>(label)) {
+        const QFontMetricsF metrics(fitted->shownFont());
+        const qreal room = fitted->contentsRect().width() - qMax(fitted->indent(), 0) - 2 * fitted->margin();
+        *why = QStringLiteral("%1 at %2 pt in %3")
+                   .arg(fitted->shownText())
+                   .arg(fitted->shownFont().pointSizeF())
+                   .arg(room);
+        return metrics.horizontalAdvance(fitted->shownText()) <= room
+               && fitted->shownFont().pointSizeF() >= 8;
+    }
+    if (const auto *caption = qobject_cast<const CaptionLabel *>(label)) {
+        *why = QStringLiteral("%1: needs %2 in %3")
+                   .arg(caption->text())
+                   .arg(caption->textHeight())
+                   .arg(caption->contentsRect().height());
+        return caption->textHeight() <= caption->contentsRect().height();
+    }
+    const QRect box =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const QFontMetrics metrics(label->font());
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 10000), flags, label->text());
+    *why = QStringLiteral("%1: needs %2×%3 in %4×%5")
+               .arg(label->text())
+               .arg(needed.width())
+               .arg(needed.height())
+               .arg(box.width())
+               .arg(box.height());
+    return needed.width() <= box.width() && needed.height() <= box.height() + 2;
+}
+
+// The last piece of a line that wraps in width, or an empty text when it does not wrap.
+QString hangingPiece(const QString &line, const QFont &font, int width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine())
+        piece.setLineWidth(width);
+    layout.endLayout();
+    if (layout.lineCount() < 2)
+        return {};
+    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+    return line.mid(last.textStart(), last.textLength()).trimmed();
+}
+
+} // namespace
+
+class tst_TextFit : public QObject {
+    Q_OBJECT
+
+    Session session;
+
+private:
+    std::unique_ptr<TestFolder> folder;
+    std::unique_ptr<frm02TDA> guide;
+
+    QStringList nodeTexts() const
+    {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(guide->TVW1); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+
+    // Every visible label of the guide fits its box; every visible grid cell its cell.
+    void verifyShownTextsFit(const QString &where)
+    {
+        for (const QLabel *label : guide->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(guide.get()) || label->text().isEmpty()
+                || label->pixmap().toImage().width() > 0)
+                continue;
+            QString why;
+            QVERIFY2(labelFits(label, &why), qPrintable(where + u' ' + label->objectName() + u' '
+                                                        + why.replace(u'\r', u' ').replace(u'\n', u'/')));
+        }
+        for (const Grid *grid : guide->findChildren<Grid *>()) {
+            if (!grid->isVisibleTo(guide.get()))
+                continue;
+            for (int r = 0; r < grid->rows(); ++r) {
+                for (int c = 0; c < grid->cols(); ++c) {
+                    const QString text = grid->textMatrix(r, c);
+                    if (text.isEmpty() || grid->isColumnHidden(c))
+                        continue;
+                    const int width = grid->columnWidth(c);
+                    int height = r == 0 ? grid->horizontalHeader()->height() : grid->rowHeight(r - 1);
+                    if (r > 0)
+                        for (int k = 1; k < grid->rowSpan(r - 1, c); ++k)
+                            height += grid->rowHeight(r - 1 + k);
+                    const QFontMetrics metrics(grid->cellFont(r, c));
+                    // The cell keeps a few pixels of margin on each side.
+                    const QRect needed = metrics.boundingRect(QRect(0, 0, width - 8, 10000),
+                                                              grid->wordWrap() ? Qt::TextWordWrap : 0, text);
+                    // A line that wraps leaves more than a word, and no slash, on its last line.
+                    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+                        const QString piece = hangingPiece(line, grid->cellFont(r, c), width - 8);
+                        const bool words = piece.contains(u' ') || piece.contains(QChar(0x00A0));
+                        QVERIFY2(piece.isEmpty() || (words && !piece.startsWith(u'/')),
+                                 qPrintable(QStringLiteral("%1 %2 [%3,%4] %5 leaves %6")
+                                                .arg(where, grid->objectName())
+                                                .arg(r)
+                                                .arg(c)
+                                                .arg(line, piece)));
+                    }
+                    QVERIFY2(needed.width() <= width - 8 && needed.height() <= height,
+                             qPrintable(QStringLiteral("%1 %2 [%3,%4] %5: %6×%7 in %8×%9")
+                                            .arg(where, grid->objectName())
+                                            .arg(r)
+                                            .arg(c)
+                                            .arg(text)
+                                            .arg(needed.width())
+                                            .arg(needed.height())
+                                            .arg(width - 8)
+                                            .arg(height)));
+                }
+            }
+        }
+    }
+
+private slots:
+    void init()
+    {
+        session = {};
+        session.FeatureCodes = defaultFeatureCodes();
+        folder = std::make_unique<TestFolder>();
+        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
+    }
+    void cleanup()
+    {
+        guide.reset();
+        session = {};
+        folder.reset();
+    }
+
+    // Read back from the laid-out line: a code's star comes first from the
+    // left, as it is dialled; a code typed star last shows star first too; a
+    // range, a model and a key name keep their order.
+    void codesReadInDialOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chars");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("star code") << QStringLiteral("חייג *52") << "*52"
+                                   << "*52";
+        QTest::newRow("star code in a step")
+            << QStringLiteral("• חייג *40 + מספר קבוצת השלוחה (2 ספרות)") << "*40"
+            << "*40";
+        QTest::newRow("typed star last") << QStringLiteral("חייג 35*") << "*35"
+                                         << "*35";
+        QTest::newRow("hash after a number") << QStringLiteral("• הקש סיסמה (4 ספרות) + #") << "4#"
+                                             << "#4";
+        QTest::newRow("code, choice, hash") << QStringLiteral("780 + 0/1/2/3 + #") << "#0123/78"
+                                            << "#0/1/2/3780";
+        QTest::newRow("range") << QStringLiteral("הכנס דקות (00-59)") << "0-59"
+                               << "00-59";
+        QTest::newRow("key name") << QStringLiteral("לחץ על כפתור [SP-PHONE]") << "SPHONE-"
+                                  << "SP-PHONE";
+        QTest::newRow("model") << QStringLiteral("טלפונים דיגיטליים KX-T7600") << "KXT7600-"
+                               << "KX-T7600";
+    }
+    void codesReadInDialOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, chars);
+        QFETCH(QString, order);
+        QCOMPARE(visualOrder(text, chars, guide->picText->font()), order);
+    }
+
+    // The guide's pages draw their codes so too: "*52" of the park page has
+    // its star at the left of its digits on the surface.
+    void surfaceDrawsCodesInDialOrder()
+    {
+        PageSurface *surface = guide->picText;
+        surface->clear();
+        surface->printLine(QStringLiteral("חייג *52"));
+        QCOMPARE(surface->printedLines().first().text, QStringLiteral("חייג *52")); // the text stays
+        surface->setMarks({{{5, 1}}});                                              // the star
+        const QImage marked = surface->grab().toImage();
+        surface->setMarks({{{6, 2}}}); // the digits
+        const QImage digits = surface->grab().toImage();
+        const auto markedLeft = [](const QImage &image) {
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    if (image.pixel(x, y) == qRgb(255, 236, 110))
+                        return x;
+                }
+            }
+            return -1;
+        };
+        const int star = markedLeft(marked);
+        const int number = markedLeft(digits);
+        QVERIFY(star >= 0 && number >= 0);
+        QVERIFY2(star < number, qPrintable(QStringLiteral("%1 %2").arg(star).arg(number)));
+    }
+
+    // Every node of every family, each page it shows, and its heading.
+    void everyPageHeadingAndNodeFits()
+    {
+        int pages = 0;
+        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+            family->click();
+            verifyShownTextsFit(family->objectName());
+            for (const QString &node : nodeTexts()) {
+                guide->ShowTopic(node);
+                ++pages;
+                const QString where = family->objectName() + u' ' + node;
+                verifyShownTextsFit(where);
+                PageSurface *surface = guide->picText;
+                const int rows = (surface->height() - PageSurface::topMargin()) / PageSurface::linePitch();
+                for (const PageSurface::PrintedLine &line : surface->printedLines()) {
+                    const int lineRows = int(line.text.count(QStringLiteral("\r\n"))) + 1;
+                    for (int row = line.row; row < line.row + lineRows; ++row) {
+                        QVERIFY2(row < rows, qPrintable(where));
+                        QVERIFY2(surface->textLeft(row) >= 0, qPrintable(where));
+                    }
+                }
+            }
+        }
+        QVERIFY(pages > 200);
+    }
+
+    // A heading too wide for its band shrinks, then is elided in the middle;
+    // the whole text stays the label's.
+    void longHeadingShrinksThenElides()
+    {
+        auto *heading = qobject_cast<FittedLabel *>(guide->lblKot);
+        QVERIFY(heading);
+        const QString text = QString(12, u'א') + QStringLiteral(" מספרים לחיוג מקוצר מערכתי ");
+        heading->setText(text.repeated(2));
+        QVERIFY(heading->shownFont().pointSizeF() < heading->font().pointSizeF());
+        QCOMPARE(heading->shownText(), heading->text());
+        heading->setText(text.repeated(6));
+        QCOMPARE(heading->text(), text.repeated(6));
+        QVERIFY(heading->shownText().contains(u'…'));
+        QVERIFY(heading->shownText().startsWith(text.left(10)));
+    }
+
+    void treeNodesFitTheTreeWidth()
+    {
+        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+            family->click();
+            QTreeWidget *tree = guide->TVW1;
+            // The style keeps a margin on either side of an item's text.
+            const int margins =
+                2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+            tree->expandAll();
+            tree->doItemsLayout();
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QString text = (*it)->text(0);
+                const QRect rect = tree->visualItemRect(*it);
+                QVERIFY2(rect.left() >= 0 && rect.right() < tree->viewport()->width(), qPrintable(text));
+                const int room = rect.width() - margins;
+                const QRect needed =
+                    tree->fontMetrics().boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, text);
+                QVERIFY2(needed.width() <= room
+                             && wrappedLines(needed, tree->fontMetrics()) * tree->fontMetrics().height()
+                                    <= rect.height(),
+                         qPrintable(QStringLiteral("%1: %2×%3 in %4×%5")
+                                        .arg(text)
+                                        .arg(needed.width())
+                                        .arg(needed.height())
+                                        .arg(rect.width())
+                                        .arg(rect.height())));
+            }
+            // The chosen node is in sight, with no scroll bar across it.
+            QTreeWidgetItem *last = *QTreeWidgetItemIterator(tree, QTreeWidgetItemIterator::All);
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                last = *it;
+            tree->setCurrentItem(last);
+            tree->scrollToItem(last);
+            QVERIFY(tree->viewport()->rect().contains(tree->visualItemRect(last)));
+            QVERIFY(!tree->horizontalScrollBar()->isVisible());
+            tree->collapseAll();
+        }
+    }
+};
+
+QTEST_MAIN(tst_TextFit)
+#include "tst_textfit.moc"
