@@ -161,9 +161,10 @@ private slots:
         // These two grow rightward, inside their panel, to the sum of their
         // columns' widths, which is a little more than the grid's.
         row("frm02TDA", "GridButtons", {120, 60, Open, 7065});
-        row("frm02TDA", "GridCodes", {120, 3000, Open, 2895});
-        row("frm02TDA", "lblTkalali", {240, 40, 7680, 2160});
-        row("frm02TDA", "gridFeature", {240, 2280, 8325, 4695});
+        // These three end where the page's lines end (tst_reftables).
+        row("frm02TDA", "GridCodes", {Open, 3000, Open, 2895});
+        row("frm02TDA", "lblTkalali", {Open, 40, 7680, 2160});
+        row("frm02TDA", "gridFeature", {Open, 2280, 8325, 4695});
 
         // Three columns of twelve, read from the right: the boxes' right edges,
         // and a row every 400 twips from 1200.

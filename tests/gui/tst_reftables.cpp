@@ -306,14 +306,16 @@ private slots:
         QCOMPARE(gridCells(grid), progCodeCells());
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(grid->colWidth(c), ProgCodeWidths[std::size_t(c)]);
-            QCOMPARE(grid->cellAlignment(0, c), Qt::Alignment(Qt::AlignCenter));
+            // The heading on the side its cells are shown on: the right.
+            QCOMPARE(grid->cellAlignment(0, c), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
             QVERIFY(grid->cellFont(0, c).bold());
             QVERIFY(!grid->cellFont(1, c).bold());
             QVERIFY(grid->cellAlignment(1, c) & Qt::AlignLeft);
         }
         verifyAllShows(grid);
-        // The printed lines end above the grid.
+        // The printed lines end above the grid, which ends where they do.
         QVERIFY(printed.size() * PageSurface::linePitch() <= grid->y());
+        QCOMPARE(grid->geometry().right() + 1, guide->picProgB->width() - PageSurface::rightMargin());
 
         for (const char *family : {"cmdNT", "cmdDT", "cmdT7600", "cmdNT"}) {
             clickButton(QString::fromLatin1(family));
@@ -350,6 +352,12 @@ private slots:
         QVERIFY(grid->cellAlignment(1, 1) & Qt::AlignHCenter);
         QVERIFY(grid->cellAlignment(1, 2) & Qt::AlignHCenter);
         QVERIFY(grid->cellAlignment(1, 3) & Qt::AlignLeft);
+        // Headings sit as their cells do; the table and its text share one right edge.
+        QCOMPARE(grid->cellAlignment(0, 1), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(grid->cellAlignment(0, 3), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        const int right = guide->picTichnutKlali->width() - PageSurface::rightMargin();
+        QCOMPARE(grid->geometry().right() + 1, right);
+        QCOMPARE(guide->lblTkalali->geometry().right() + 1, right);
         verifyAllShows(grid);
         QVERIFY(guide->lblTkalali->textHeight() <= guide->lblTkalali->contentsRect().height());
 

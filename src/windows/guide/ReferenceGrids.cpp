@@ -118,15 +118,33 @@ QString withoutOrphans(const QString &cell)
     return lines.join(cell.contains(u'\r') ? QStringLiteral("\r\n") : QStringLiteral("\n"));
 }
 
-void writeHeadings(Grid *grid, const QStringList &headings, bool bold)
+// Where a column's heading sits: centred, or like its cells. The header does
+// not mirror a heading's alignment in a right-to-left grid as the cells are
+// mirrored, so the side is given absolutely.
+enum class HeadingPlace { Centred, LikeCells };
+Qt::Alignment headingAlignment(const Grid *grid, int col, HeadingPlace place)
+{
+    const Qt::Alignment cells = grid->cellAlignment(1, col);
+    if (place == HeadingPlace::Centred || (cells & Qt::AlignHCenter))
+        return Centred;
+    return Qt::AlignVCenter | Qt::AlignAbsolute | (cells & Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft);
+}
+
+void writeHeadings(Grid *grid, const QStringList &headings, bool bold, HeadingPlace place)
 {
     for (int c = 0; c < headings.size(); ++c) {
         grid->setTextMatrix(0, c, headings[c]);
         grid->setCurrentCell(0, c);
-        grid->setCellAlignment(Centred);
+        grid->setCellAlignment(headingAlignment(grid, c, place));
         if (bold)
             grid->setCellFontBold(true);
     }
+}
+
+// A table and the text above it end where the page's lines end.
+void alignRightWithPage(QWidget *widget)
+{
+    widget->move(widget->parentWidget()->width() - PageSurface::rightMargin() - widget->width(), widget->y());
 }
 
 } // namespace
@@ -196,7 +214,7 @@ void frm02TDA::fillButtons(const ButtonTable &table)
         grid->setCurrentCell(r, 0);
         grid->setCellPicture(keyPicture(keyPictureNumber(table, r)));
     }
-    writeHeadings(grid, buttonTableHeadings(), false);
+    writeHeadings(grid, buttonTableHeadings(), false, HeadingPlace::Centred);
     for (int r = 1; r < rows; ++r) {
         const KeyRow &row = table.rows[std::size_t(r - 1)];
         grid->setTextMatrix(r, 1, withoutOrphans(keyNameCell(row)));
@@ -222,9 +240,10 @@ void frm02TDA::fillProgButtons()
         grid->setColAlignment(c, LeftInGrid);
     }
     widenToColumns(grid, CodesWidth, false);
+    alignRightWithPage(grid);
     grid->setRows(1);
     const QList<QStringList> cells = progCodeCells();
-    writeHeadings(grid, cells.first(), true);
+    writeHeadings(grid, cells.first(), true, HeadingPlace::LikeCells);
     for (qsizetype r = 1; r < cells.size(); ++r)
         grid->addItem(cells[r].join(u'\t'));
 }
@@ -243,8 +262,9 @@ void frm02TDA::fillPersonalProgramming()
         grid->setColAlignment(c, alignments[std::size_t(c)]);
     grid->setMergeCol(0, true);
     grid->setMergeCol(1, true);
-    for (int c = 0; c < 4; ++c)
-        grid->setTextMatrix(0, c, cells.first()[c]);
+    writeHeadings(grid, cells.first(), false, HeadingPlace::LikeCells);
+    alignRightWithPage(grid);
+    alignRightWithPage(lblTkalali);
     for (int r = 1; r < int(cells.size()); ++r) {
         for (int c = 0; c < 4; ++c)
             grid->setTextMatrix(r, c, cells[r][c]);
