@@ -165,6 +165,11 @@ void Grid::setCellPicture(const QIcon &picture)
     m_model->format(m_row, m_col).picture = picture;
 }
 
+void Grid::setCellBackColor(const QColor &colour)
+{
+    m_model->format(m_row, m_col).background = colour;
+}
+
 void Grid::addItem(const QString &tabbedText)
 {
     addRow(tabbedText.split(u'\t'));

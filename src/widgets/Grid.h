@@ -47,6 +47,7 @@ public:
     void setCellFontBold(bool bold);
     void setCellAlignment(Qt::Alignment alignment);
     void setCellPicture(const QIcon &picture);
+    void setCellBackColor(const QColor &colour);
     QFont cellFont(int row, int col) const { return m_model->font(row, col, font()); }
     Qt::Alignment cellAlignment(int row, int col) const { return m_model->alignment(row, col); }
 

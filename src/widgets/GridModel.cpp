@@ -105,6 +105,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::BackgroundRole:
         if (col < m_fixedCols && m_fixedColour.isValid())
             return m_fixedColour;
+        if (const GridCellFormat *f = formatAt(row, col); f && f->background.isValid())
+            return f->background;
         return QColor(Qt::white);
     default:
         return {};

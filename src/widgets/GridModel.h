@@ -15,6 +15,7 @@ struct GridCellFormat {
     std::optional<bool> bold;
     std::optional<Qt::Alignment> alignment;
     QIcon picture;
+    QColor background; // the cell's own, when valid; else white
 };
 
 // The cells of a grid. Row 0 is the heading row, which the view shows as its

@@ -90,6 +90,8 @@ void paintGrid(QPainter &painter, const GridModel &model, const GridMetrics &met
                 background = fixedColour.isValid() ? fixedColour : HeadingGrey;
             else if (c < model.fixedCols() && fixedColour.isValid())
                 background = fixedColour;
+            else if (const GridCellFormat *own = model.formatAt(r, c); own && own->background.isValid())
+                background = own->background;
             painter.fillRect(cell, background);
             painter.setPen(LineGrey);
             painter.drawRect(cell.adjusted(0, 0, -1, -1));

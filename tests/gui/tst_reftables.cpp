@@ -182,6 +182,15 @@ private:
         }
         QVERIFY(!grid->gridModel()->formatAt(rows, 0));
 
+        // Beside a key picture its own grey, not a white strip: the first
+        // row's picture cell, drawn, has no white column at either side.
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        const QImage drawn = grid->viewport()->grab(cell).toImage();
+        for (const int x : {1, drawn.width() - 2}) {
+            QVERIFY2(drawn.pixelColor(x, drawn.height() / 2) != QColor(Qt::white),
+                     qPrintable(QString::number(x)));
+        }
+
         // The columns show whole beside the vertical scroll bar, within the panel.
         int width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
         for (int c = 0; c < 3; ++c)

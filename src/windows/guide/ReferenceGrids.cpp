@@ -29,6 +29,7 @@ constexpr int CodesWidth = 7935;
 
 // The largest key picture is 89 x 69 pixels.
 const QSize KeyPictureRoom(89, 70);
+const QColor KeyPictureGrey(0xD9, 0xDB, 0xDE); // the background of assets/keys/*.svg
 
 constexpr Qt::Alignment LeftInGrid = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment Centred = Qt::AlignCenter;
@@ -213,6 +214,8 @@ void frm02TDA::fillButtons(const ButtonTable &table)
         grid->setRowHeight(r, KeyRowHeight);
         grid->setCurrentCell(r, 0);
         grid->setCellPicture(keyPicture(keyPictureNumber(table, r)));
+        // The key pictures' own grey fills what the picture leaves of its cell.
+        grid->setCellBackColor(KeyPictureGrey);
     }
     writeHeadings(grid, buttonTableHeadings(), false, HeadingPlace::Centred);
     for (int r = 1; r < rows; ++r) {
