@@ -87,10 +87,9 @@ bool importFile(QWidget *parent, DataStore *store, ImportTarget target)
         return false;
     }
     auto preview = std::make_unique<ImportPreview>(*store, target, bytes, path, parent);
-    ImportPreview *shown = preview.get();
-    if (runDialog(std::move(preview)) != QDialog::Accepted)
+    if (runDialogKept(preview) != QDialog::Accepted)
         return false;
-    const ImportPlan &plan = shown->plan();
+    const ImportPlan &plan = preview->plan();
     Mmsg(QStringLiteral("הייבוא הסתיים: נוספו %1, הוחלפו %2, דולגו %3, נדחו %4")
              .arg(plan.count(ImportRow::Add))
              .arg(plan.count(ImportRow::Replace))
