@@ -3,6 +3,7 @@
 #include "app/cli/Common.h"
 #include "storage/DataFile.h"
 #include "widgets/Grid.h"
+#include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
@@ -48,7 +49,7 @@ int printRegister(QStringList args)
     Frm09UpDate window(session);
     window.cmdList_Click(lines ? 1 : 0);
     if (window.GridData->rows() < 2) {
-        say(QStringLiteral("אין ערכים בטבלה"));
+        say(Messages::EmptyTable);
         return Findings;
     }
 

@@ -12,6 +12,8 @@ namespace Exchange {
 namespace {
 
 const QString Gershayim = QStringLiteral("\"\u05f4'\u05f3`");
+// Why a row whose number the register holds is not added.
+const QString StoredAlready = QStringLiteral("המספר קיים ברשימה");
 
 // A heading as compared: lower case, without quotes or gershayim, single spaces.
 QString headingKey(const QString &heading)
@@ -374,7 +376,7 @@ ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, Regis
             switch (onDuplicate) {
             case OnDuplicate::Skip:
                 row.action = ImportRow::Skip;
-                row.reason = QStringLiteral("המספר קיים ברשימה");
+                row.reason = StoredAlready;
                 break;
             case OnDuplicate::Replace:
                 row.action = ImportRow::Replace;
@@ -382,7 +384,7 @@ ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, Regis
                 break;
             case OnDuplicate::Stop:
                 row.action = ImportRow::Skip;
-                row.reason = QStringLiteral("המספר קיים ברשימה");
+                row.reason = StoredAlready;
                 if (!plan.stopped) {
                     plan.stopped = true;
                     plan.stopReason =
