@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -10,24 +11,8 @@
 class tst_Cli : public QObject {
     Q_OBJECT
 
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    static Run run(const QString &program, const QStringList &args)
-    {
-        QProcess process;
-        process.start(program, args);
-        Run result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
-    }
+    using Run = ProgramRun;
+    static Run run(const QString &program, const QStringList &args) { return runProgram(program, args); }
 
 private slots:
     void guideMatchesTheExport_data()

@@ -1,4 +1,5 @@
 #include "domain/CodeFile.h"
+#include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
@@ -14,24 +15,11 @@
 class tst_CodeFile : public QObject {
     Q_OBJECT
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
+    using Run = TextRun;
     static Run runCodes(const QStringList &args, const TestFolder &folder)
     {
-        QProcess process;
-        process.start(QStringLiteral(PBXGUIDE_CLI_PATH),
-                      QStringList{"codes"} + args + QStringList{"--db", folder.dataFile()});
-        Run result;
-        if (!process.waitForFinished(60000))
-            return result;
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return asText(runProgram(QStringLiteral(PBXGUIDE_CLI_PATH),
+                                 QStringList{"codes"} + args + QStringList{"--db", folder.dataFile()}));
     }
 
     static QStringList factory()

@@ -5,6 +5,7 @@
 #include "domain/exchange/VCard.h"
 #include "domain/exchange/VisualHebrew.h"
 #include "storage/ImportWrite.h"
+#include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
@@ -75,22 +76,9 @@ class tst_Exchange : public QObject {
         return lines;
     }
 
-    struct Run {
-        int exitCode = -1;
-        QString err;
-        QByteArray out;
-    };
-    static Run cli(const QStringList &args)
+    static ProgramRun cli(const QStringList &args)
     {
-        QProcess process;
-        process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args);
-        Run run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        run.out = process.readAllStandardOutput();
-        return run;
+        return runProgram(QStringLiteral(PBXGUIDE_CLI_PATH), args);
     }
 
 private slots:
@@ -516,9 +504,9 @@ private slots:
         const QString db = folder.dataFile();
         QTemporaryDir files;
         const QString fixtures = QStringLiteral(PBX_TEST_DATA "/exchange/");
-        Run run = cli({"import", "register", fixtures + "bad-rows.csv", "--dry-run", "--db", db});
+        ProgramRun run = cli({"import", "register", fixtures + "bad-rows.csv", "--dry-run", "--db", db});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("רשומה 5 נדחתה: יש לכתוב ספרות בלבד"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("רשומה 5 נדחתה: יש לכתוב ספרות בלבד"), run.err.constData());
         QList<RegisterEntry> none;
         folder.openStore()->registers().entries(RegisterKind::Extensions, &none);
         QVERIFY(none.isEmpty());

@@ -2,6 +2,7 @@
 #include "domain/paper/PaperDocument.h"
 #include "domain/paper/PaperPainter.h"
 #include "support/PdfText.h"
+#include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
 #include <QDir>
@@ -17,13 +18,10 @@ class tst_Print : public QObject {
 
     static int run(const QStringList &args, QByteArray *err = nullptr)
     {
-        QProcess process;
-        process.start(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"print"} + args);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return -1;
+        const ProgramRun done = runProgram(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"print"} + args);
         if (err)
-            *err = process.readAllStandardError();
-        return process.exitCode();
+            *err = done.err;
+        return done.exitCode;
     }
 
     static QString simplified(const QString &text) { return text.simplified(); }
