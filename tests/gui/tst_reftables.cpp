@@ -45,7 +45,8 @@ QList<QStringList> gridCells(const Grid *grid)
 
 QImage pictureImage(const QIcon &icon, const QSize &size)
 {
-    return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // At one image pixel per picture pixel, whatever the screen's scale.
+    return icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // The same picture, but for the anti-aliasing of its edges: hardly a pixel
