@@ -27,14 +27,18 @@ void drawOneLine(QPainter &painter, const QString &text, const QRectF &box, QTex
     qreal factor = 1;
     if (natural > box.width() && size > 0)
         factor = std::max(box.width() / natural, std::min(1.0, floorPixels / size));
+    const QString shown = natural <= box.width() / factor
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, box.width() / factor);
+    if (factor == 1) {
+        painter.drawText(box, shown, option);
+        return;
+    }
     // Scaled as a whole, so that the size shrinks smoothly and not by whole pixels.
-    const QRectF room(0, 0, box.width() / factor, box.height() / factor);
-    const QString shown =
-        natural <= room.width() ? text : metrics.elidedText(text, Qt::ElideRight, room.width());
     painter.save();
     painter.translate(box.topLeft());
     painter.scale(factor, factor);
-    painter.drawText(room, shown, option);
+    painter.drawText(QRectF(0, 0, box.width() / factor, box.height() / factor), shown, option);
     painter.restore();
 }
 
@@ -68,7 +72,15 @@ void paintGrid(QPainter &painter, const GridModel &model, const GridMetrics &met
         x += width;
     }
 
-    // A merged run is drawn once, from its first row, over the rows it covers.
+    // Where each cell is: a merged run is one cell, from its first row, over
+    // the rows it covers.
+    struct Cell {
+        QRect rect;
+        int row;
+        int col;
+    };
+    QList<Cell> cells;
+    cells.reserve(rows * cols);
     QList<int> coveredUntil(cols, 0);
     int y = 0;
     for (int r = 0; r < rows; ++r) {
@@ -83,44 +95,73 @@ void paintGrid(QPainter &painter, const GridModel &model, const GridMetrics &met
                 for (int k = 1; k < span && r + k < rows; ++k)
                     cellHeight += metrics.rowHeights[r + k];
             }
-            const QRect cell(left[c], y, metrics.columnWidths[c], cellHeight);
-            const QColor fixedColour = model.fixedColour();
-            QColor background = Qt::white;
-            if (r == 0)
-                background = fixedColour.isValid() ? fixedColour : HeadingGrey;
-            else if (c < model.fixedCols() && fixedColour.isValid())
-                background = fixedColour;
-            else if (const GridCellFormat *own = model.formatAt(r, c); own && own->background.isValid())
-                background = own->background;
-            painter.fillRect(cell, background);
-            painter.setPen(LineGrey);
-            painter.drawRect(cell.adjusted(0, 0, -1, -1));
-
-            const GridCellFormat *format = model.formatAt(r, c);
-            if (format && !format->picture.isNull())
-                format->picture.paint(&painter, cell.adjusted(2, 2, -2, -2));
-
-            const QString text = model.text(r, c);
-            if (text.isEmpty())
-                continue;
-            // Sized in the grid's own pixels, so that the scale above applies on any device.
-            QFont cellFont = model.font(r, c, metrics.font);
-            if (cellFont.pointSizeF() > 0)
-                cellFont.setPixelSize(qMax(1, qRound(cellFont.pointSizeF() * metrics.dpiY / 72.0)));
-            painter.setFont(cellFont);
-            painter.setPen(Qt::black);
-            const Qt::Alignment logical = model.alignment(r, c);
-            QTextOption option(QStyle::visualAlignment(metrics.direction, logical) | Qt::AlignAbsolute);
-            option.setTextDirection(metrics.direction);
-            const QRectF box(cell.adjusted(4, 1, -4, -1));
-            if (metrics.oneLineFloor > 0) {
-                drawOneLine(painter, text, box, option, metrics.oneLineFloor * metrics.dpiY / 72.0);
-                continue;
-            }
-            option.setWrapMode(QTextOption::WordWrap);
-            painter.drawText(box, text, option);
+            cells.append({QRect(left[c], y, metrics.columnWidths[c], cellHeight), r, c});
         }
         y += height;
+    }
+
+    // The backgrounds, one fill for each colour, then every cell's lines in
+    // one stroke: on paper a page of cells is a few paths, not hundreds.
+    const QColor fixedColour = model.fixedColour();
+    QList<QPair<QColor, QList<QRect>>> fills;
+    QList<QRect> outlines;
+    outlines.reserve(cells.size());
+    for (const Cell &cell : cells) {
+        QColor background = Qt::white;
+        if (cell.row == 0)
+            background = fixedColour.isValid() ? fixedColour : HeadingGrey;
+        else if (cell.col < model.fixedCols() && fixedColour.isValid())
+            background = fixedColour;
+        else if (const GridCellFormat *own = model.formatAt(cell.row, cell.col);
+                 own && own->background.isValid())
+            background = own->background;
+        auto same = std::find_if(fills.begin(), fills.end(),
+                                 [&](const auto &fill) { return fill.first == background; });
+        if (same == fills.end())
+            fills.append({background, {cell.rect}});
+        else
+            same->second.append(cell.rect);
+        outlines.append(cell.rect.adjusted(0, 0, -1, -1));
+    }
+    painter.setPen(Qt::NoPen);
+    for (const auto &[colour, rects] : std::as_const(fills)) {
+        painter.setBrush(colour);
+        painter.drawRects(rects);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(LineGrey);
+    painter.drawRects(outlines);
+
+    painter.setPen(Qt::black);
+    QFont lastFont;
+    bool fontSet = false;
+    for (const Cell &cell : std::as_const(cells)) {
+        const GridCellFormat *format = model.formatAt(cell.row, cell.col);
+        if (format && !format->picture.isNull())
+            format->picture.paint(&painter, cell.rect.adjusted(2, 2, -2, -2));
+
+        const QString text = model.text(cell.row, cell.col);
+        if (text.isEmpty())
+            continue;
+        // Sized in the grid's own pixels, so that the scale above applies on any device.
+        QFont cellFont = model.font(cell.row, cell.col, metrics.font);
+        if (cellFont.pointSizeF() > 0)
+            cellFont.setPixelSize(qMax(1, qRound(cellFont.pointSizeF() * metrics.dpiY / 72.0)));
+        if (!fontSet || cellFont != lastFont) {
+            painter.setFont(cellFont);
+            lastFont = cellFont;
+            fontSet = true;
+        }
+        const Qt::Alignment logical = model.alignment(cell.row, cell.col);
+        QTextOption option(QStyle::visualAlignment(metrics.direction, logical) | Qt::AlignAbsolute);
+        option.setTextDirection(metrics.direction);
+        const QRectF box(cell.rect.adjusted(4, 1, -4, -1));
+        if (metrics.oneLineFloor > 0) {
+            drawOneLine(painter, text, box, option, metrics.oneLineFloor * metrics.dpiY / 72.0);
+            continue;
+        }
+        option.setWrapMode(QTextOption::WordWrap);
+        painter.drawText(box, text, option);
     }
     painter.restore();
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTextOption>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,7 +30,8 @@ constexpr int TableGap = 240;      // between the heading's last line and the ta
 constexpr int TableMargins = 3000; // the table is the printable width less this
 constexpr int RulePenWidth = 8;    // printer dots
 constexpr int PageLineOffset = 12600;
-constexpr int TwipsPerPixel = 15; // the grid's own measures are 96 dpi pixels
+constexpr int TwipsPerPixel = 15;
+constexpr int LogoDpi = 600; // the grid's own measures are 96 dpi pixels
 // A cell's text stays on its one line: shrunk no smaller than this, then elided.
 constexpr qreal CellFloorPoints = 7;
 
@@ -40,6 +44,7 @@ public:
     {
         if (!m_painter.begin(&m_printer))
             return 0;
+        drawLogoOnce();
         if (!PrintGrid(PrintRowsPerPage, source, look)) {
             // The session ends: the job is cancelled, nothing half goes out.
             m_printer.abort();
@@ -63,13 +68,31 @@ private:
     void copyLook(const GridModel &source, const GridMetrics &look);
     void copyHeadings(const GridModel &source, const GridMetrics &look);
     void PrintPage();
+    void drawLogoOnce();
 
     QPrinter &m_printer;
     QDate m_today;
     QPainter m_painter;
     frmZTemp m_buffer;
+    QImage m_logo;
     int m_pageNumber = 0;
 };
+
+// The logo is drawn once, at the printer's resolution up to LogoDpi: every
+// page then shows the same picture, which a PDF holds once for all its pages
+// instead of repeating the drawing's outlines on each.
+void PrintJob::drawLogoOnce()
+{
+    const double scale = std::min(1.0, double(LogoDpi) / m_printer.resolution());
+    m_logo = QImage(QSizeF(dots(LogoWidth) * scale, dots(LogoHeight) * scale).toSize(),
+                    QImage::Format_ARGB32_Premultiplied);
+    m_logo.fill(Qt::transparent);
+    QPainter logo(&m_logo);
+    logo.setRenderHint(QPainter::Antialiasing);
+    m_buffer.imgLogo->renderer()->render(&logo, QRectF(QPointF(0, 0), m_logo.size()));
+    // Its own pixels, not a lossy copy of them.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering);
+}
 
 bool PrintJob::PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look)
 {
@@ -136,8 +159,7 @@ void PrintJob::PrintPage()
     QPainter &painter = m_painter;
 
     // The logo at its own size.
-    m_buffer.imgLogo->renderer()->render(
-        &painter, QRectF(dots(LogoLeft), dots(LogoTop), dots(LogoWidth), dots(LogoHeight)));
+    painter.drawImage(QRectF(dots(LogoLeft), dots(LogoTop), dots(LogoWidth), dots(LogoHeight)), m_logo);
 
     // The dated heading, centred on the printable width.
     m_buffer.lblListName->setText(registerPrintHeading(m_today));
