@@ -353,7 +353,10 @@ private slots:
 
         Grid *grid = guide->gridFeature;
         QCOMPARE(grid->rows(), 15);
-        QCOMPARE(gridCells(grid), personalProgrammingCells());
+        QList<QStringList> shown = gridCells(grid);
+        for (QStringList &row : shown)
+            row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
+        QCOMPARE(shown, personalProgrammingCells());
         QCOMPARE(gridCells(grid).first()[2], QString());
         QCOMPARE(gridCells(grid).first()[0], gridCells(grid).first()[3]);
         QCOMPARE(grid->colWidth(0), FeatureOptionWidth);
@@ -376,7 +379,10 @@ private slots:
             clickNode(QStringLiteral("תכנות כללי"));
             QCOMPARE(guide->frontPanel(), guide->picTichnutKlali);
             QCOMPARE(guide->lblTkalali->text(), steps);
-            QCOMPARE(gridCells(grid), personalProgrammingCells());
+            QList<QStringList> shown = gridCells(grid);
+            for (QStringList &row : shown)
+                row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
+            QCOMPARE(shown, personalProgrammingCells());
         }
     }
 

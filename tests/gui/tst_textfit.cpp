@@ -163,10 +163,14 @@ private:
                     if (text.isEmpty() || grid->isColumnHidden(c))
                         continue;
                     const int width = grid->columnWidth(c);
-                    int height = r == 0 ? grid->horizontalHeader()->height() : grid->rowHeight(r - 1);
-                    if (r > 0)
-                        for (int k = 1; k < grid->rowSpan(r - 1, c); ++k)
-                            height += grid->rowHeight(r - 1 + k);
+                    int height = grid->horizontalHeader()->height();
+                    if (r > 0) {
+                        // A merged run shows its text once, over all its rows.
+                        const QRect cell = grid->visualRect(grid->model()->index(r - 1, c));
+                        if (cell.top() < grid->rowViewportPosition(r - 1))
+                            continue;
+                        height = cell.height() + 1;
+                    }
                     const QFontMetrics metrics(grid->cellFont(r, c));
                     // The cell keeps a few pixels of margin on each side.
                     const QRect needed = metrics.boundingRect(QRect(0, 0, width - 8, 10000),
@@ -204,6 +208,10 @@ private slots:
         session.FeatureCodes = defaultFeatureCodes();
         folder = std::make_unique<TestFolder>();
         guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        // The reference tables, as the main window's start-up fills them.
+        guide->fillLetterTable();
+        guide->fillProgButtons();
+        guide->fillPersonalProgramming();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }

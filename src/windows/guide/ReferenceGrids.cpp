@@ -81,19 +81,32 @@ int cellPadding(const Grid *grid)
     return 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 4;
 }
 
-// Columns 1 and 2 of the personal programming table take what columns 0 and
-// 3 leave of the grid. Column 3 keeps its width unless its longest text needs
-// a little more in this font; then it takes that from the middle two.
-void shareFeatureColumns(Grid *grid)
+// The widest text of a column, its heading included.
+int longestText(const Grid *grid, int col)
 {
     int longest = 0;
-    for (int r = 1; r < grid->rows(); ++r)
-        longest = qMax(longest, grid->fontMetrics().horizontalAdvance(grid->textMatrix(r, 3)));
-    const int meaning = qMax(tw(FeatureMeaningWidth), longest + cellPadding(grid));
+    for (int r = 0; r < grid->rows(); ++r)
+        longest = qMax(longest, grid->fontMetrics().horizontalAdvance(grid->textMatrix(r, col)));
+    return longest;
+}
+
+// Columns 1 and 2 of the personal programming table take what columns 0 and
+// 3 leave of the grid. Column 3 keeps its width unless its longest text needs
+// a little more in this font; then it takes that from the middle two. The
+// middle two share what is left after each has room for its own texts, so
+// "2 + מס יעד" keeps clear of its lines although the codes beside it are short.
+void shareFeatureColumns(Grid *grid)
+{
+    const int padding = cellPadding(grid);
+    const int meaning = qMax(tw(FeatureMeaningWidth), longestText(grid, 3) + padding);
     const int inner = grid->width() - 2 * grid->frameWidth();
-    const int middle = (inner - tw(FeatureOptionWidth) - meaning) / 2;
-    grid->setColWidth(1, middle * 15);
-    grid->setColWidth(2, middle * 15);
+    const int middle = inner - tw(FeatureOptionWidth) - meaning;
+    const int codes = longestText(grid, 1) + padding;
+    const int choices = longestText(grid, 2) + padding;
+    const int spare = middle - codes - choices;
+    const int first = spare >= 0 ? codes + spare / 2 : middle / 2;
+    grid->setColWidth(1, first * 15);
+    grid->setColWidth(2, (middle - first) * 15);
     grid->setColWidth(3, meaning * 15);
 }
 
@@ -268,9 +281,10 @@ void frm02TDA::fillPersonalProgramming()
     writeHeadings(grid, cells.first(), false, HeadingPlace::LikeCells);
     alignRightWithPage(grid);
     alignRightWithPage(lblTkalali);
+    // "עקוב אחרי / נא לא להפריע" wraps in its column: not with a word alone below.
     for (int r = 1; r < int(cells.size()); ++r) {
         for (int c = 0; c < 4; ++c)
-            grid->setTextMatrix(r, c, cells[r][c]);
+            grid->setTextMatrix(r, c, withoutOrphans(cells[r][c]));
     }
     shareFeatureColumns(grid);
 }
