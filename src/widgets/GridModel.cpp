@@ -83,6 +83,15 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_cols;
 }
 
+QColor GridModel::background(int row, int col) const
+{
+    if (col < m_fixedCols && m_fixedColour.isValid())
+        return m_fixedColour;
+    if (const GridCellFormat *f = formatAt(row, col); f && f->background.isValid())
+        return f->background;
+    return Qt::white;
+}
+
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -103,11 +112,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return f->picture;
         return {};
     case Qt::BackgroundRole:
-        if (col < m_fixedCols && m_fixedColour.isValid())
-            return m_fixedColour;
-        if (const GridCellFormat *f = formatAt(row, col); f && f->background.isValid())
-            return f->background;
-        return QColor(Qt::white);
+        return background(row, col);
     default:
         return {};
     }

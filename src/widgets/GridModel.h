@@ -44,6 +44,9 @@ public:
     const GridCellFormat *formatAt(int row, int col) const;
     QFont font(int row, int col, const QFont &base) const;
     Qt::Alignment alignment(int row, int col) const;
+    // A cell's background below the heading row: the fixed columns' colour,
+    // else the cell's own, else white.
+    QColor background(int row, int col) const;
 
     void setColAlignment(int col, Qt::Alignment alignment);
     Qt::Alignment colAlignment(int col) const;

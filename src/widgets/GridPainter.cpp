@@ -107,14 +107,9 @@ void paintGrid(QPainter &painter, const GridModel &model, const GridMetrics &met
     QList<QRect> outlines;
     outlines.reserve(cells.size());
     for (const Cell &cell : cells) {
-        QColor background = Qt::white;
-        if (cell.row == 0)
-            background = fixedColour.isValid() ? fixedColour : HeadingGrey;
-        else if (cell.col < model.fixedCols() && fixedColour.isValid())
-            background = fixedColour;
-        else if (const GridCellFormat *own = model.formatAt(cell.row, cell.col);
-                 own && own->background.isValid())
-            background = own->background;
+        const QColor background = cell.row > 0            ? model.background(cell.row, cell.col)
+                                  : fixedColour.isValid() ? fixedColour
+                                                          : HeadingGrey;
         auto same = std::find_if(fills.begin(), fills.end(),
                                  [&](const auto &fill) { return fill.first == background; });
         if (same == fills.end())

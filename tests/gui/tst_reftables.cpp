@@ -31,13 +31,15 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// The cells' texts as a reader sees them: the no-break spaces that keep a
+// wrapped line's last words together read as spaces.
 QList<QStringList> gridCells(const Grid *grid)
 {
     QList<QStringList> cells;
     for (int r = 0; r < grid->rows(); ++r) {
         QStringList row;
         for (int c = 0; c < grid->cols(); ++c)
-            row << grid->textMatrix(r, c);
+            row << QString(grid->textMatrix(r, c)).replace(QChar(0x00A0), u' ');
         cells << row;
     }
     return cells;
@@ -161,10 +163,7 @@ private:
         QCOMPARE(grid->rows(), rows);
         QCOMPARE(grid->model()->rowCount(), rows - 1);
         // No-break spaces keep a line's last words together when it wraps.
-        QList<QStringList> shown = gridCells(grid);
-        for (QStringList &row : shown)
-            row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
-        QCOMPARE(shown, buttonTableCells(table));
+        QCOMPARE(gridCells(grid), buttonTableCells(table));
         // The names' column widens to its longest line, taking from the purposes'.
         QCOMPARE(grid->colWidth(0), table.widths[0]);
         QVERIFY(grid->colWidth(1) >= table.widths[1]);
@@ -353,10 +352,7 @@ private slots:
 
         Grid *grid = guide->gridFeature;
         QCOMPARE(grid->rows(), 15);
-        QList<QStringList> shown = gridCells(grid);
-        for (QStringList &row : shown)
-            row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
-        QCOMPARE(shown, personalProgrammingCells());
+        QCOMPARE(gridCells(grid), personalProgrammingCells());
         QCOMPARE(gridCells(grid).first()[2], QString());
         QCOMPARE(gridCells(grid).first()[0], gridCells(grid).first()[3]);
         QCOMPARE(grid->colWidth(0), FeatureOptionWidth);
@@ -379,10 +375,7 @@ private slots:
             clickNode(QStringLiteral("תכנות כללי"));
             QCOMPARE(guide->frontPanel(), guide->picTichnutKlali);
             QCOMPARE(guide->lblTkalali->text(), steps);
-            QList<QStringList> shown = gridCells(grid);
-            for (QStringList &row : shown)
-                row.replaceInStrings(QString(QChar(0x00A0)), QStringLiteral(" "));
-            QCOMPARE(shown, personalProgrammingCells());
+            QCOMPARE(gridCells(grid), personalProgrammingCells());
         }
     }
 

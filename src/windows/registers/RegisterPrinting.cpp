@@ -30,8 +30,8 @@ constexpr int TableGap = 240;      // between the heading's last line and the ta
 constexpr int TableMargins = 3000; // the table is the printable width less this
 constexpr int RulePenWidth = 8;    // printer dots
 constexpr int PageLineOffset = 12600;
-constexpr int TwipsPerPixel = 15;
-constexpr int LogoDpi = 600; // the grid's own measures are 96 dpi pixels
+constexpr int TwipsPerPixel = 15; // the grid's own measures are 96 dpi pixels
+constexpr int LogoDpi = 600;      // the logo's picture, at most
 // A cell's text stays on its one line: shrunk no smaller than this, then elided.
 constexpr qreal CellFloorPoints = 7;
 
@@ -45,6 +45,8 @@ public:
         if (!m_painter.begin(&m_printer))
             return 0;
         drawLogoOnce();
+        // The logo's own pixels, not a lossy copy of them.
+        m_painter.setRenderHint(QPainter::LosslessImageRendering);
         if (!PrintGrid(PrintRowsPerPage, source, look)) {
             // The session ends: the job is cancelled, nothing half goes out.
             m_printer.abort();
@@ -90,8 +92,6 @@ void PrintJob::drawLogoOnce()
     QPainter logo(&m_logo);
     logo.setRenderHint(QPainter::Antialiasing);
     m_buffer.imgLogo->renderer()->render(&logo, QRectF(QPointF(0, 0), m_logo.size()));
-    // Its own pixels, not a lossy copy of them.
-    m_painter.setRenderHint(QPainter::LosslessImageRendering);
 }
 
 bool PrintJob::PrintGrid(int rowsPerPage, const GridModel &source, const GridMetrics &look)
