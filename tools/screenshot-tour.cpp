@@ -240,6 +240,30 @@ void addGuideSteps(Tour &tour, frm01Main *window)
     }
 }
 
+// The search: a word typed, its results dropped down with the words marked;
+// Enter shows the first topic with the words marked on the page.
+void addSearchSteps(Tour &tour, frm01Main *window)
+{
+    // Key by key, any script: QTest::keyClicks knows only the Latin keys.
+    const auto type = [](QWidget *field, const QString &text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    };
+    tour.add(QStringLiteral("search-typed"), [window, type] {
+        window->txtFind->setFocus();
+        type(window->txtFind, QStringLiteral("חניה"));
+    });
+    tour.add(QStringLiteral("search-number-typed"), [window, type] {
+        window->txtFind->clear();
+        type(window->txtFind, QStringLiteral("*75"));
+    });
+    tour.add(QStringLiteral("search-chosen"), [window] { QTest::keyClick(window->txtFind, Qt::Key_Return); });
+    tour.add(QString(), [window] {
+        window->txtFind->clear();
+        QTest::keyClick(window->txtFind, Qt::Key_Escape);
+    });
+}
+
 void addLetterTableSteps(Tour &tour, frm01Main *window)
 {
     frm02TDA *guide = window->guide();
@@ -505,6 +529,7 @@ int main(int argc, char *argv[])
     addMainWindowSteps(tour, &window);
     addGuideSteps(tour, &window);
     addLetterTableSteps(tour, &window);
+    addSearchSteps(tour, &window);
     addRegisterSteps(tour, &window);
     addPhoneBookSteps(tour, &window);
     addCodeEditorSteps(tour, &window);

@@ -98,6 +98,9 @@ FoundList::FoundList(QWidget *parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::Box);
+    // Opaque, so that what lies under the list is not painted again with it
+    // at every key press.
+    setAutoFillBackground(true);
     setItemDelegate(new FoundDelegate(this));
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         if (item->flags() & Qt::ItemIsSelectable)

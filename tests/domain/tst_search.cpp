@@ -236,6 +236,105 @@ private slots:
         QVERIFY(shown(index.search(QStringLiteral("999"), nt), Group::FamilyOnShow).contains("הודעת העדרות"));
     }
 
+    // Forms that share their first characters, in several scripts, and long
+    // numbers that share their first digits: read in at once and then one by
+    // one and in a batch, each is found whole and by its start, and no other
+    // with it.
+    void formsSharingTheirStart()
+    {
+        const QStringList stems{
+            QStringLiteral("אבגדהוזחטיכ"), QStringLiteral("abcdefghijkl"), QStringLiteral("ελληνικα"),
+            QStringLiteral("привет"),      QStringLiteral("مرحبا"),        QStringLiteral("josé"),
+            QStringLiteral("émile"),       QStringLiteral("èric"),         QStringLiteral("漢字")};
+        QList<RegisterEntry> entries;
+        const auto entry = [&](int stem, int i) {
+            const int id = stem * 1000 + i;
+            return RegisterEntry{id, QStringLiteral("1234567890123456%1").arg(id, 5, 10, QLatin1Char('0')),
+                                 stems[stem] + QString::number(i), QString()};
+        };
+        for (int stem = 0; stem < stems.size(); ++stem) {
+            for (int i = 0; i < 100; ++i)
+                entries.append(entry(stem, i));
+        }
+        Search::SearchIndex index;
+        index.setEntries(entries, {}, {});
+        const auto check = [&](int count) {
+            for (int stem = 0; stem < stems.size(); ++stem) {
+                const Search::Results all = index.search(stems[stem], family("NT"));
+                QCOMPARE(all.groups[int(Group::Extensions)].total, count);
+                const Search::Results byLetter = index.search(stems[stem].left(1), family("NT"));
+                QCOMPARE(byLetter.groups[int(Group::Extensions)].total, count);
+                for (const int i : {0, 7, 42, count - 1}) {
+                    const RegisterEntry wanted = entry(stem, i);
+                    const Search::Results byName = index.search(wanted.name, family("NT"));
+                    QCOMPARE(shown(byName, Group::Extensions).value(0), wanted.name);
+                    const Search::Results byNumber = index.search(wanted.number, family("NT"));
+                    QCOMPARE(shown(byNumber, Group::Extensions), QStringList{wanted.name});
+                }
+                // Ten numbers share all but their last digit.
+                const QString start = entry(stem, 10).number.chopped(1);
+                QCOMPARE(index.search(start, family("NT")).groups[int(Group::Extensions)].total, 10);
+            }
+        };
+        check(100);
+        // A few added one by one (put in their places), then more than a
+        // batch before the next search (sorted and merged).
+        int count = 100;
+        for (const int upTo : {105, 300}) {
+            for (int stem = 0; stem < stems.size(); ++stem) {
+                for (int i = count; i < upTo; ++i)
+                    index.putRegister(RegisterKind::Extensions, entry(stem, i));
+            }
+            count = upTo;
+            check(count);
+        }
+    }
+
+    // The entries are read in two halves; equal matches still come in the
+    // order they were given, one identity given twice is the later entry,
+    // and a changed entry is found in whichever half it went to.
+    void readInHalves()
+    {
+        QList<RegisterEntry> extensions;
+        for (int i = 1; i <= 300; ++i)
+            extensions.append({i, QString::number(1000 + i), QStringLiteral("שלוחה"), QString()});
+        extensions.append({5, QStringLiteral("5005"), QStringLiteral("שלוחה חמש"), QString()});
+        QList<PhoneBookEntry> book;
+        for (int i = 1; i <= 400; ++i) {
+            PhoneBookEntry entry;
+            entry.id = i;
+            entry.fields[PhoneBookEntry::Name] =
+                i > 100 && i <= 200 ? QStringLiteral("זהה") : QStringLiteral("אחר");
+            book.append(entry);
+        }
+        Search::SearchIndex index;
+        index.setEntries(extensions, {}, book);
+        const auto ids = [&](const QString &query, Group group) {
+            QList<EntryId> found;
+            const Search::Results results = index.search(query, family("NT"));
+            for (const Search::Result &result : results.groups[int(group)].results)
+                found << result.id;
+            return found;
+        };
+        QList<EntryId> expected;
+        for (EntryId id = 101; id <= 150; ++id)
+            expected << id;
+        QCOMPARE(ids(QStringLiteral("זהה"), Group::PhoneBook), expected);
+        QCOMPARE(index.search(QStringLiteral("זהה"), family("NT")).groups[int(Group::PhoneBook)].total, 100);
+        QCOMPARE(ids(QStringLiteral("1005"), Group::Extensions), QList<EntryId>());
+        QCOMPARE(ids(QStringLiteral("חמש"), Group::Extensions), QList<EntryId>{5});
+        QCOMPARE(index.search(QStringLiteral("שלוחה"), family("NT")).groups[int(Group::Extensions)].total,
+                 300);
+
+        PhoneBookEntry changed = book[399];
+        changed.fields[PhoneBookEntry::Name] = QStringLiteral("זהה");
+        index.putPhoneBook(changed);
+        QCOMPARE(index.search(QStringLiteral("זהה"), family("NT")).groups[int(Group::PhoneBook)].total, 101);
+        QCOMPARE(ids(QStringLiteral("זהה"), Group::PhoneBook), expected);
+        index.removePhoneBook(101);
+        QCOMPARE(ids(QStringLiteral("זהה"), Group::PhoneBook).value(0), 102);
+    }
+
     // Many removals compact the lists and still find what is left.
     void manyRemovals()
     {

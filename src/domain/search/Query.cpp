@@ -2,6 +2,9 @@
 
 #include "domain/search/Text.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace Search {
 
 namespace {
@@ -76,19 +79,24 @@ Query parseQuery(QStringView text)
     return query;
 }
 
-int matchLevel(const QueryWord &word, QStringView form)
+int matchLevel(const QueryWord &word, QStringView formView)
 {
+    // Compared as plain UTF-16, inline: this runs for every form a query word reaches.
+    const auto plain = [](QStringView text) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size()));
+    };
+    const std::u16string_view form = plain(formView);
     int best = NoMatch;
     for (qsizetype i = 0; i < word.forms.size(); ++i) {
-        const QString &typed = word.forms[i];
+        const std::u16string_view typed = plain(word.forms[i]);
         const bool exact = i < word.exactForms;
         if (form == typed)
             return exact ? WholeWord : std::max<int>(best, PrefixTakenOffWhole);
         // With a prefix taken off, what is left must be a word of its own, or
         // the start of one when three letters or more are left.
-        if (form.startsWith(typed) && (exact || typed.size() >= 3))
+        if (form.starts_with(typed) && (exact || typed.size() >= 3))
             best = std::max<int>(best, exact ? WordStart : PrefixTakenOffStart);
-        else if (exact && !word.number && typed.size() >= 2 && form.contains(typed))
+        else if (exact && !word.number && typed.size() >= 2 && form.find(typed) != std::u16string_view::npos)
             best = std::max<int>(best, InsideWord);
     }
     return best;
@@ -96,24 +104,37 @@ int matchLevel(const QueryWord &word, QStringView form)
 
 namespace {
 
-// Calls each(start, length, form) for every form of every word, a word's
-// forms one after another; a form may come twice for one word, and is valid
-// only during the call.
+bool matchesQuery(const Query &query, QStringView form)
+{
+    for (const QList<QueryWord> &variant : query.variants) {
+        for (const QueryWord &typed : variant) {
+            if (matchLevel(typed, form) != NoMatch)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Calls each(start, length, form, number) for every form of every word, a
+// word's forms one after another; a form may come twice for one word, and is
+// valid only during the call.
 template <typename Each> void visitForms(QStringView text, bool numberField, Each each)
 {
     if (numberField && isNumberText(text)) {
         const QStringView trimmed = text.trimmed();
         forEachNumberForm(
-            text, [&](QStringView form) { each(trimmed.data() - text.data(), trimmed.size(), form); });
+            text, [&](QStringView form) { each(trimmed.data() - text.data(), trimmed.size(), form, true); });
         return;
     }
     forEachToken(text, [&](qsizetype start, qsizetype length, QStringView key, bool joined) {
-        each(start, length, key);
-        if (isNumberKey(key)) {
-            forEachNumberForm(text.mid(start, length), [&](QStringView form) { each(start, length, form); });
+        const bool number = isNumberKey(key);
+        each(start, length, key, number);
+        if (number) {
+            forEachNumberForm(text.mid(start, length),
+                              [&](QStringView form) { each(start, length, form, true); });
         } else if (joined) {
-            for (const QString &form : abbreviationWords(key.toString()))
-                each(start, length, QStringView(form));
+            for (const QString &form : abbreviationWords(key))
+                each(start, length, QStringView(form), false);
         }
     });
 }
@@ -123,7 +144,7 @@ template <typename Each> void visitForms(QStringView text, bool numberField, Eac
 QList<FieldWord> fieldWords(QStringView text, bool numberField)
 {
     QList<FieldWord> words;
-    visitForms(text, numberField, [&words](qsizetype start, qsizetype length, QStringView form) {
+    visitForms(text, numberField, [&words](qsizetype start, qsizetype length, QStringView form, bool) {
         if (words.isEmpty() || words.back().start != start)
             words.append({start, length, {}});
         if (!words.back().forms.contains(form))
@@ -132,36 +153,38 @@ QList<FieldWord> fieldWords(QStringView text, bool numberField)
     return words;
 }
 
-void forEachForm(QStringView text, bool numberField, const std::function<void(QStringView)> &each)
+void forEachForm(QStringView text, bool numberField, FunctionRef<void(QStringView form, bool number)> each)
 {
-    visitForms(text, numberField, [&each](qsizetype, qsizetype, QStringView form) { each(form); });
+    visitForms(text, numberField,
+               [&each](qsizetype, qsizetype, QStringView form, bool number) { each(form, number); });
 }
 
 QList<Span> matchedSpans(const Query &query, QStringView text, bool numberField)
 {
-    return matchedSpans(query, fieldWords(text, numberField));
+    // As for the words taken out before, without keeping them: a word's forms
+    // come one after another, and the word is marked once.
+    QList<Span> spans;
+    qsizetype word = -1;
+    bool marked = false;
+    visitForms(text, numberField, [&](qsizetype start, qsizetype length, QStringView form, bool) {
+        if (start != word) {
+            word = start;
+            marked = false;
+        }
+        if (!marked && matchesQuery(query, form)) {
+            spans.append({start, length});
+            marked = true;
+        }
+    });
+    return spans;
 }
 
 QList<Span> matchedSpans(const Query &query, const QList<FieldWord> &words)
 {
     QList<Span> spans;
     for (const FieldWord &word : words) {
-        bool matched = false;
-        for (const QList<QueryWord> &variant : query.variants) {
-            for (const QueryWord &typed : variant) {
-                for (const QString &form : word.forms) {
-                    if (matchLevel(typed, form) != NoMatch) {
-                        matched = true;
-                        break;
-                    }
-                }
-                if (matched)
-                    break;
-            }
-            if (matched)
-                break;
-        }
-        if (matched)
+        if (std::any_of(word.forms.cbegin(), word.forms.cend(),
+                        [&](const QString &form) { return matchesQuery(query, form); }))
             spans.append({word.start, word.length});
     }
     return spans;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "domain/search/FunctionRef.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <functional>
 
 // What the user typed, made ready for matching, and how one of its words
 // matches a word of an entry or a page.
@@ -48,9 +48,9 @@ struct FieldWord {
     QStringList forms;
 };
 QList<FieldWord> fieldWords(QStringView text, bool numberField);
-// The forms of every word of a field, one at a time, without keeping the words.
-// Each form is valid only during the call.
-void forEachForm(QStringView text, bool numberField, const std::function<void(QStringView)> &each);
+// The forms of every word of a field, one at a time, without keeping the words,
+// each told whether it is a number or code. Each form is valid only during the call.
+void forEachForm(QStringView text, bool numberField, FunctionRef<void(QStringView form, bool number)> each);
 
 // Where the query's words stand in a field, as (start, length) pairs in order.
 struct Span {

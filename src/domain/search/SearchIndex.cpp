@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace Search {
 
@@ -73,16 +76,13 @@ void SearchIndex::indexGuide()
             const Navigator::TopicView view = Navigator::showTopic(text, family.value, QString(), *m_codes);
             if (view.action() == TopicAction::Nothing)
                 continue;
-            GuideTopic topic{&family, text, view.heading.trimmed(), {}, {}, {}, {}};
+            GuideTopic topic{&family, text, view.heading.trimmed(), {}, false, {}, {}, {}};
             for (const RenderedLine &line : view.rendered.lines) {
                 if (!line.text.trimmed().isEmpty())
                     topic.lines << oneRow(line.text);
             }
-            topic.titleWords = fieldWords(topic.text, false);
-            topic.headingWords = fieldWords(topic.heading, false);
-            for (const QString &line : std::as_const(topic.lines))
-                topic.lineWords.append(fieldWords(line, false));
-            QList<WordIndex::Field> fields{{text + u' ' + topic.heading, true, false}};
+            const QString title = text + u' ' + topic.heading;
+            QList<WordIndex::Field> fields{{title, true, false}};
             for (const QString &line : std::as_const(topic.lines))
                 fields.append({line, false, false});
             m_guide.add(fields);
@@ -92,72 +92,126 @@ void SearchIndex::indexGuide()
     m_guide.sortNewForms();
 }
 
-QHash<EntryId, int> &SearchIndex::documentsOf(Group group)
-{
-    return m_byId[int(group)];
-}
-
 void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList<RegisterEntry> &lines,
                              const QList<PhoneBookEntry> &book)
 {
-    m_entries.clear();
-    m_documents.clear();
-    for (QHash<EntryId, int> &ids : m_byId)
+    m_extensions = extensions;
+    m_lines = lines;
+    m_book = book;
+    for (Shard &shard : m_shards)
+        shard = {};
+    for (QHash<EntryId, DocumentPlace> &ids : m_byId)
         ids.clear();
     m_hasEntries = true;
-    m_documents.reserve(std::size_t(extensions.size() + lines.size() + book.size()));
-    for (const auto &[group, count] :
-         {std::pair(Group::Extensions, extensions.size()), std::pair(Group::Lines, lines.size()),
-          std::pair(Group::PhoneBook, book.size())})
-        documentsOf(group).reserve(count);
-    for (const RegisterEntry &entry : extensions)
-        putRegister(RegisterKind::Extensions, entry);
-    for (const RegisterEntry &entry : lines)
-        putRegister(RegisterKind::Lines, entry);
-    for (const PhoneBookEntry &entry : book)
-        putPhoneBook(entry);
-    m_entries.sortNewForms();
-}
 
-QList<WordIndex::Field> SearchIndex::registerFields(const RegisterEntry &entry)
-{
-    return {{entry.number, true, true}, {entry.name, true, false}, {entry.group, false, false}};
-}
-
-QList<WordIndex::Field> SearchIndex::phoneBookFields(const PhoneBookEntry &entry)
-{
-    QList<WordIndex::Field> fields;
-    fields.reserve(PhoneBookEntry::FieldCount);
-    for (int f = 0; f < PhoneBookEntry::FieldCount; ++f) {
-        const bool phone = f == PhoneBookEntry::Phone1 || f == PhoneBookEntry::Phone2;
-        fields.append({entry.fields[f], f == PhoneBookEntry::Name || phone, phone});
+    // The entries in one row (extensions, lines, phone book), cut where each
+    // half has about the same work: a phone book entry has about three times
+    // the words of a register entry.
+    const std::array<std::pair<Group, qsizetype>, 3> groups{{{Group::Extensions, extensions.size()},
+                                                             {Group::Lines, lines.size()},
+                                                             {Group::PhoneBook, book.size()}}};
+    const qsizetype registerCount = extensions.size() + lines.size();
+    const qsizetype total = registerCount + book.size();
+    const qsizetype half = (registerCount + 3 * book.size()) / 2;
+    const qsizetype cut =
+        std::min(total, half <= registerCount ? half : registerCount + (half - registerCount + 2) / 3);
+    const auto fill = [this, &groups](Shard *shard, qsizetype from, qsizetype to) {
+        shard->documents.reserve(std::size_t(to - from));
+        qsizetype offset = 0;
+        for (const auto &[group, count] : groups) {
+            for (qsizetype i = std::max<qsizetype>(from - offset, 0); i < std::min(to - offset, count); ++i)
+                indexEntry(shard, group, i);
+            offset += count;
+        }
+        shard->index.sortNewForms();
+    };
+    // The halves share only the lists, which neither changes. What fails on
+    // the second thread fails here, once both halves have stopped.
+    std::exception_ptr failed;
+    const auto fillSecond = [&] {
+        try {
+            fill(&m_shards[1], cut, total);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    };
+    {
+        std::jthread second;
+        try {
+            second = std::jthread(fillSecond);
+        } catch (const std::system_error &) {
+            fillSecond();
+        }
+        fill(&m_shards[0], 0, cut);
     }
-    return fields;
+    if (failed)
+        std::rethrow_exception(failed);
+
+    for (const auto &[group, count] : groups)
+        m_byId[int(group)].reserve(count);
+    for (int s = 0; s < ShardCount; ++s) {
+        Shard &shard = m_shards[s];
+        for (std::size_t d = 0; d < shard.documents.size(); ++d) {
+            const EntryDocument &document = shard.documents[d];
+            // Two entries with one identity: the later one stays.
+            removeEntry(document.group, idOf(document.group, document.entry));
+            m_byId[int(document.group)].insert(idOf(document.group, document.entry), {s, int(d)});
+        }
+    }
 }
 
-void SearchIndex::putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields)
+void SearchIndex::indexEntry(Shard *shard, Group group, qsizetype entry) const
 {
-    removeEntry(document.group, document.id);
-    const int number = m_entries.add(fields);
-    m_documents.push_back(document);
-    documentsOf(document.group).insert(document.id, number);
+    if (group == Group::PhoneBook) {
+        const PhoneBookEntry &stored = m_book.at(entry);
+        std::array<WordIndex::Field, PhoneBookEntry::FieldCount> fields;
+        for (int f = 0; f < PhoneBookEntry::FieldCount; ++f) {
+            const bool phone = f == PhoneBookEntry::Phone1 || f == PhoneBookEntry::Phone2;
+            fields[f] = {stored.fields[f], f == PhoneBookEntry::Name || phone, phone};
+        }
+        shard->index.add(fields.data(), qsizetype(fields.size()));
+    } else {
+        const RegisterEntry &stored = registerList(group).at(entry);
+        const std::array<WordIndex::Field, 3> fields{
+            {{stored.number, true, true}, {stored.name, true, false}, {stored.group, false, false}}};
+        shard->index.add(fields.data(), qsizetype(fields.size()));
+    }
+    shard->documents.push_back({group, entry});
+}
+
+EntryId SearchIndex::idOf(Group group, qsizetype entry) const
+{
+    return group == Group::PhoneBook ? m_book.at(entry).id : registerList(group).at(entry).id;
+}
+
+void SearchIndex::putEntry(Group group, qsizetype entry)
+{
+    const EntryId id = idOf(group, entry);
+    removeEntry(group, id);
+    // Into the half with fewer entries.
+    const int s = m_shards[0].documents.size() <= m_shards[1].documents.size() ? 0 : 1;
+    indexEntry(&m_shards[s], group, entry);
+    m_byId[int(group)].insert(id, {s, int(m_shards[s].documents.size() - 1)});
 }
 
 void SearchIndex::removeEntry(Group group, EntryId id)
 {
-    QHash<EntryId, int> &documents = documentsOf(group);
+    QHash<EntryId, DocumentPlace> &documents = m_byId[int(group)];
     const auto found = documents.constFind(id);
     if (found == documents.cend())
         return;
-    m_entries.remove(*found);
-    m_documents[std::size_t(*found)] = {group, NoEntry, {}, {}};
+    Shard &shard = m_shards[found->shard];
+    shard.index.remove(found->document);
+    shard.documents[std::size_t(found->document)].entry = -1;
     documents.erase(found);
 }
 
 void SearchIndex::putRegister(RegisterKind kind, const RegisterEntry &entry)
 {
     const Group group = kind == RegisterKind::Lines ? Group::Lines : Group::Extensions;
-    putEntry({group, entry.id, entry, {}}, registerFields(entry));
+    QList<RegisterEntry> &list = group == Group::Lines ? m_lines : m_extensions;
+    list.append(entry);
+    putEntry(group, list.size() - 1);
 }
 
 void SearchIndex::removeRegister(RegisterKind kind, EntryId id)
@@ -167,7 +221,8 @@ void SearchIndex::removeRegister(RegisterKind kind, EntryId id)
 
 void SearchIndex::putPhoneBook(const PhoneBookEntry &entry)
 {
-    putEntry({Group::PhoneBook, entry.id, {}, entry}, phoneBookFields(entry));
+    m_book.append(entry);
+    putEntry(Group::PhoneBook, m_book.size() - 1);
 }
 
 void SearchIndex::removePhoneBook(EntryId id)
@@ -184,30 +239,39 @@ Results SearchIndex::search(QStringView text, const Family &shown, int perGroup)
     if (results.query.isEmpty())
         return results;
 
-    std::array<QList<WordIndex::Hit>, GroupCount> hits;
+    // Kept between searches, so that a search allocates only for its results.
+    std::array<std::vector<WordIndex::Hit>, GroupCount> &hits = m_hits;
+    for (std::vector<WordIndex::Hit> &list : hits)
+        list.clear();
     if (m_codes) {
         for (const WordIndex::Hit &hit : m_guide.find(results.query)) {
             const bool onShow = m_topics[hit.document].family == &shown;
-            hits[int(onShow ? Group::FamilyOnShow : Group::OtherFamilies)].append(hit);
+            hits[int(onShow ? Group::FamilyOnShow : Group::OtherFamilies)].push_back(hit);
         }
     }
-    for (const WordIndex::Hit &hit : m_entries.find(results.query))
-        hits[int(m_documents[hit.document].group)].append(hit);
+    // An entry's hit by its place in its group's list, which keeps the order
+    // they were indexed in across the halves.
+    for (Shard &shard : m_shards) {
+        for (const WordIndex::Hit &hit : shard.index.find(results.query)) {
+            const EntryDocument &document = shard.documents[std::size_t(hit.document)];
+            hits[int(document.group)].push_back({int(document.entry), hit.score});
+        }
+    }
 
     // Best first; equals in the order they were indexed (the tree's order for topics).
     const auto better = [](const WordIndex::Hit &a, const WordIndex::Hit &b) {
         return a.score != b.score ? a.score > b.score : a.document < b.document;
     };
     for (int g = 0; g < GroupCount; ++g) {
-        QList<WordIndex::Hit> &list = hits[g];
+        std::vector<WordIndex::Hit> &list = hits[g];
         ResultGroup &group = results.groups[g];
         group.total = int(list.size());
-        const qsizetype shownCount = std::min<qsizetype>(perGroup, list.size());
+        const qsizetype shownCount = std::min<qsizetype>(perGroup, qsizetype(list.size()));
         std::partial_sort(list.begin(), list.begin() + shownCount, list.end(), better);
         for (qsizetype i = 0; i < shownCount; ++i) {
             Result result = g <= int(Group::OtherFamilies)
                                 ? guideResult(results.query, m_topics[list[i].document])
-                                : entryResult(results.query, m_documents[list[i].document]);
+                                : entryResult(results.query, {Group(g), list[i].document});
             result.group = Group(g);
             result.score = list[i].score;
             group.results.append(result);
@@ -216,8 +280,17 @@ Results SearchIndex::search(QStringView text, const Family &shown, int perGroup)
     return results;
 }
 
-Result SearchIndex::guideResult(const Query &query, const GuideTopic &topic) const
+Result SearchIndex::guideResult(const Query &query, GuideTopic &topic)
 {
+    // The words for marking are read when the topic is first shown in the
+    // results: most topics never are.
+    if (!topic.wordsRead) {
+        topic.titleWords = fieldWords(topic.text, false);
+        topic.headingWords = fieldWords(topic.heading, false);
+        for (const QString &line : std::as_const(topic.lines))
+            topic.lineWords.append(fieldWords(line, false));
+        topic.wordsRead = true;
+    }
     Result result;
     result.family = topic.family;
     result.topic = topic.text;
@@ -244,9 +317,9 @@ Result SearchIndex::guideResult(const Query &query, const GuideTopic &topic) con
 Result SearchIndex::entryResult(const Query &query, const EntryDocument &document) const
 {
     Result result;
-    result.id = document.id;
+    result.id = idOf(document.group, document.entry);
     if (document.group == Group::PhoneBook) {
-        const PhoneBookEntry &entry = document.bookEntry;
+        const PhoneBookEntry &entry = m_book.at(document.entry);
         result.title = marked(query, entry.name());
         QList<MarkedText> details{marked(query, entry.fields[PhoneBookEntry::Phone1], true),
                                   marked(query, entry.fields[PhoneBookEntry::Phone2], true)};
@@ -259,7 +332,7 @@ Result SearchIndex::entryResult(const Query &query, const EntryDocument &documen
         result.detail = joined(details);
         return result;
     }
-    const RegisterEntry &entry = document.registerEntry;
+    const RegisterEntry &entry = registerList(document.group).at(document.entry);
     result.title = marked(query, entry.name);
     result.detail = joined({marked(query, entry.number, true), marked(query, entry.group)});
     return result;

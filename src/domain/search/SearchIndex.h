@@ -77,26 +77,41 @@ private:
         QString text;
         QString heading; // the section and title, without the family's
         QStringList lines;
-        // The words of the title, the heading and each line, for marking them.
+        // The words of the title, the heading and each line, for marking them,
+        // read when the topic is first among the results.
+        bool wordsRead;
         QList<FieldWord> titleWords;
         QList<FieldWord> headingWords;
         QList<QList<FieldWord>> lineWords;
     };
-    // What an entry document stands for, and the entry as indexed.
+    // What an entry document stands for: its group and its place in the
+    // group's list (-1 once it is removed).
     struct EntryDocument {
         Group group;
-        EntryId id;
-        RegisterEntry registerEntry;
-        PhoneBookEntry bookEntry;
+        qsizetype entry;
+    };
+    // The entries are indexed in two halves, each with an index of its own,
+    // so that the two are read in at the same time.
+    static constexpr int ShardCount = 2;
+    struct Shard {
+        WordIndex index;
+        std::vector<EntryDocument> documents; // by document number of index
+    };
+    struct DocumentPlace {
+        int shard;
+        int document;
     };
 
     void indexGuide();
-    static QList<WordIndex::Field> registerFields(const RegisterEntry &entry);
-    static QList<WordIndex::Field> phoneBookFields(const PhoneBookEntry &entry);
-    void putEntry(const EntryDocument &document, const QList<WordIndex::Field> &fields);
+    void indexEntry(Shard *shard, Group group, qsizetype entry) const;
+    void putEntry(Group group, qsizetype entry);
     void removeEntry(Group group, EntryId id);
-    QHash<EntryId, int> &documentsOf(Group group);
-    Result guideResult(const Query &query, const GuideTopic &topic) const;
+    EntryId idOf(Group group, qsizetype entry) const;
+    const QList<RegisterEntry> &registerList(Group group) const
+    {
+        return group == Group::Lines ? m_lines : m_extensions;
+    }
+    Result guideResult(const Query &query, GuideTopic &topic);
     Result entryResult(const Query &query, const EntryDocument &document) const;
 
     std::optional<FeatureCodeList> m_codes;
@@ -104,9 +119,14 @@ private:
     std::vector<GuideTopic> m_topics; // by document number of m_guide
 
     bool m_hasEntries = false;
-    WordIndex m_entries;
-    std::vector<EntryDocument> m_documents; // by document number of m_entries
-    std::array<QHash<EntryId, int>, GroupCount> m_byId;
+    // The entries as indexed; a changed entry is added at the end, and the
+    // one it replaces stays, no longer indexed, until the next setEntries.
+    QList<RegisterEntry> m_extensions;
+    QList<RegisterEntry> m_lines;
+    QList<PhoneBookEntry> m_book;
+    std::array<Shard, ShardCount> m_shards;
+    std::array<QHash<EntryId, DocumentPlace>, GroupCount> m_byId;
+    std::array<std::vector<WordIndex::Hit>, GroupCount> m_hits; // of the last search
 };
 
 // What a group is called where results are shown; shown is the family on show.

@@ -42,14 +42,19 @@ bool isHebrewLetter(QChar ch)
 }
 
 // Letters, digits, and the star and hash of the feature codes.
-bool isWordChar(QChar ch)
+constexpr std::array<bool, 0x80> AsciiWordChars = [] {
+    std::array<bool, 0x80> word{};
+    for (char16_t c = 0; c < 0x80; ++c)
+        word[c] = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                  || c == u'*' || c == u'#';
+    return word;
+}();
+
+inline bool isWordChar(QChar ch)
 {
-    if (isHebrewLetter(ch) || (ch.unicode() >= u'0' && ch.unicode() <= u'9'))
-        return true;
     if (ch.unicode() < 0x80)
-        return (ch.unicode() | 0x20) >= u'a' && (ch.unicode() | 0x20) <= u'z' ? true
-                                                                              : ch == u'*' || ch == u'#';
-    return ch.isLetterOrNumber();
+        return AsciiWordChars[ch.unicode()];
+    return isHebrewLetter(ch) || ch.isLetterOrNumber();
 }
 
 // Niqqud, cantillation and other combining marks.
@@ -112,42 +117,63 @@ QList<Token> tokenize(QStringView text)
     return tokens;
 }
 
-void forEachToken(
-    QStringView text,
-    const std::function<void(qsizetype start, qsizetype length, QStringView key, bool joined)> &each)
+void forEachToken(QStringView text,
+                  FunctionRef<void(qsizetype start, qsizetype length, QStringView key, bool joined)> each)
 {
-    QVarLengthArray<QChar, 64> key;
-    qsizetype i = 0;
+    // A word's key is never longer than the text: written in place, with no
+    // check per character.
+    QVarLengthArray<QChar, 64> keyBuffer(text.size());
+    QChar *const key = keyBuffer.data();
+    const QChar *const chars = text.data();
     const qsizetype n = text.size();
+    // A character of a word: its folded form in *folded, or a null character
+    // for a mark, which is left out.
+    const auto inWord = [](QChar ch, QChar *folded) {
+        const char16_t c = ch.unicode();
+        // Most text is Latin, digits or Hebrew letters: answered first.
+        if (c >= 0x05D0 && c <= 0x05EA) {
+            *folded = ordinaryForm(ch);
+            return true;
+        }
+        if (c < 0x80 || !isMark(ch)) {
+            if (!isWordChar(ch))
+                return false;
+            *folded = ordinaryForm(ch);
+            return true;
+        }
+        *folded = QChar();
+        return true;
+    };
+    qsizetype i = 0;
     while (i < n) {
-        while (i < n && !isWordChar(text[i]))
+        while (i < n && !isWordChar(chars[i]))
             ++i;
         if (i >= n)
             break;
         const qsizetype start = i;
         bool joined = false;
         qsizetype end = i;
-        key.clear();
+        qsizetype length = 0;
         while (end < n) {
-            const QChar ch = text[end];
-            if (isWordChar(ch) || isMark(ch)) {
-                if (!isMark(ch))
-                    key.append(ordinaryForm(ch));
+            QChar folded;
+            if (inWord(chars[end], &folded)) {
+                if (!folded.isNull())
+                    key[length++] = folded;
                 ++end;
                 continue;
             }
             // A joiner counts only between two parts of a word.
             qsizetype next = end;
-            while (next < n && isJoiner(text[next]))
+            while (next < n && isJoiner(chars[next]))
                 ++next;
-            if (next > end && next < n && isWordChar(text[next])) {
+            if (next > end && next < n && isWordChar(chars[next])) {
                 joined = true;
                 end = next;
                 continue;
             }
             break;
         }
-        each(start, end - start, QStringView(key.constData(), key.size()), joined);
+        each(start, end - start, QStringView(key, length), joined);
         i = end;
     }
 }
@@ -190,7 +216,7 @@ QStringList numberForms(QStringView text)
     return forms;
 }
 
-void forEachNumberForm(QStringView text, const std::function<void(QStringView)> &each)
+void forEachNumberForm(QStringView text, FunctionRef<void(QStringView)> each)
 {
     // Built in place, nothing allocated: this runs for every number of a long register.
     QVarLengthArray<QChar, 32> written;
@@ -241,7 +267,7 @@ QStringList withoutPrefixes(const QString &key)
     return forms;
 }
 
-QStringList abbreviationWords(const QString &key)
+QStringList abbreviationWords(QStringView key)
 {
     // Each abbreviation folded as the guide writes it and as its initials
     // with gershayim, and the words it stands for.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "domain/search/FunctionRef.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <functional>
 
 // Text as the search compares it: Hebrew as people type it (no niqqud or
 // cantillation, final letters as their ordinary forms, geresh, quotes, dots
@@ -25,9 +25,8 @@ struct Token {
 QList<Token> tokenize(QStringView text);
 // The same words one at a time; key is valid only during the call. Nothing is
 // allocated for a word: this reads every entry of a long register.
-void forEachToken(
-    QStringView text,
-    const std::function<void(qsizetype start, qsizetype length, QStringView key, bool joined)> &each);
+void forEachToken(QStringView text,
+                  FunctionRef<void(qsizetype start, qsizetype length, QStringView key, bool joined)> each);
 
 // True for a text of digits and the marks people write numbers and codes with
 // (spaces, hyphens, dots, brackets, slashes, a plus, star and hash), with at
@@ -40,7 +39,7 @@ bool isNumberText(QStringView text);
 // +972. Duplicates are left out.
 QStringList numberForms(QStringView text);
 // The same forms one at a time; each is valid only during the call.
-void forEachNumberForm(QStringView text, const std::function<void(QStringView)> &each);
+void forEachNumberForm(QStringView text, FunctionRef<void(QStringView)> each);
 
 // True for a folded word with no letters: a number or a code.
 bool isNumberKey(QStringView key);
@@ -51,6 +50,6 @@ QStringList withoutPrefixes(const QString &key);
 
 // The words an abbreviation the guide uses stands for ("ח.מקוצר" and "ח"מ":
 // "חיוג מקוצר"), folded; empty for any other word.
-QStringList abbreviationWords(const QString &key);
+QStringList abbreviationWords(QStringView key);
 
 } // namespace Search

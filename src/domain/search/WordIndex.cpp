@@ -3,6 +3,9 @@
 #include "domain/search/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 
 namespace Search {
 
@@ -21,39 +24,125 @@ bool isNumberForm(QStringView form)
     return form.startsWith(u'+') || isNumberKey(form);
 }
 
-bool isNumberForm(std::u16string_view form)
-{
-    return isNumberForm(QStringView(form.data(), qsizetype(form.size())));
-}
-
-} // namespace
-
-std::size_t WordIndex::TextHash::operator()(Text text) const noexcept
+std::uint32_t hashOf(std::u16string_view text)
 {
     // FNV-1a: the forms are short, and this is cheaper than a seeded hash.
-    std::size_t hash = 14695981039346656037ULL;
+    std::uint64_t hash = 14695981039346656037ULL;
     for (const char16_t ch : text) {
         hash ^= ch;
         hash *= 1099511628211ULL;
     }
-    return hash;
+    return std::uint32_t(hash ^ hash >> 32);
 }
 
-WordIndex::OrderedForm WordIndex::orderedForm(Text form, std::uint32_t value)
+// A number's characters in four bits each, in their order: # * + 0-9, and
+// one shared by the digits of other scripts, which all come after '9'.
+constexpr std::uint64_t OtherDigit = 14;
+std::uint64_t numberCode(char16_t ch)
 {
-    // Characters are never zero, so a shorter form sorts before its longer ones.
-    std::uint64_t head = 0;
-    if (isNumberForm(form)) {
-        // Numbers and codes have only 13 characters: sixteen of them fit, a
-        // whole number as people write one, each in four bits in their order.
-        constexpr std::u16string_view order = u"#*+0123456789";
-        for (std::size_t i = 0; i < 16; ++i)
-            head = head << 4 | (i < form.size() ? order.find(form[i]) + 1 : 0);
-    } else {
-        for (std::size_t i = 0; i < 4; ++i)
-            head = head << 16 | (i < form.size() ? form[i] : 0);
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0' + 4;
+    switch (ch) {
+    case u'#':
+        return 1;
+    case u'*':
+        return 2;
+    case u'+':
+        return 3;
+    default:
+        return OtherDigit;
     }
-    return {head, form, value};
+}
+
+// A word's characters in seven bits each, in their order: digits, Latin and
+// Hebrew letters each have their own; every other character shares one with
+// its neighbours in the order (1, 12, 39, 67).
+std::uint64_t letterCode(char16_t ch)
+{
+    if (ch < u'0')
+        return 1;
+    if (ch <= u'9')
+        return ch - u'0' + 2;
+    if (ch < u'a')
+        return 12;
+    if (ch <= u'z')
+        return ch - u'a' + 13;
+    if (ch < 0x05D0)
+        return 39;
+    if (ch <= 0x05EA)
+        return ch - 0x05D0 + 40;
+    return 67;
+}
+
+bool isSharedLetterCode(std::uint64_t code)
+{
+    return code == 1 || code == 12 || code == 39 || code == 67;
+}
+
+// Sorts by head, keeping the order of equal heads: a byte at a time from the
+// lowest, skipping the bytes that all heads share.
+template <typename T> void sortByHead(std::vector<T> *items)
+{
+    constexpr int Bytes = 8;
+    std::vector<std::array<std::size_t, 256>> counts(Bytes);
+    for (const T &item : *items) {
+        for (int b = 0; b < Bytes; ++b)
+            ++counts[b][(item.head >> (8 * b)) & 0xff];
+    }
+    std::vector<T> sorted(items->size());
+    for (int b = 0; b < Bytes; ++b) {
+        std::array<std::size_t, 256> &count = counts[b];
+        if (count[(items->front().head >> (8 * b)) & 0xff] == items->size())
+            continue;
+        std::size_t at = 0;
+        for (std::size_t &c : count)
+            at += std::exchange(c, at);
+        for (const T &item : *items)
+            sorted[count[(item.head >> (8 * b)) & 0xff]++] = item;
+        items->swap(sorted);
+    }
+}
+
+} // namespace
+
+WordIndex::Text WordIndex::Arena::keep(QStringView text)
+{
+    constexpr std::size_t BlockSize = std::size_t(1) << 15;
+    const std::size_t size = std::size_t(text.size());
+    if (size == 0)
+        return {};
+    if (m_used + size > m_size) {
+        m_size = std::max(BlockSize, size);
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(m_size));
+        m_used = 0;
+    }
+    char16_t *at = m_blocks.back().get() + m_used;
+    std::copy_n(reinterpret_cast<const char16_t *>(text.data()), size, at);
+    m_used += size;
+    return {at, size};
+}
+
+WordIndex::OrderedForm WordIndex::orderedForm(Text form, std::uint32_t value, bool number)
+{
+    // The first characters in a few bits each, in an order that keeps the
+    // order of the text; 0 after the last, so that a shorter form sorts first.
+    const std::size_t fits = number ? 16 : 9;
+    const int bits = number ? 4 : 7;
+    std::uint64_t head = 0;
+    std::size_t i = 0;
+    bool whole = true;
+    for (; i < std::min(fits, form.size()); ++i) {
+        const std::uint64_t code = number ? numberCode(form[i]) : letterCode(form[i]);
+        head = head << bits | code;
+        // A character without a code of its own: the text orders the rest.
+        if (number ? code == OtherDigit : isSharedLetterCode(code)) {
+            whole = false;
+            ++i;
+            break;
+        }
+    }
+    head <<= bits * int(fits - i);
+    return {head, form, value, whole && form.size() <= fits};
 }
 
 void WordIndex::clear()
@@ -61,44 +150,63 @@ void WordIndex::clear()
     *this = WordIndex();
 }
 
-WordIndex::Text WordIndex::keep(const QString &form)
+void WordIndex::growSlots()
 {
-    m_texts.push_back(form);
-    return view(m_texts.back());
+    m_slots.assign(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t id = 0; id < m_forms.size(); ++id) {
+        std::size_t i = m_hashes[id] & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = std::uint32_t(id + 1);
+    }
 }
 
 int WordIndex::textFormId(QStringView form)
 {
-    const auto found =
-        m_ids.find(Text(reinterpret_cast<const char16_t *>(form.data()), std::size_t(form.size())));
-    if (found != m_ids.end())
-        return found->second;
-    const int id = int(m_forms.size());
-    const Text text = keep(form.toString());
-    m_forms.push_back(text);
-    m_ids.emplace(text, id);
-    m_postings.emplace_back();
-    m_unsorted.push_back(id);
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        std::vector<int> &forms = m_pairs[pairAt(text, i)];
-        if (forms.empty() || forms.back() != id)
-            forms.push_back(id);
+    const Text text = view(form);
+    const std::uint32_t hash = hashOf(text);
+    if (m_slots.empty())
+        growSlots();
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask) {
+        const std::uint32_t id = m_slots[i] - 1;
+        if (m_hashes[id] == hash && m_forms[id] == text)
+            return int(id);
     }
-    return id;
+    const auto id = std::uint32_t(m_forms.size());
+    const Text kept = m_texts.keep(form);
+    m_forms.push_back(kept);
+    m_hashes.push_back(hash);
+    m_postings.emplace_back();
+    m_primaryForms.push_back(false);
+    m_newForms.push_back(orderedForm(kept, id, false));
+    for (std::size_t p = 0; p + 1 < kept.size(); ++p) {
+        std::vector<int> &forms = m_pairs[pairAt(kept, p)];
+        if (forms.empty() || forms.back() != int(id))
+            forms.push_back(int(id));
+    }
+    // At most half full, so that a search for a form not there ends soon.
+    if (m_forms.size() * 2 > m_slots.size())
+        growSlots();
+    else
+        m_slots[i] = id + 1;
+    return int(id);
 }
 
-int WordIndex::add(const QList<Field> &fields)
+int WordIndex::add(const Field *fields, qsizetype count)
 {
     const int document = int(m_live.size());
     m_live.push_back(true);
     m_addedForms.clear();
     m_addedNumbers.clear();
-    for (const Field &field : fields) {
-        forEachForm(field.text, field.numberField, [&](QStringView form) {
+    for (const Field &field : std::span(fields, std::size_t(count))) {
+        forEachForm(field.text, field.numberField, [&](QStringView form, bool number) {
             if (form.isEmpty())
                 return;
-            if (isNumberForm(form))
-                m_addedNumbers.emplace_back(form.toString(), field.primary);
+            if (number)
+                m_addedNumbers.push_back(orderedForm(m_texts.keep(form), std::uint32_t(field.primary), true));
             else
                 m_addedForms.push_back(std::uint32_t(textFormId(form)) << 1 | std::uint32_t(field.primary));
         });
@@ -111,17 +219,19 @@ int WordIndex::add(const QList<Field> &fields)
         if (i + 1 < m_addedForms.size() && m_addedForms[i + 1] >> 1 == form)
             continue;
         m_postings[form].push_back(Posting(document) << 1 | (m_addedForms[i] & 1));
+        m_primaryForms[form] = m_primaryForms[form] || (m_addedForms[i] & 1);
     }
-    std::sort(m_addedNumbers.begin(), m_addedNumbers.end(), [](const auto &a, const auto &b) {
-        const Text left = view(a.first);
-        const Text right = view(b.first);
-        return left != right ? left < right : a.second > b.second;
-    });
+    // Each number once too, the primary one where both are there.
+    std::sort(m_addedNumbers.begin(), m_addedNumbers.end());
+    const auto same = [](const OrderedForm &a, const OrderedForm &b) {
+        return a.head == b.head && ((a.whole && b.whole) || a.form == b.form);
+    };
     for (std::size_t i = 0; i < m_addedNumbers.size(); ++i) {
-        if (i > 0 && m_addedNumbers[i].first == m_addedNumbers[i - 1].first)
+        if (i + 1 < m_addedNumbers.size() && same(m_addedNumbers[i], m_addedNumbers[i + 1]))
             continue;
-        const Posting posting = Posting(document) << 1 | Posting(m_addedNumbers[i].second);
-        m_newNumbers.push_back(orderedForm(keep(m_addedNumbers[i].first), posting));
+        OrderedForm number = m_addedNumbers[i];
+        number.value |= Posting(document) << 1;
+        m_newNumbers.push_back(number);
     }
     return document;
 }
@@ -146,46 +256,56 @@ void WordIndex::compact()
     m_removed = 0;
 }
 
-void WordIndex::sortNewForms()
+void WordIndex::mergeNew(std::vector<OrderedForm> *ordered, std::vector<OrderedForm> *added)
 {
-    if (m_unsorted.size() > InsertLimit) {
-        for (const int id : m_unsorted)
-            m_sorted.push_back(orderedForm(m_forms[id], std::uint32_t(id)));
-        std::sort(m_sorted.begin(), m_sorted.end());
-    } else {
-        for (const int id : m_unsorted) {
-            const OrderedForm entry = orderedForm(m_forms[id], std::uint32_t(id));
-            m_sorted.insert(std::upper_bound(m_sorted.begin(), m_sorted.end(), entry), entry);
-        }
+    if (added->size() <= InsertLimit) {
+        for (const OrderedForm &form : *added)
+            ordered->insert(std::upper_bound(ordered->begin(), ordered->end(), form), form);
+        added->clear();
+        return;
     }
-    m_unsorted.clear();
-    if (m_newNumbers.size() > InsertLimit) {
-        m_numbers.insert(m_numbers.end(), m_newNumbers.begin(), m_newNumbers.end());
-        std::sort(m_numbers.begin(), m_numbers.end());
-    } else {
-        for (const OrderedForm &number : m_newNumbers)
-            m_numbers.insert(std::upper_bound(m_numbers.begin(), m_numbers.end(), number), number);
+    sortByHead(added);
+    // Equal heads by the rest of their text.
+    for (auto run = added->begin(); run != added->end();) {
+        const auto end =
+            std::find_if(run, added->end(), [&](const OrderedForm &form) { return form.head != run->head; });
+        if (end - run > 1)
+            std::sort(run, end);
+        run = end;
     }
-    m_newNumbers.clear();
+    const std::size_t middle = ordered->size();
+    ordered->insert(ordered->end(), added->begin(), added->end());
+    std::inplace_merge(ordered->begin(), ordered->begin() + std::ptrdiff_t(middle), ordered->end());
+    added->clear();
 }
 
-void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
+void WordIndex::sortNewForms()
+{
+    mergeNew(&m_sorted, &m_newForms);
+    mergeNew(&m_numbers, &m_newNumbers);
+}
+
+void WordIndex::reach(const QueryWord &word, bool primaryOnly, std::vector<Reach> *reached)
 {
     reached->clear();
     for (const QString &typed : word.forms) {
         const Text start = view(typed);
         if (isNumberForm(typed)) {
             // Numbers and codes: those that start with it.
-            auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), orderedForm(start, 0));
+            auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), orderedForm(start, 0, true));
             for (; it != m_numbers.end() && it->form.starts_with(start); ++it) {
+                if (primaryOnly && !(it->value & 1))
+                    continue;
                 const QStringView form(it->form.data(), qsizetype(it->form.size()));
                 if (const int level = matchLevel(word, form); level != NoMatch)
                     reached->push_back({&it->value, 1, level});
             }
             continue;
         }
-        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), orderedForm(start, 0));
+        auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), orderedForm(start, 0, false));
         for (; it != m_sorted.end() && it->form.starts_with(start); ++it) {
+            if (primaryOnly && !m_primaryForms[it->value])
+                continue;
             const std::vector<Posting> &list = m_postings[it->value];
             const QStringView form(it->form.data(), qsizetype(it->form.size()));
             if (const int level = matchLevel(word, form); level != NoMatch)
@@ -207,13 +327,15 @@ void WordIndex::reach(const QueryWord &word, std::vector<Reach> *reached)
             fewest = &found->second;
     }
     for (const int id : *fewest) {
+        if (primaryOnly && !m_primaryForms[id])
+            continue;
         const Text form = m_forms[id];
         if (form.size() > text.size() && !form.starts_with(text) && form.find(text) != Text::npos)
             reached->push_back({m_postings[id].data(), m_postings[id].size(), int(InsideWord)});
     }
 }
 
-QList<WordIndex::Hit> WordIndex::find(const Query &query)
+const std::vector<WordIndex::Hit> &WordIndex::find(const Query &query)
 {
     sortNewForms();
     const std::size_t count = m_live.size();
@@ -221,11 +343,21 @@ QList<WordIndex::Hit> WordIndex::find(const Query &query)
     m_total.resize(count, 0);
     m_matchedWords.resize(count, 0);
     m_best.resize(count, 0);
+    m_hits.clear();
+    if (query.variants.size() == 1) {
+        // One variant, as nearly every query: its matches are the result.
+        findVariant(query.variants.front(), query.titlesOnly, &m_matched);
+        for (const int document : m_matched) {
+            m_hits.push_back({document, m_total[document]});
+            m_total[document] = 0;
+            m_matchedWords[document] = 0;
+        }
+        return m_hits;
+    }
     std::vector<int> found;
-    std::vector<int> hits;
     for (const QList<QueryWord> &variant : query.variants) {
-        findVariant(variant, query.titlesOnly, &hits);
-        for (const int document : hits) {
+        findVariant(variant, query.titlesOnly, &m_matched);
+        for (const int document : m_matched) {
             if (m_best[document] == 0)
                 found.push_back(document);
             m_best[document] = std::max(m_best[document], m_total[document]);
@@ -233,24 +365,47 @@ QList<WordIndex::Hit> WordIndex::find(const Query &query)
             m_matchedWords[document] = 0;
         }
     }
-    QList<Hit> result;
-    result.reserve(qsizetype(found.size()));
+    m_hits.reserve(found.size());
     for (const int document : found) {
-        result.append({document, m_best[document]});
+        m_hits.push_back({document, m_best[document]});
         m_best[document] = 0;
     }
-    return result;
+    return m_hits;
 }
 
 void WordIndex::findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched)
 {
-    std::vector<Reach> reached;
-    std::vector<int> touched;
-    std::vector<int> candidates;
+    matched->clear();
+    if (words.size() == 1) {
+        // One word, as most queries while they are typed: each document's
+        // best match is its score.
+        reach(words.front(), primaryOnly, &m_reached);
+        for (const Reach &r : m_reached) {
+            for (const Posting *p = r.first; p != r.first + r.count; ++p) {
+                const bool primary = *p & 1;
+                if (primaryOnly && !primary)
+                    continue;
+                const int document = int(*p >> 1);
+                const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
+                if (m_wordScore[document] == 0) {
+                    if (!m_live[document])
+                        continue;
+                    matched->push_back(document);
+                }
+                m_wordScore[document] = std::max(m_wordScore[document], score);
+            }
+        }
+        for (const int document : *matched) {
+            m_total[document] = m_wordScore[document];
+            m_wordScore[document] = 0;
+        }
+        return;
+    }
+    m_candidates.clear();
     for (qsizetype w = 0; w < words.size(); ++w) {
-        reach(words[w], &reached);
-        touched.clear();
-        for (const Reach &r : reached) {
+        reach(words[w], primaryOnly, &m_reached);
+        m_touched.clear();
+        for (const Reach &r : m_reached) {
             for (const Posting *p = r.first; p != r.first + r.count; ++p) {
                 const bool primary = *p & 1;
                 if (primaryOnly && !primary)
@@ -261,20 +416,19 @@ void WordIndex::findVariant(const QList<QueryWord> &words, bool primaryOnly, std
                     continue;
                 const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
                 if (m_wordScore[document] == 0)
-                    touched.push_back(document);
+                    m_touched.push_back(document);
                 m_wordScore[document] = std::max(m_wordScore[document], score);
             }
         }
-        for (const int document : touched) {
+        for (const int document : m_touched) {
             if (w == 0)
-                candidates.push_back(document);
+                m_candidates.push_back(document);
             m_total[document] += m_wordScore[document];
             m_matchedWords[document] = int(w + 1);
             m_wordScore[document] = 0;
         }
     }
-    matched->clear();
-    for (const int document : candidates) {
+    for (const int document : m_candidates) {
         if (m_matchedWords[document] == words.size() && m_live[document]) {
             matched->push_back(document);
         } else {

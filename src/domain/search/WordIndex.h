@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +22,7 @@ namespace Search {
 class WordIndex {
 public:
     struct Field {
-        QString text;
+        QStringView text;
         bool primary = false;     // a title, a name or a number
         bool numberField = false; // a phone number or an extension: one word
     };
@@ -32,7 +32,8 @@ public:
     };
 
     // The new document's number: documents are numbered 0, 1, 2… in the order added.
-    int add(const QList<Field> &fields);
+    int add(const QList<Field> &fields) { return add(fields.constData(), fields.size()); }
+    int add(const Field *fields, qsizetype count);
     void remove(int document);
     bool contains(int document) const
     {
@@ -43,7 +44,8 @@ public:
     // The documents in which every word of one variant of the query matches,
     // each with its score: for every word, the best of its matches (whole word,
     // start of a word, inside a word; in a primary field above another).
-    QList<Hit> find(const Query &query);
+    // The result stays valid until the next call.
+    const std::vector<Hit> &find(const Query &query);
     // Puts what was added since the last call in order; find() does it when
     // needed, a bulk load does it at once.
     void sortNewForms();
@@ -51,49 +53,69 @@ public:
 private:
     using Posting = std::uint32_t; // document << 1 | primary
     using Text = std::u16string_view;
-    struct TextHash {
-        std::size_t operator()(Text text) const noexcept;
-    };
     // A form in a list kept in the order of the forms' text, with a number: a
     // posting for numbers and codes, a form's id for the others.
     struct OrderedForm {
-        std::uint64_t head; // the first four characters, so that most comparisons stop here
+        // The first characters, nine of a word and sixteen of a number, in
+        // the order of their text, so that most comparisons stop here.
+        std::uint64_t head;
         Text form;
         std::uint32_t value;
+        bool whole; // the head holds the whole form
         bool operator<(const OrderedForm &other) const
         {
             if (head != other.head)
                 return head < other.head;
-            return form != other.form ? form < other.form : value < other.value;
+            if (!(whole && other.whole)) {
+                if (const int order = form.compare(other.form); order != 0)
+                    return order < 0;
+            }
+            return value < other.value;
         }
     };
-    static OrderedForm orderedForm(Text form, std::uint32_t value);
+    static OrderedForm orderedForm(Text form, std::uint32_t value, bool number);
+    // Puts the new forms in order and merges them into the ordered ones.
+    static void mergeNew(std::vector<OrderedForm> *ordered, std::vector<OrderedForm> *added);
     // Postings that one query word reaches, with how well it matched.
     struct Reach {
         const Posting *first;
         std::size_t count;
         int level;
     };
+    // The characters of the kept forms, in blocks that never move, so that
+    // views of them stay valid and a form costs no allocation of its own.
+    class Arena {
+    public:
+        Text keep(QStringView text);
 
-    static Text view(const QString &text)
+    private:
+        std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+        std::size_t m_used = 0;
+        std::size_t m_size = 0;
+    };
+
+    static Text view(QStringView text)
     {
-        return {reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())};
+        return {reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size())};
     }
-    // Keeps a form's text where views of it stay valid.
-    Text keep(const QString &form);
     int textFormId(QStringView form);
-    void reach(const QueryWord &word, std::vector<Reach> *reached);
+    void growSlots();
+    // primaryOnly: only the forms that a primary field holds.
+    void reach(const QueryWord &word, bool primaryOnly, std::vector<Reach> *reached);
     void findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched);
     void compact();
 
-    std::deque<QString> m_texts;
-    // Forms with letters.
-    std::unordered_map<Text, int, TextHash> m_ids;
+    Arena m_texts;
+    // Forms with letters, found by their text through an open-addressing table
+    // of form id + 1 (0 for a free slot).
     std::vector<Text> m_forms;
+    std::vector<std::uint32_t> m_hashes; // of each form
+    std::vector<std::uint32_t> m_slots;
     std::vector<std::vector<Posting>> m_postings;
+    std::vector<bool> m_primaryForms;                            // a primary field holds the form
     std::unordered_map<std::uint32_t, std::vector<int>> m_pairs; // two letters → the forms holding them
     std::vector<OrderedForm> m_sorted;                           // forms in the order of their text
-    std::vector<int> m_unsorted;
+    std::vector<OrderedForm> m_newForms;
     // Numbers and codes.
     std::vector<OrderedForm> m_numbers; // in order
     std::vector<OrderedForm> m_newNumbers;
@@ -103,13 +125,18 @@ private:
 
     // Scratch of add(), kept so that adding allocates only for new forms.
     std::vector<std::uint32_t> m_addedForms; // form id << 1 | primary
-    std::vector<std::pair<QString, bool>> m_addedNumbers;
+    std::vector<OrderedForm> m_addedNumbers; // value: primary
 
     // Per-query scratch, as long as the documents, kept between queries.
     std::vector<std::uint8_t> m_wordScore;
     std::vector<int> m_total;
     std::vector<int> m_matchedWords;
     std::vector<int> m_best;
+    std::vector<Reach> m_reached;
+    std::vector<int> m_touched;
+    std::vector<int> m_candidates;
+    std::vector<int> m_matched;
+    std::vector<Hit> m_hits;
 };
 
 } // namespace Search
