@@ -373,53 +373,45 @@ const std::vector<WordIndex::Hit> &WordIndex::find(const Query &query)
     return m_hits;
 }
 
+void WordIndex::scoreWord(const QueryWord &word, int w, bool primaryOnly)
+{
+    reach(word, primaryOnly, &m_reached);
+    m_touched.clear();
+    for (const Reach &r : m_reached) {
+        for (const Posting *p = r.first; p != r.first + r.count; ++p) {
+            const bool primary = *p & 1;
+            if (primaryOnly && !primary)
+                continue;
+            const int document = int(*p >> 1);
+            // A word must have matched every earlier word of the query.
+            if (m_matchedWords[document] != w)
+                continue;
+            const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
+            if (m_wordScore[document] == 0)
+                m_touched.push_back(document);
+            m_wordScore[document] = std::max(m_wordScore[document], score);
+        }
+    }
+}
+
 void WordIndex::findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched)
 {
     matched->clear();
     if (words.size() == 1) {
-        // One word, as most queries while they are typed: each document's
-        // best match is its score.
-        reach(words.front(), primaryOnly, &m_reached);
-        for (const Reach &r : m_reached) {
-            for (const Posting *p = r.first; p != r.first + r.count; ++p) {
-                const bool primary = *p & 1;
-                if (primaryOnly && !primary)
-                    continue;
-                const int document = int(*p >> 1);
-                const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
-                if (m_wordScore[document] == 0) {
-                    if (!m_live[document])
-                        continue;
-                    matched->push_back(document);
-                }
-                m_wordScore[document] = std::max(m_wordScore[document], score);
+        // One word, as most queries while they are typed: its score is the result.
+        scoreWord(words.front(), 0, primaryOnly);
+        for (const int document : m_touched) {
+            if (m_live[document]) {
+                m_total[document] = m_wordScore[document];
+                matched->push_back(document);
             }
-        }
-        for (const int document : *matched) {
-            m_total[document] = m_wordScore[document];
             m_wordScore[document] = 0;
         }
         return;
     }
     m_candidates.clear();
     for (qsizetype w = 0; w < words.size(); ++w) {
-        reach(words[w], primaryOnly, &m_reached);
-        m_touched.clear();
-        for (const Reach &r : m_reached) {
-            for (const Posting *p = r.first; p != r.first + r.count; ++p) {
-                const bool primary = *p & 1;
-                if (primaryOnly && !primary)
-                    continue;
-                const int document = int(*p >> 1);
-                // A word must have matched every earlier word of the query.
-                if (m_matchedWords[document] != w)
-                    continue;
-                const auto score = std::uint8_t(r.level * 2 + (primary ? 1 : 0));
-                if (m_wordScore[document] == 0)
-                    m_touched.push_back(document);
-                m_wordScore[document] = std::max(m_wordScore[document], score);
-            }
-        }
+        scoreWord(words[w], int(w), primaryOnly);
         for (const int document : m_touched) {
             if (w == 0)
                 m_candidates.push_back(document);

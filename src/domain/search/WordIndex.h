@@ -102,6 +102,9 @@ private:
     void growSlots();
     // primaryOnly: only the forms that a primary field holds.
     void reach(const QueryWord &word, bool primaryOnly, std::vector<Reach> *reached);
+    // Scores word w of a query in the documents that matched the words before
+    // it; those it reaches are left in m_touched, their scores in m_wordScore.
+    void scoreWord(const QueryWord &word, int w, bool primaryOnly);
     void findVariant(const QList<QueryWord> &words, bool primaryOnly, std::vector<int> *matched);
     void compact();
 
