@@ -82,13 +82,10 @@ Query parseQuery(QStringView text)
 int matchLevel(const QueryWord &word, QStringView formView)
 {
     // Compared as plain UTF-16, inline: this runs for every form a query word reaches.
-    const auto plain = [](QStringView text) {
-        return std::u16string_view(reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size()));
-    };
-    const std::u16string_view form = plain(formView);
+    const std::u16string_view form = plainText(formView);
     int best = NoMatch;
     for (qsizetype i = 0; i < word.forms.size(); ++i) {
-        const std::u16string_view typed = plain(word.forms[i]);
+        const std::u16string_view typed = plainText(word.forms[i]);
         const bool exact = i < word.exactForms;
         if (form == typed)
             return exact ? WholeWord : std::max<int>(best, PrefixTakenOffWhole);

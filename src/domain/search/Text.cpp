@@ -129,19 +129,13 @@ void forEachToken(QStringView text,
     // A character of a word: its folded form in *folded, or a null character
     // for a mark, which is left out.
     const auto inWord = [](QChar ch, QChar *folded) {
-        const char16_t c = ch.unicode();
-        // Most text is Latin, digits or Hebrew letters: answered first.
-        if (c >= 0x05D0 && c <= 0x05EA) {
-            *folded = ordinaryForm(ch);
+        if (isMark(ch)) {
+            *folded = QChar();
             return true;
         }
-        if (c < 0x80 || !isMark(ch)) {
-            if (!isWordChar(ch))
-                return false;
-            *folded = ordinaryForm(ch);
-            return true;
-        }
-        *folded = QChar();
+        if (!isWordChar(ch))
+            return false;
+        *folded = ordinaryForm(ch);
         return true;
     };
     qsizetype i = 0;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <string_view>
+
 // Text as the search compares it: Hebrew as people type it (no niqqud or
 // cantillation, final letters as their ordinary forms, geresh, quotes, dots
 // and hyphens inside a word left out), Latin without case, numbers without
@@ -27,6 +29,13 @@ QList<Token> tokenize(QStringView text);
 // allocated for a word: this reads every entry of a long register.
 void forEachToken(QStringView text,
                   FunctionRef<void(qsizetype start, qsizetype length, QStringView key, bool joined)> each);
+
+// The text's UTF-16 as the standard library's view of it, for comparisons
+// that the compiler can inline.
+inline std::u16string_view plainText(QStringView text)
+{
+    return {reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size())};
+}
 
 // True for a text of digits and the marks people write numbers and codes with
 // (spaces, hyphens, dots, brackets, slashes, a plus, star and hash), with at

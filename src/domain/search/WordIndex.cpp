@@ -117,7 +117,7 @@ WordIndex::Text WordIndex::Arena::keep(QStringView text)
         m_used = 0;
     }
     char16_t *at = m_blocks.back().get() + m_used;
-    std::copy_n(reinterpret_cast<const char16_t *>(text.data()), size, at);
+    std::copy_n(plainText(text).data(), size, at);
     m_used += size;
     return {at, size};
 }
@@ -164,7 +164,7 @@ void WordIndex::growSlots()
 
 int WordIndex::textFormId(QStringView form)
 {
-    const Text text = view(form);
+    const Text text = plainText(form);
     const std::uint32_t hash = hashOf(text);
     if (m_slots.empty())
         growSlots();
@@ -219,15 +219,13 @@ int WordIndex::add(const Field *fields, qsizetype count)
         if (i + 1 < m_addedForms.size() && m_addedForms[i + 1] >> 1 == form)
             continue;
         m_postings[form].push_back(Posting(document) << 1 | (m_addedForms[i] & 1));
-        m_primaryForms[form] = m_primaryForms[form] || (m_addedForms[i] & 1);
+        if (m_addedForms[i] & 1)
+            m_primaryForms[form] = true;
     }
     // Each number once too, the primary one where both are there.
     std::sort(m_addedNumbers.begin(), m_addedNumbers.end());
-    const auto same = [](const OrderedForm &a, const OrderedForm &b) {
-        return a.head == b.head && ((a.whole && b.whole) || a.form == b.form);
-    };
     for (std::size_t i = 0; i < m_addedNumbers.size(); ++i) {
-        if (i + 1 < m_addedNumbers.size() && same(m_addedNumbers[i], m_addedNumbers[i + 1]))
+        if (i + 1 < m_addedNumbers.size() && m_addedNumbers[i + 1].form == m_addedNumbers[i].form)
             continue;
         OrderedForm number = m_addedNumbers[i];
         number.value |= Posting(document) << 1;
@@ -289,7 +287,7 @@ void WordIndex::reach(const QueryWord &word, bool primaryOnly, std::vector<Reach
 {
     reached->clear();
     for (const QString &typed : word.forms) {
-        const Text start = view(typed);
+        const Text start = plainText(typed);
         if (isNumberForm(typed)) {
             // Numbers and codes: those that start with it.
             auto it = std::lower_bound(m_numbers.begin(), m_numbers.end(), orderedForm(start, 0, true));
@@ -317,7 +315,7 @@ void WordIndex::reach(const QueryWord &word, bool primaryOnly, std::vector<Reach
     const QString &typed = word.forms.front();
     if (word.number || typed.size() < 2 || isNumberForm(typed))
         return;
-    const Text text = view(typed);
+    const Text text = plainText(typed);
     const std::vector<int> *fewest = nullptr;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const auto found = m_pairs.find(pairAt(text, i));
@@ -343,32 +341,21 @@ const std::vector<WordIndex::Hit> &WordIndex::find(const Query &query)
     m_total.resize(count, 0);
     m_matchedWords.resize(count, 0);
     m_best.resize(count, 0);
+    // A document's best over the variants: every match scores above 0.
     m_hits.clear();
-    if (query.variants.size() == 1) {
-        // One variant, as nearly every query: its matches are the result.
-        findVariant(query.variants.front(), query.titlesOnly, &m_matched);
-        for (const int document : m_matched) {
-            m_hits.push_back({document, m_total[document]});
-            m_total[document] = 0;
-            m_matchedWords[document] = 0;
-        }
-        return m_hits;
-    }
-    std::vector<int> found;
     for (const QList<QueryWord> &variant : query.variants) {
         findVariant(variant, query.titlesOnly, &m_matched);
         for (const int document : m_matched) {
             if (m_best[document] == 0)
-                found.push_back(document);
+                m_hits.push_back({document, 0});
             m_best[document] = std::max(m_best[document], m_total[document]);
             m_total[document] = 0;
             m_matchedWords[document] = 0;
         }
     }
-    m_hits.reserve(found.size());
-    for (const int document : found) {
-        m_hits.push_back({document, m_best[document]});
-        m_best[document] = 0;
+    for (Hit &hit : m_hits) {
+        hit.score = m_best[hit.document];
+        m_best[hit.document] = 0;
     }
     return m_hits;
 }

@@ -94,10 +94,6 @@ private:
         std::size_t m_size = 0;
     };
 
-    static Text view(QStringView text)
-    {
-        return {reinterpret_cast<const char16_t *>(text.data()), std::size_t(text.size())};
-    }
     int textFormId(QStringView form);
     void growSlots();
     // primaryOnly: only the forms that a primary field holds.
