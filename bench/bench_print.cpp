@@ -6,8 +6,8 @@
 #include "support/TestFolder.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
-#include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     session.store = folder.openStore();
     if (!session.store)
         qFatal("cannot open the benchmark's data file");
-    Frm09UpDate window(session);
+    RegisterWindow window(session);
     window.show();
 
     QTemporaryDir output;
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    const int pages = PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics());
+    const int pages = PrintRegister(printer, *window.GridData->cells(), window.GridData->metrics());
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
     const double rss = peakRssMb();
 

@@ -28,10 +28,6 @@ struct Session {
     QString FamilyTitle;
     // The register on show: extensions or outside lines.
     RegisterKind RegisterList = RegisterKind::Extensions;
-    // The register entry chosen for editing; NoEntry before any.
-    EntryId RegisterRecordIndex = NoEntry;
-    // The phone book entry to edit; NoEntry when the entry dialog adds.
-    EntryId BookRecordIndex = NoEntry;
     // The answer of the last delete confirmation: 1 for OK, 2 otherwise.
     int MsgAnswer = 0;
     // The printer the register prints on, by name; empty until the user

@@ -10,9 +10,9 @@
 #include "widgets/frm42MSG.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/RegisterPrintDialog.h"
 #include "windows/registers/RegisterPrinting.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     session.store = DataFile::openInFolder(session.programFolder);
     if (!session.store)
         return 2;
-    Frm09UpDate window(session);
+    RegisterWindow window(session);
     SessionEnd::endOnSignal(&window);
     window.show();
     frm12code codes(session);
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
             Mmsg(QStringLiteral("הודעה"), 1, &window);
         } else if (state == u"printer") {
             readyWhenDialogIsUp();
-            frm21PrintFile(session, window.GridData, &window).exec();
+            RegisterPrintDialog(session, window.GridData, &window).exec();
         } else if (state == u"codes") {
             codes.show();
             codes.findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("*999"));
@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(temporary->filePath(QStringLiteral("register.pdf")));
             ready();
-            if (PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) > 0)
+            if (PrintRegister(printer, *window.GridData->cells(), window.GridData->metrics()) > 0)
                 std::puts("PRINTED");
         }
     });

@@ -5,8 +5,8 @@
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
 #include "windows/main/frm01Main.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -142,7 +142,7 @@ private slots:
     {
         start();
         window->cmdList->click();
-        QPointer<Frm09UpDate> list = window->registerWindow();
+        QPointer<RegisterWindow> list = window->registerWindow();
         QVERIFY(list);
         bool listStayed = false;
         DialogAnswer slowUser(

@@ -5,8 +5,8 @@
 #include "widgets/Grid.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ int printRegister(QStringList args)
     // own print routine prints it.
     Session session;
     session.store = std::move(file);
-    Frm09UpDate window(session);
+    RegisterWindow window(session);
     window.cmdList_Click(lines ? 1 : 0);
     if (window.GridData->rows() < 2) {
         say(Messages::EmptyTable);
@@ -63,7 +63,7 @@ int printRegister(QStringList args)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(draft.fileName());
     printer.setPageSize(QPageSize(QPageSize::A4));
-    if (PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) == 0)
+    if (PrintRegister(printer, *window.GridData->cells(), window.GridData->metrics()) == 0)
         return cannotWrite(pdf, QStringLiteral("the printer did not start"));
     // As a file the user made: the target's permissions, or the usual ones.
     const mode_t mask = umask(0);

@@ -14,8 +14,8 @@
 #include "windows/Messages.h"
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -280,7 +280,7 @@ void frm01Main::openFound(int row)
     case Search::Group::Extensions:
     case Search::Group::Lines:
         cmdList_Click();
-        if (Frm09UpDate *window = registerWindow()) {
+        if (::RegisterWindow *window = registerWindow()) {
             window->showEntry(result.group == Search::Group::Lines ? RegisterKind::Lines
                                                                    : RegisterKind::Extensions,
                               result.id);
@@ -289,7 +289,7 @@ void frm01Main::openFound(int row)
         return;
     case Search::Group::PhoneBook:
         cmdPhoneB_Click();
-        if (frm13Book *book = phoneBook()) {
+        if (::PhoneBookWindow *book = phoneBook()) {
             book->showEntry(result.id);
             book->List1->setFocus();
         }
@@ -422,13 +422,13 @@ void frm01Main::storeChanged(int changes)
         }
     }
     if (changes & (StoreChange::Register | StoreChange::Connection)) {
-        if (Frm09UpDate *window = registerWindow())
+        if (::RegisterWindow *window = registerWindow())
             window->refill();
     }
     // Only this user changes their phone book: it is read again only when
     // the server comes back.
     if (changes & StoreChange::Connection) {
-        if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
+        if (::PhoneBookWindow *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
             book->Fill_listB();
     }
     // The search reads the entries anew at its next use, not at every
@@ -503,13 +503,13 @@ void frm01Main::cmdTDA_Click()
 void frm01Main::cmdList_Click()
 {
     showGroupWindow(RegisterWindow, QStringLiteral("רשימת קווים ושלוחות"),
-                    [this] { return new Frm09UpDate(m_session); });
+                    [this] { return new ::RegisterWindow(m_session); });
 }
 
 void frm01Main::cmdPhoneB_Click()
 {
     showGroupWindow(PhoneBookWindow, QStringLiteral("ספר טלפונים"),
-                    [this] { return new frm13Book(m_session); });
+                    [this] { return new ::PhoneBookWindow(m_session); });
 }
 
 void frm01Main::cmdCodes_Click()
@@ -586,14 +586,16 @@ QMdiSubWindow *frm01Main::openGroupWindow() const
     return nullptr;
 }
 
-Frm09UpDate *frm01Main::registerWindow() const
+::RegisterWindow *frm01Main::registerWindow() const
 {
-    return m_group[RegisterWindow] ? qobject_cast<Frm09UpDate *>(m_group[RegisterWindow]->widget()) : nullptr;
+    return m_group[RegisterWindow] ? qobject_cast<::RegisterWindow *>(m_group[RegisterWindow]->widget())
+                                   : nullptr;
 }
 
-frm13Book *frm01Main::phoneBook() const
+::PhoneBookWindow *frm01Main::phoneBook() const
 {
-    return m_group[PhoneBookWindow] ? qobject_cast<frm13Book *>(m_group[PhoneBookWindow]->widget()) : nullptr;
+    return m_group[PhoneBookWindow] ? qobject_cast<::PhoneBookWindow *>(m_group[PhoneBookWindow]->widget())
+                                    : nullptr;
 }
 
 frm12code *frm01Main::codeEditor() const

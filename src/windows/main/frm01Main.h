@@ -19,8 +19,8 @@ class QKeyEvent;
 class QTimer;
 class PictureButton;
 class frm12code;
-class frm13Book;
-class Frm09UpDate;
+class PhoneBookWindow;
+class RegisterWindow;
 class frm02TDA;
 
 struct MainWindowOptions {
@@ -49,8 +49,8 @@ public:
 
     // The open child window of the register / phone book / code editor group, if any.
     QMdiSubWindow *openGroupWindow() const;
-    Frm09UpDate *registerWindow() const;
-    frm13Book *phoneBook() const;
+    ::RegisterWindow *registerWindow() const;
+    ::PhoneBookWindow *phoneBook() const;
     frm12code *codeEditor() const;
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;

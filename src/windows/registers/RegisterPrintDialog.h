@@ -10,11 +10,11 @@ class QPrinter;
 
 // The printer chooser of the register: the installed printers, the current
 // print target chosen. Choosing one prints the register on it at once.
-class frm21PrintFile : public QDialog {
+class RegisterPrintDialog : public QDialog {
     Q_OBJECT
 public:
     // source: the grid the register shows, printed as it is.
-    frm21PrintFile(Session &session, const Grid *source, QWidget *parent = nullptr);
+    RegisterPrintDialog(Session &session, const Grid *source, QWidget *parent = nullptr);
 
     QListWidget *lstPrinter = nullptr;
     PictureButton *cmdOK = nullptr;
