@@ -129,7 +129,7 @@ void RegisterWindow::Fill_Grid()
 {
     int read = 0;
     const RegisterKind kind = m_session.RegisterList;
-    const bool filled = m_entries->fill([&](const std::function<void(RegisterEntry &)> &each) {
+    m_entries->fill([&](const std::function<void(RegisterEntry &)> &each) {
         return m_session.store && m_session.store->registers().forEachEntry(kind, [&](RegisterEntry &entry) {
             // Keep the window painting through a long read, without taking
             // clicks; the grid shows the entries it had until the read ends.
@@ -138,7 +138,6 @@ void RegisterWindow::Fill_Grid()
             each(entry);
         });
     });
-    Q_UNUSED(filled);
     GridData->setCurrentCell(0, NumberColumn);
     showStoreState();
 }
