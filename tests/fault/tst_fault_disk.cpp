@@ -13,7 +13,7 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -348,7 +348,7 @@ private slots:
 
         // The program starts as usual and shows the stored codes.
         {
-            frm01Main window(MainWindowOptions{disk.path(), QDate(2026, 1, 1)});
+            MainWindow window(MainWindowOptions{disk.path(), QDate(2026, 1, 1)});
             QVERIFY(window.startupSucceeded());
             QVERIFY(window.session().store);
             const Said said = writeEverything(window.session(), QStringLiteral("*9003"));

@@ -9,7 +9,7 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -53,7 +53,7 @@ class tst_Geometry : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> main;
+    std::unique_ptr<MainWindow> main;
     std::map<QString, std::unique_ptr<QWidget>> windows;
 
     QWidget *window(const QString &name) const
@@ -79,7 +79,7 @@ private slots:
         folder = std::make_unique<TestFolder>();
         folder->sql(QStringLiteral("INSERT INTO stations VALUES ('100', 'a', 'b');"
                                    "INSERT INTO my_phone VALUES ('a', '1', '2', 'c', 'd', 'e');"));
-        main = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2008, 1, 1)});
+        main = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2008, 1, 1)});
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         QTRY_VERIFY(main->guide());

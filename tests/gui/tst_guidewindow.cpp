@@ -13,7 +13,7 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -79,7 +79,7 @@ class tst_GuideWindow : public QObject {
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<frm02TDA> ownGuide;
-    std::unique_ptr<frm01Main> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     frm02TDA *guide = nullptr; // the one the helpers drive
 
     void openGuide()
@@ -140,7 +140,7 @@ private:
 
     void startMainWindow()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }

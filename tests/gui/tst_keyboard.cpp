@@ -8,7 +8,7 @@
 #include "widgets/frm42MSG.h"
 #include "windows/Session.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -290,7 +290,7 @@ private slots:
     // A click gives the focus without a frame, as push buttons do.
     void clickShowsNoFocusFrame()
     {
-        frm01Main main(MainWindowOptions{folder->path(), {}});
+        MainWindow main(MainWindowOptions{folder->path(), {}});
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));

@@ -4,7 +4,7 @@
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -42,11 +42,11 @@ class tst_MainWindow : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    std::unique_ptr<MainWindow> window;
 
     void start(QDate today = QDate(2026, 1, 1))
     {
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), today});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), today});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

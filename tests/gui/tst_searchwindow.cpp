@@ -9,7 +9,9 @@
 #include "widgets/PictureButton.h"
 #include "windows/codes/frm12code.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -24,13 +26,13 @@ class tst_SearchWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    std::unique_ptr<MainWindow> window;
     EntryId extension = NoEntry;
     EntryId line = NoEntry;
     EntryId person = NoEntry;
 
-    QLineEdit *field() const { return window->txtFind; }
-    FoundList *list() const { return window->lstFound; }
+    QLineEdit *field() const { return window->findChild<QLineEdit *>(QStringLiteral("txtFind")); }
+    FoundList *list() const { return window->findChild<FoundList *>(QStringLiteral("lstFound")); }
 
     // The shown items' titles, in order.
     QStringList items() const
@@ -48,8 +50,9 @@ class tst_SearchWindow : public QObject {
         return row < 0 ? QString() : list()->rows().at(row).title;
     }
 
-    // Clears the field and types text into it, as the keys do.
-    void search(const QString &text)
+    // Clears the field and types text into it, as the keys do; with settled,
+    // waits until the entries read on their thread are in the list.
+    void search(const QString &text, bool settled = true)
     {
         // A dialog that closed may leave no window active.
         window->activateWindow();
@@ -58,6 +61,8 @@ class tst_SearchWindow : public QObject {
         QTRY_VERIFY(field()->hasFocus());
         field()->clear();
         typeText(field(), text);
+        if (settled)
+            QTRY_VERIFY(!window->searchBar()->entries().reading());
     }
     // Moves down the list to the item with this title, by the arrow key.
     void arrowTo(const QString &title)
@@ -89,7 +94,7 @@ private slots:
             entry.fields = {QStringLiteral("דוד לוי"), QStringLiteral("03-7654321"), {}, {}, {}, {}};
             store->phoneBook().add(entry, &person);
         }
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -304,8 +309,45 @@ private slots:
             other->registers().entry(RegisterKind::Extensions, extension);
         QVERIFY(moshe);
         QCOMPARE(other->registers().remove(RegisterKind::Extensions, *moshe), ChangeResult::Done);
-        search(QStringLiteral("כהן"));
-        QCOMPARE(items(), QStringList{QStringLiteral("רינה כהן")});
+        // At once, before the entries are read again: none of them, so not the deleted one.
+        search(QStringLiteral("כהן"), false);
+        QVERIFY(!items().contains(QStringLiteral("משה כהן")));
+        QTRY_COMPARE(items(), QStringList{QStringLiteral("רינה כהן")});
+    }
+
+    // With a register long enough that its reading takes a while: a write
+    // made while the thread reads is found once the reading is over, and the
+    // window closes at once while the thread reads.
+    void longRegisterRead_data()
+    {
+        QTest::addColumn<bool>("closeWhileReading");
+        QTest::newRow("written while read") << false;
+        QTest::newRow("closed while read") << true;
+    }
+    void longRegisterRead()
+    {
+        QFETCH(bool, closeWhileReading);
+        window.reset();
+        folder->sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                           "INSERT INTO stations (data_number, data_name, data_group) "
+                           "SELECT 10000 + i, 'עובד ' || i, 'מחלקה' FROM n;"));
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        SearchEntries &entries = window->searchBar()->entries();
+        window->show();
+        QTRY_VERIFY(entries.reading());
+        if (closeWhileReading) {
+            window.reset();
+            return;
+        }
+        EntryId added = NoEntry;
+        QCOMPARE(window->session().store->registers().add(
+                     RegisterKind::Extensions, {NoEntry, "9999", QStringLiteral("יעל ברק"), {}}, &added),
+                 RegisterStore::AddResult::Added);
+        QVERIFY(entries.reading());
+        QTRY_VERIFY_WITH_TIMEOUT(!entries.reading(), 30000);
+        search(QStringLiteral("יעל"));
+        QCOMPARE(items(), QStringList{QStringLiteral("יעל ברק")});
     }
 };
 
