@@ -17,7 +17,7 @@
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/frm02TDA.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
@@ -471,7 +471,7 @@ void addCodeEditorSteps(Tour &tour, MainWindow *window)
         [window] {
             QTest::mouseClick(window->cmdCodes, Qt::LeftButton);
             park();
-            if (frm12code *editor = window->codeEditor())
+            if (CodeEditor *editor = window->codeEditor())
                 editor->Text1[0]->setFocus(Qt::TabFocusReason);
         },
         400);

@@ -2,12 +2,12 @@
 // twips of the tables, turned into logical pixels the way the windows do.
 
 #include "support/TestFolder.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/frm02TDA.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
@@ -88,13 +88,13 @@ private slots:
         auto *book = new frm13Book(shared());
         windows["Frm09UpDate"].reset(registerWindow);
         windows["frm13Book"].reset(book);
-        windows["frm12code"] = std::make_unique<frm12code>(shared());
+        windows["frm12code"] = std::make_unique<CodeEditor>(shared());
         windows["frm10AddData"] = registerWindow->newAddDialog();
         windows["frm11EditData"] = registerWindow->newEditDialog(
             registerWindow->GridData->textMatrix(1, Frm09UpDate::IdColumn).toLongLong());
         windows["frm14AddP"] = book->newEntryDialog(NoEntry);
         windows["frm21PrintFile"] = registerWindow->newPrintDialog();
-        windows["frm42MSG"] = std::make_unique<frm42MSG>();
+        windows["frm42MSG"] = std::make_unique<MessageDialog>();
     }
     void cleanupTestCase()
     {
@@ -237,7 +237,7 @@ private slots:
             cancelShown = dialog->findChild<QWidget *>(QStringLiteral("cmdCancel"))->isVisible();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        Mmsg(QStringLiteral("x"), 1);
+        Mmsg(QStringLiteral("x"), MessageButtons::OK);
         QCOMPARE(ok, QPoint(tw(1635), tw(1200)));
         QVERIFY(!cancelShown);
     }

@@ -1,13 +1,14 @@
 #include "domain/guide/FamilyTrees.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/Typing.h"
 #include "widgets/FoundList.h"
 #include "widgets/Grid.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/frm02TDA.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
@@ -22,11 +23,10 @@
 #include <QTreeWidget>
 
 // The search field of the main window, driven by keyboard and mouse.
-class tst_SearchWindow : public QObject {
+class tst_SearchWindow : public GuiTestBase {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<MainWindow> window;
+    MainWindow *window = nullptr;
     EntryId extension = NoEntry;
     EntryId line = NoEntry;
     EntryId person = NoEntry;
@@ -56,8 +56,8 @@ class tst_SearchWindow : public QObject {
     {
         // A dialog that closed may leave no window active.
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(field()->hasFocus());
         field()->clear();
         typeText(field(), text);
@@ -75,9 +75,9 @@ class tst_SearchWindow : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<TestFolder>();
+        GuiTestBase::init();
         {
-            const std::unique_ptr<DataFile> store = folder->openStore();
+            const std::unique_ptr<DataFile> store = folder().openStore();
             QList<RegisterEntry> filler;
             // Enough rows that the chosen one must be scrolled to.
             for (int i = 0; i < 60; ++i)
@@ -94,17 +94,11 @@ private slots:
             entry.fields = {QStringLiteral("דוד לוי"), QStringLiteral("03-7654321"), {}, {}, {}, {}};
             store->phoneBook().add(entry, &person);
         }
-        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
-        window->show();
+        window = startMainWindow();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
         // The guide comes up by itself.
         QTRY_VERIFY(window->guide() && window->guide()->isVisible());
-    }
-    void cleanup()
-    {
-        window.reset();
-        folder.reset();
     }
 
     // Type, move with the arrows, Enter: the guide shows the topic with its
@@ -156,7 +150,7 @@ private slots:
         arrowTo(QStringLiteral("SIMPLE - חנית שיחה"));
         QTest::keyClick(field(), Qt::Key_Enter);
         QCOMPARE(&guide->shownFamily(), Search::familyByName(u"SIMPLE"));
-        QCOMPARE(window->session().CurrentFamily, 2);
+        QCOMPARE(window->session().CurrentFamily, PhoneFamily::Simple);
         QCOMPARE(guide->TVW1->currentItem()->text(0), QStringLiteral("חנית שיחה"));
         // Now the simple telephone is the family on show, and its topics come first.
         search(QStringLiteral("חנית שיחה"));
@@ -275,14 +269,14 @@ private slots:
         QCOMPARE(items(), QStringList{QStringLiteral("יעל ברק")});
         QTest::keyClick(field(), Qt::Key_Return);
         {
-            MessageAnswers yes({1});
+            MessageAnswers yes({MessageButton::OK});
             window->registerWindow()->cmdDelData->click();
         }
         search(QStringLiteral("יעל"));
         QVERIFY(items().isEmpty());
 
         window->cmdCodes_Click();
-        frm12code *editor = window->codeEditor();
+        CodeEditor *editor = window->codeEditor();
         editor->Text1[3]->setText(QStringLiteral("*999"));
         editor->Text1[8]->setText(QStringLiteral("*999"));
         editor->CmdUpdate->click();
@@ -298,7 +292,7 @@ private slots:
     {
         search(QStringLiteral("כהן"));
         QCOMPARE(items(), QStringList{QStringLiteral("משה כהן")});
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         EntryId added = NoEntry;
         QCOMPARE(other->registers().add(RegisterKind::Lines, {NoEntry, "088", QStringLiteral("רינה כהן"), {}},
                                         &added),
@@ -327,17 +321,16 @@ private slots:
     void longRegisterRead()
     {
         QFETCH(bool, closeWhileReading);
-        window.reset();
-        folder->sql(
+        closeMainWindow();
+        folder().sql(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
                            "INSERT INTO stations (data_number, data_name, data_group) "
                            "SELECT 10000 + i, 'עובד ' || i, 'מחלקה' FROM n;"));
-        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = startMainWindow();
         SearchEntries &entries = window->searchBar()->entries();
-        window->show();
         QTRY_VERIFY(entries.reading());
         if (closeWhileReading) {
-            window.reset();
+            closeMainWindow();
             return;
         }
         EntryId added = NoEntry;

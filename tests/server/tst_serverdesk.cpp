@@ -10,7 +10,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(list->cmdList[1]->isEnabled());
         QVERIFY(list->lblServer->isHidden());
         m_window->cmdCodes->click();
-        frm12code *editor = m_window->codeEditor();
+        CodeEditor *editor = m_window->codeEditor();
         QVERIFY(editor);
         QVERIFY(!editor->CmdUpdate->isEnabled());
         QCOMPARE(editor->CmdUpdate->toolTip(), Messages::AdminOnly);

@@ -5,11 +5,11 @@
 #include "domain/guide/Literal.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/frm02TDA.h"
 #include "windows/main/DataOpening.h"
 #include "windows/main/SearchBar.h"
@@ -355,9 +355,9 @@ void MainWindow::cmdPhoneB_Click()
 void MainWindow::cmdCodes_Click()
 {
     showGroupWindow(CodeEditorWindow, QStringLiteral("עדכון קודים להפעלת המרכזיה"), [this] {
-        auto *editor = new frm12code(m_session);
+        auto *editor = new CodeEditor(m_session);
         // The page on show prints the new codes at once.
-        connect(editor, &frm12code::codesSaved, this, [this] {
+        connect(editor, &CodeEditor::codesSaved, this, [this] {
             if (frm02TDA *tda = guide())
                 tda->redrawPage();
         });
@@ -370,7 +370,7 @@ void MainWindow::showGroupWindow(GroupWindow kind, const QString &title,
 {
     // These windows work on the data file; without it they do not open.
     if (!m_session.store) {
-        Mmsg(Messages::NoDataFile, 1, this);
+        Mmsg(Messages::NoDataFile, MessageButtons::OK, this);
         return;
     }
     setTitle(title);
@@ -436,9 +436,9 @@ frm13Book *MainWindow::phoneBook() const
     return m_group[PhoneBookWindow] ? qobject_cast<frm13Book *>(m_group[PhoneBookWindow]->widget()) : nullptr;
 }
 
-frm12code *MainWindow::codeEditor() const
+CodeEditor *MainWindow::codeEditor() const
 {
-    return m_group[CodeEditorWindow] ? qobject_cast<frm12code *>(m_group[CodeEditorWindow]->widget())
+    return m_group[CodeEditorWindow] ? qobject_cast<CodeEditor *>(m_group[CodeEditorWindow]->widget())
                                      : nullptr;
 }
 

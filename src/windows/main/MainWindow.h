@@ -15,7 +15,7 @@ class QMdiSubWindow;
 class QTimer;
 class PictureButton;
 class SearchBar;
-class frm12code;
+class CodeEditor;
 struct Family;
 class frm13Book;
 class Frm09UpDate;
@@ -50,7 +50,7 @@ public:
     QMdiSubWindow *openGroupWindow() const;
     Frm09UpDate *registerWindow() const;
     frm13Book *phoneBook() const;
-    frm12code *codeEditor() const;
+    CodeEditor *codeEditor() const;
     // The guide window once it has been opened; it stays loaded from then on.
     frm02TDA *guide() const;
 

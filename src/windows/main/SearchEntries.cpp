@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -173,35 +174,49 @@ void SearchEntries::start()
     reading->writes = *m_writes;
     reading->othersChanges = m_session.store->othersChanges();
     m_reading = reading;
-    // The thread opens the data for itself: the session's store belongs to
-    // this thread.
+    // The thread opens the data for itself: the session's store is the main
+    // thread's alone.
     m_thread = QThread::create([reading] {
-        std::unique_ptr<DataStore> data = DataOpening::open(reading->programFolder, &reading->error);
-        if (!data)
-            return;
-        QList<RegisterEntry> extensions;
-        QList<RegisterEntry> lines;
-        QList<PhoneBookEntry> book;
-        const auto keep = [&reading](QList<RegisterEntry> *list) {
-            return [list, &reading](RegisterEntry &entry) {
-                if (!stopping(reading->stop))
-                    list->append(std::move(entry));
-            };
-        };
-        if (!data->registers().forEachEntry(RegisterKind::Extensions, keep(&extensions), &reading->error)
-            || stopping(reading->stop)
-            || !data->registers().forEachEntry(RegisterKind::Lines, keep(&lines), &reading->error)
-            || stopping(reading->stop) || !data->phoneBook().entries(&book, &reading->error)
-            || stopping(reading->stop))
-            return;
-        data.reset();
-        reading->index.setCodes(reading->codes);
-        reading->index.setEntries(extensions, lines, book);
-        reading->read = true;
+        try {
+            readEntries(*reading);
+        } catch (const std::exception &failure) {
+            // Out of memory, most likely: the search goes on without the entries.
+            reading->read = false;
+            reading->error = QString::fromLocal8Bit(failure.what());
+        }
     });
     m_thread->setObjectName(QStringLiteral("search entries"));
     connect(m_thread, &QThread::finished, this, &SearchEntries::finished);
     m_thread->start(QThread::LowPriority);
+}
+
+void SearchEntries::readEntries(Reading &reading)
+{
+    std::unique_ptr<DataStore> data = DataOpening::open(reading.programFolder, &reading.error);
+    if (!data)
+        return;
+    QList<RegisterEntry> extensions;
+    QList<RegisterEntry> lines;
+    QList<PhoneBookEntry> book;
+    // A read that is to stop goes through its rows without keeping them.
+    const auto keep = [&reading](QList<RegisterEntry> *list) {
+        return [list, &reading](RegisterEntry &entry) {
+            if (!stopping(reading.stop))
+                list->append(std::move(entry));
+        };
+    };
+    if (!data->registers().forEachEntry(RegisterKind::Extensions, keep(&extensions), &reading.error)
+        || stopping(reading.stop)
+        || !data->registers().forEachEntry(RegisterKind::Lines, keep(&lines), &reading.error)
+        || stopping(reading.stop) || !data->phoneBook().entries(&book, &reading.error)
+        || stopping(reading.stop))
+        return;
+    data.reset();
+    reading.index.setCodes(reading.codes);
+    if (stopping(reading.stop))
+        return;
+    reading.index.setEntries(extensions, lines, book);
+    reading.read = true;
 }
 
 void SearchEntries::finished()

@@ -44,6 +44,8 @@ signals:
 private:
     struct Reading;
     void start();
+    // On the thread: the entries into reading's index.
+    static void readEntries(Reading &reading);
     void finished();
 
     Session &m_session;
