@@ -201,6 +201,11 @@ int main(int argc, char **argv)
         qFatal("the searches found nothing");
     report("search_query_100k_ms", median(times), "ms");
     report("search_query_100k_cpu_ms", median(cpuTimes), "ms");
+    // The first keystroke's query alone: one letter reaches the most words.
+    times.clear();
+    for (int round = 0; round < 5; ++round)
+        times.push_back(milliseconds([&] { found += index.search(QStringLiteral("א"), shown).total(); }));
+    report("search_query_one_letter_100k_ms", median(times), "ms");
 
     // The main window on a data file with 100,000 register and 100,000 phone
     // book entries: a key press in the field to the list shown and painted.
@@ -225,6 +230,7 @@ int main(int argc, char **argv)
         list->repaint();
     });
     report("search_first_keystroke_100k_ms", first, "ms");
+    report("search_first_keystroke_100k_cpu_ms", lastCpuMs, "ms");
     times.clear();
     cpuTimes.clear();
     for (int round = 0; round < 3; ++round) {

@@ -1,6 +1,7 @@
 #include "windows/main/SearchEntries.h"
 
 #include "domain/Logging.h"
+#include "domain/guide/FamilyTrees.h"
 #include "storage/IndexedStore.h"
 #include "windows/Ending.h"
 #include "windows/Session.h"
@@ -216,6 +217,10 @@ void SearchEntries::readEntries(Reading &reading)
     if (stopping(reading.stop))
         return;
     reading.index.setEntries(extensions, lines, book);
+    // A first search sizes the index's working lists and puts its new words
+    // in order: here, not at the user's first keystroke.
+    for (const QStringView warm : {u"\u05d0", u"1"})
+        (void)reading.index.search(warm, families().front());
     reading.read = true;
 }
 
