@@ -8,7 +8,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/frm10AddData.h"
@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     {
-        frm01Main window(MainWindowOptions{folder.path(), {}});
+        MainWindow window(MainWindowOptions{folder.path(), {}});
         if (!window.startupSucceeded()) {
             err << "manual-shots: the main window did not open its data file\n";
             return 1;

@@ -2,9 +2,9 @@
 
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
@@ -305,7 +305,7 @@ void Frm09UpDate::cmdAddData_Click()
 EntryId Frm09UpDate::chosenEntry()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return NoEntry;
     }
     // Only a row the user chose; the heading row holds no entry.
@@ -344,7 +344,7 @@ void Frm09UpDate::cmdDelData_Click()
     const int row = GridData->row();
     const RegisterEntry seen{id, GridData->textMatrix(row, NumberColumn),
                              GridData->textMatrix(row, NameColumn), GridData->textMatrix(row, GroupColumn)};
-    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name, &m_session.MsgAnswer))
+    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name))
         Messages::tellNotDone(m_session.store
                                   ? m_session.store->registers().remove(m_session.RegisterList, seen)
                                   : ChangeResult::Failed,
@@ -355,7 +355,7 @@ void Frm09UpDate::cmdDelData_Click()
 void Frm09UpDate::cmdPrint_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     runDialog(newPrintDialog());
@@ -372,7 +372,7 @@ void Frm09UpDate::cmdImport_Click()
 void Frm09UpDate::cmdExport_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     QMenu *menu = ExchangeActions::exportMenu(cmdExport, false);
