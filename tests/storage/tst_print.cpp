@@ -15,6 +15,12 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 // pbxguide-cli print, started as a user starts it; the PDFs read back with poppler.
 class tst_Print : public QObject {
     Q_OBJECT
@@ -279,6 +285,58 @@ private slots:
         QVERIFY(screen.lastIndexOf(QStringLiteral("\r\033[K"))
                 > screen.lastIndexOf(QStringLiteral("600 מתוך 600")));
         QCOMPARE(pdfPageCount(pdf), 21);
+    }
+
+    // A signal in the middle of a long print stops it cleanly: a message, the
+    // signal's exit status, and the target as it was.
+    void registerPrintStopsOnASignal()
+    {
+        TestFolder folder;
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           "INSERT INTO stations (data_number, data_name) SELECT i, 'N' || i FROM n"));
+        const QString out = folder.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(out));
+        const QString pdf = out + QStringLiteral("/register.pdf");
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier printout") > 0);
+        earlier.close();
+
+        // Standard error on a terminal of the test's own, where the progress
+        // line tells that the pages are being painted.
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const QByteArray side = ::ptsname(terminal);
+        QProcess cli;
+        cli.setChildProcessModifier([side] {
+            const int fd = ::open(side.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDERR_FILENO);
+        });
+        cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
+                  {"print", "register", "--pdf", pdf, "--db", folder.dataFile()});
+        QVERIFY(cli.waitForStarted());
+        QByteArray shown;
+        const auto painting = [&] {
+            char buffer[4096];
+            pollfd ready{terminal, POLLIN, 0};
+            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+                const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                shown.append(buffer, got);
+            }
+            return shown.contains(" 20000") || cli.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(painting(), 60000);
+        cli.terminate();
+        QVERIFY(cli.waitForFinished(60000));
+        ::close(terminal);
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 128 + SIGTERM);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"register.pdf"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
     }
 
     // The register's first order: numbers as numbers, before any other text.

@@ -8,7 +8,10 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
+#include <iterator>
+#include <signal.h>
 #include <unistd.h>
 
 namespace Cli {
@@ -49,6 +52,38 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The signal that asked the print to stop, 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void askToStop(int signal)
+{
+    stopSignal = signal;
+}
+
+// While it lives, an interrupt, a hang-up or a termination stops the print
+// after its current page instead of ending the process: the half-written
+// PDF is then removed, not left beside the target.
+class StopOnSignals {
+public:
+    StopOnSignals()
+    {
+        struct sigaction action = {};
+        action.sa_handler = askToStop;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < int(std::size(Signals)); ++i)
+            sigaction(Signals[i], &action, &m_before[i]);
+    }
+    ~StopOnSignals()
+    {
+        for (int i = 0; i < int(std::size(Signals)); ++i)
+            sigaction(Signals[i], &m_before[i], nullptr);
+    }
+
+private:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction m_before[std::size(Signals)] = {};
+};
+
 } // namespace
 
 bool wantsRegisterPrint(const QStringList &args)
@@ -84,10 +119,21 @@ int printRegister(QStringList args)
     // In the order the register window first shows them.
     Paper::sortByNumber(&entries);
     PrintMeter meter(entries.size());
-    if (!Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(kind), QDate::currentDate(),
-                                 std::ref(meter), &error))
-        return cannotWrite(pdf, error);
-    return Success;
+    bool cancelled = false;
+    {
+        const StopOnSignals stop;
+        const auto progress = [&meter](qint64 done, qint64 total) {
+            return stopSignal == 0 && meter(done, total);
+        };
+        if (Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(kind), QDate::currentDate(),
+                                    progress, &error, &cancelled))
+            return Success;
+    }
+    if (cancelled && stopSignal != 0) {
+        say(QStringLiteral("ההדפסה הופסקה; הקובץ לא נכתב"));
+        return 128 + int(stopSignal);
+    }
+    return cannotWrite(pdf, error);
 }
 
 } // namespace Cli
