@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
             Mmsg(QStringLiteral("הודעה"), MessageButtons::OK, &window);
         } else if (state == u"printer") {
             readyWhenDialogIsUp();
-            frm21PrintFile(session, window.GridData, &window).exec();
+            window.newPrintDialog()->exec();
         } else if (state == u"codes") {
             codes.show();
             codes.findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("*999"));
@@ -90,7 +90,9 @@ int main(int argc, char *argv[])
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(temporary->filePath(QStringLiteral("register.pdf")));
             ready();
-            if (PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) > 0)
+            if (printRegister(printer, window.shownEntries(),
+                              Paper::registerColumns(RegisterKind::Extensions))
+                > 0)
                 std::puts("PRINTED");
         }
     });

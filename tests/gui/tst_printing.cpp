@@ -45,7 +45,7 @@ private:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        *pages = PrintRegister(printer, *window->GridData->gridModel(), window->GridData->metrics(),
+        *pages = printRegister(printer, window->shownEntries(), Paper::registerColumns(session.RegisterList),
                                QDate(2026, 12, 13));
         if (qEnvironmentVariableIsSet("PBX_KEEP_PDF"))
             QFile::copy(file, qEnvironmentVariable("PBX_KEEP_PDF"));
@@ -189,7 +189,7 @@ private slots:
     // The Hebrew short date whatever the locale, a space before it.
     void headingIsCaptionAndShortDate()
     {
-        QCOMPARE(registerPrintHeading(QDate(2026, 3, 4)),
+        QCOMPARE(Paper::registerPrintHeading(QDate(2026, 3, 4)),
                  QStringLiteral("רשימת שלוחות/קווים נכון לתאריך 4.3.2026"));
     }
 

@@ -292,7 +292,8 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
 
 std::unique_ptr<frm21PrintFile> Frm09UpDate::newPrintDialog()
 {
-    return std::make_unique<frm21PrintFile>(m_session, GridData, this);
+    return std::make_unique<frm21PrintFile>(m_session, shownEntries(),
+                                            Paper::registerColumns(m_session.RegisterList), this);
 }
 
 void Frm09UpDate::cmdAddData_Click()
@@ -381,19 +382,25 @@ void Frm09UpDate::cmdExport_Click()
     if (!chosen)
         return;
     const auto format = ExchangeActions::Format(chosen->data().toInt());
-    // The list on show, in the grid's order.
-    QList<RegisterEntry> entries;
-    for (int row = 1; row < GridData->rows(); ++row) {
-        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
-                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
-                        GridData->textMatrix(row, GroupColumn)});
-    }
+    const QList<RegisterEntry> entries = shownEntries();
     const RegisterKind kind = m_session.RegisterList;
     ExchangeActions::saveAs(
         this, format, kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("extensions"),
         [&](const QString &path) {
             return ExchangeActions::registerDocuments(this, format, kind, entries, path);
         });
+}
+
+QList<RegisterEntry> Frm09UpDate::shownEntries() const
+{
+    QList<RegisterEntry> entries;
+    entries.reserve(GridData->rows() - 1);
+    for (int row = 1; row < GridData->rows(); ++row) {
+        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
+                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
+                        GridData->textMatrix(row, GroupColumn)});
+    }
+    return entries;
 }
 
 void Frm09UpDate::paintEvent(QPaintEvent *)
