@@ -1,0 +1,235 @@
+#include "domain/guide/FamilyTrees.h"
+#include "domain/guide/Navigator.h"
+#include "domain/search/SearchIndex.h"
+#include "domain/web/Site.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The browser guide as files: every link stays inside the site, every page
+// says its language and direction, the search finds what the program finds,
+// and writing a site never leaves half of one or writes over other files.
+class WebTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void searchCases_data();
+    void searchCases();
+    void staysInside();
+    void everyPageOnce();
+    void register_();
+    void write_data();
+    void write();
+    void writeTwice();
+
+private:
+    Web::SiteFiles m_site;
+};
+
+void WebTest::initTestCase()
+{
+    Web::SiteOptions options;
+    options.codes = defaultFeatureCodes();
+    m_site = Web::buildSite(options);
+    QVERIFY(m_site.contains(QStringLiteral("index.html")));
+}
+
+// The table the page script is tested with too (tests/web): both must agree.
+void WebTest::searchCases_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("expected");
+    QFile file(QStringLiteral(PBX_TEST_DATA "/web-search-cases.tsv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int row = 0;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        ++row;
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList cells = line.split(u'\t');
+        QCOMPARE(cells.size(), 3);
+        const QStringList expected =
+            cells[2] == QStringLiteral("-") ? QStringList() : cells[2].split(QStringLiteral(" | "));
+        QTest::addRow("%d %s", row, qPrintable(cells[0])) << cells[0] << cells[1] << expected;
+    }
+}
+
+void WebTest::searchCases()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, family);
+    QFETCH(QStringList, expected);
+    Search::SearchIndex index;
+    index.setCodes(defaultFeatureCodes());
+    const Family *shown = Search::familyByName(family);
+    QVERIFY(shown);
+    const Search::Results results = index.search(query, *shown);
+    QStringList found;
+    for (const Search::Result &result : results.groups[int(Search::Group::FamilyOnShow)].results)
+        found << result.topic;
+    QCOMPARE(found.mid(0, expected.size()), expected);
+    if (expected.isEmpty())
+        QCOMPARE(results.groups[int(Search::Group::OtherFamilies)].total, 0);
+}
+
+// Every link and picture names a file of the site; nothing is asked of
+// another server; every page is Hebrew, right to left, with pictures described.
+void WebTest::staysInside()
+{
+    static const QRegularExpression reference(QStringLiteral("(?:href|src|action)=\"([^\"]*)\""));
+    static const QRegularExpression image(QStringLiteral("<img [^>]*>"));
+    int pages = 0;
+    for (auto it = m_site.cbegin(); it != m_site.cend(); ++it) {
+        if (!it.key().endsWith(QStringLiteral(".html")))
+            continue;
+        ++pages;
+        const QString html = QString::fromUtf8(it.value());
+        QVERIFY2(html.contains(QStringLiteral("<html lang=\"he\" dir=\"rtl\">")), qPrintable(it.key()));
+        QVERIFY2(html.contains(QStringLiteral("Content-Security-Policy")), qPrintable(it.key()));
+        QVERIFY2(!html.contains(QStringLiteral("<script>")), qPrintable(it.key())); // none inline
+        const QString folder = QFileInfo(it.key()).path();
+        for (const QRegularExpressionMatch &match : reference.globalMatch(html)) {
+            const QString target = match.captured(1).section(u'#', 0, 0);
+            if (target.isEmpty())
+                continue;
+            QVERIFY2(!target.contains(QStringLiteral("//")) && !target.contains(u':'),
+                     qPrintable(it.key() + u' ' + target));
+            const QString path = QDir::cleanPath(folder + u'/' + target);
+            QVERIFY2(m_site.contains(path), qPrintable(it.key() + QStringLiteral(" → ") + target));
+        }
+        for (const QRegularExpressionMatch &match : image.globalMatch(html))
+            QVERIFY2(match.captured().contains(QRegularExpression(QStringLiteral("alt=\"[^\"]+\""))),
+                     qPrintable(it.key() + u' ' + match.captured()));
+    }
+    QVERIFY(pages > 171);
+}
+
+// Each family's page of every topic its tree shows, and the page's lines in it.
+void WebTest::everyPageOnce()
+{
+    int routines = 0;
+    for (const Family &family : families()) {
+        const Navigator::Tree tree = Navigator::familyTree(family);
+        const QString folder = Search::familyName(family).toLower();
+        const QString home = QString::fromUtf8(m_site.value(folder + QStringLiteral("/index.html")));
+        QVERIFY(!home.isEmpty());
+        for (int node = 0; node < int(tree.nodes().size()); ++node) {
+            const Navigator::TopicView view =
+                Navigator::showTopic(tree.nodes()[node].text, family.value, QString(), defaultFeatureCodes());
+            if (view.action() != TopicAction::PageRoutine || !view.page)
+                continue;
+            ++routines;
+            const QString file = QStringLiteral("t%1.html").arg(node);
+            QVERIFY2(home.contains(QStringLiteral("href=\"%1\"").arg(file)),
+                     qPrintable(folder + u'/' + file));
+            const QString html = QString::fromUtf8(m_site.value(folder + u'/' + file));
+            QCOMPARE(html.count(QStringLiteral("<p class=\"line ")), view.rendered.lines.size());
+        }
+    }
+    QCOMPARE(routines, 171);
+}
+
+// The extensions, when asked for: a page of their own and found by the search;
+// never without being asked.
+void WebTest::register_()
+{
+    QVERIFY(!m_site.contains(QStringLiteral("register.html")));
+    QVERIFY(
+        !m_site.value(QStringLiteral("search-index.js")).contains("\"extensionsHref\":\"register.html\""));
+    Web::SiteOptions options;
+    options.codes = defaultFeatureCodes();
+    options.withRegister = true;
+    options.extensions = {
+        {1, QStringLiteral("214"), QStringLiteral("<b>רינה</b> & שות'"), QStringLiteral("כספים")}};
+    const Web::SiteFiles site = Web::buildSite(options);
+    const QByteArray page = site.value(QStringLiteral("register.html"));
+    QVERIFY(page.contains("&lt;b&gt;רינה&lt;/b&gt; &amp; שות'"));
+    QVERIFY(!page.contains("<b>"));
+    QVERIFY(site.value(QStringLiteral("index.html")).contains("href=\"register.html\""));
+    const QByteArray index = site.value(QStringLiteral("search-index.js"));
+    QVERIFY(index.contains("\"214\":[1]")); // a number of a primary field
+    QVERIFY(index.contains("\"רינה\":[1]"));
+}
+
+void WebTest::write_data()
+{
+    QTest::addColumn<QString>("before"); // what the target is before: none, empty, site, files, file
+    QTest::addColumn<bool>("written");
+    QTest::newRow("missing") << "none" << true;
+    QTest::newRow("empty folder") << "empty" << true;
+    QTest::newRow("an earlier site") << "site" << true;
+    QTest::newRow("a folder of other files") << "files" << false;
+    QTest::newRow("a file") << "file" << false;
+}
+
+void WebTest::write()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, written);
+    QTemporaryDir parent;
+    const QString target = parent.filePath(QStringLiteral("site"));
+    const QByteArray kept("a letter\n");
+    if (before == QStringLiteral("empty") || before == QStringLiteral("files")
+        || before == QStringLiteral("site"))
+        QVERIFY(QDir().mkdir(target));
+    const auto put = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    if (before == QStringLiteral("files"))
+        QVERIFY(put(target + QStringLiteral("/letter.txt"), kept));
+    if (before == QStringLiteral("site")) {
+        QVERIFY(put(target + u'/' + QString::fromLatin1(Web::SiteMark), "old\n"));
+        QVERIFY(put(target + QStringLiteral("/stale.html"), "old\n"));
+    }
+    if (before == QStringLiteral("file"))
+        QVERIFY(put(target, kept));
+
+    QString error;
+    QCOMPARE(Web::writeSite(target, m_site, &error), written);
+    QCOMPARE(error.isEmpty(), written);
+    if (written) {
+        QVERIFY(QFile::exists(target + QStringLiteral("/nt/index.html")));
+        QVERIFY(!QFile::exists(target + QStringLiteral("/stale.html")));
+        QFile page(target + QStringLiteral("/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), m_site.value(QStringLiteral("index.html")));
+        QVERIFY(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+    } else if (before == QStringLiteral("files")) {
+        QFile letter(target + QStringLiteral("/letter.txt"));
+        QVERIFY(letter.open(QIODevice::ReadOnly));
+        QCOMPARE(letter.readAll(), kept);
+    }
+    // Nothing left beside it, whatever happened.
+    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             before == QStringLiteral("none") && !written ? QStringList()
+                                                          : QStringList{QStringLiteral("site")});
+}
+
+// Written again over itself: the new site whole, and nothing beside it.
+void WebTest::writeTwice()
+{
+    QTemporaryDir parent;
+    const QString target = parent.filePath(QStringLiteral("site"));
+    QString error;
+    QVERIFY2(Web::writeSite(target, m_site, &error), qPrintable(error));
+    Web::SiteFiles changed = m_site;
+    changed.insert(QStringLiteral("index.html"), "changed\n");
+    changed.remove(QStringLiteral("letters.html"));
+    QVERIFY2(Web::writeSite(target, changed, &error), qPrintable(error));
+    QFile page(target + QStringLiteral("/index.html"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QCOMPARE(page.readAll(), QByteArray("changed\n"));
+    QVERIFY(!QFile::exists(target + QStringLiteral("/letters.html")));
+    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("site")});
+}
+
+QTEST_GUILESS_MAIN(WebTest)
+#include "tst_web.moc"
