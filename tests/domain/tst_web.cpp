@@ -29,6 +29,7 @@ private slots:
 
 private:
     Web::SiteFiles m_site;
+    Search::SearchIndex m_index;
 };
 
 void WebTest::initTestCase()
@@ -36,6 +37,7 @@ void WebTest::initTestCase()
     Web::SiteOptions options;
     options.codes = defaultFeatureCodes();
     m_site = Web::buildSite(options);
+    m_index.setCodes(options.codes);
     QVERIFY(m_site.contains(QStringLiteral("index.html")));
 }
 
@@ -65,11 +67,9 @@ void WebTest::searchCases()
     QFETCH(QString, query);
     QFETCH(QString, family);
     QFETCH(QStringList, expected);
-    Search::SearchIndex index;
-    index.setCodes(defaultFeatureCodes());
     const Family *shown = Search::familyByName(family);
     QVERIFY(shown);
-    const Search::Results results = index.search(query, *shown);
+    const Search::Results results = m_index.search(query, *shown);
     QStringList found;
     for (const Search::Result &result : results.groups[int(Search::Group::FamilyOnShow)].results)
         found << result.topic;
