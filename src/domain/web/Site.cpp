@@ -109,6 +109,7 @@ QString familyPicture(const Family &family)
 }
 
 const QString DisplayPicture = QStringLiteral(":/guide/display.svg");
+const QString AppIcon = QStringLiteral(":/icons/app.svg");
 
 class Builder {
 public:
@@ -135,6 +136,8 @@ private:
     QString pageLines(const RenderedPage &rendered, bool screen) const;
     QString table(const QList<QStringList> &rows, const QString &caption, const QList<QString> &pictures = {},
                   const QString &pictureColumn = {}) const;
+    // Puts a compiled-in picture into the site.
+    bool keep(const QString &resource);
     QString picture(const QString &resource, const QString &alt, const QString &root,
                     const QString &cls = {});
     QString entryPage() const;
@@ -159,7 +162,9 @@ QString Builder::page(const QString &title, const QString &root, const QString &
         "style-src 'self'; img-src 'self'; form-action 'self'; base-uri 'none'\">\n"
         "<meta name=\"referrer\" content=\"no-referrer\">\n");
     html += QStringLiteral("<title>%1</title>\n").arg(esc(title));
-    html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1style.css\">\n</head>\n<body>\n").arg(root);
+    html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1style.css\">\n"
+                           "<link rel=\"icon\" type=\"image/svg+xml\" href=\"%1%2\">\n</head>\n<body>\n")
+                .arg(root, picturePath(AppIcon));
     html += QStringLiteral("<a class=\"skip\" href=\"#main\">דלג לתוכן</a>\n");
     html += QStringLiteral("<header class=\"site\">\n<a class=\"home\" href=\"%1index.html\">%2</a>\n")
                 .arg(root, esc(SiteTitle));
@@ -237,19 +242,27 @@ QString Builder::tree(const FamilyPages &pages, int current, bool expanded) cons
     return html + QStringLiteral("</ul>\n");
 }
 
-QString Builder::picture(const QString &resource, const QString &alt, const QString &root, const QString &cls)
+bool Builder::keep(const QString &resource)
 {
     const QString path = picturePath(resource);
-    if (!m_files.contains(path)) {
-        QFile file(QStringLiteral(":/web/") + resource.mid(2));
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcDomain) << "picture not compiled in:" << resource;
-            return {};
-        }
-        m_files.insert(path, file.readAll());
+    if (m_files.contains(path))
+        return true;
+    QFile file(QStringLiteral(":/web/") + resource.mid(2));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDomain) << "picture not compiled in:" << resource;
+        return false;
     }
+    m_files.insert(path, file.readAll());
+    return true;
+}
+
+QString Builder::picture(const QString &resource, const QString &alt, const QString &root, const QString &cls)
+{
+    if (!keep(resource))
+        return {};
     return QStringLiteral("<img src=\"%1%2\" alt=\"%3\"%4>")
-        .arg(root, path, esc(alt), cls.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(cls));
+        .arg(root, picturePath(resource), esc(alt),
+             cls.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(cls));
 }
 
 QString Builder::pageLines(const RenderedPage &rendered, bool screen) const
@@ -429,6 +442,7 @@ SiteFiles Builder::build()
             m_files.insert(ManualFile, manual.readAll());
     }
 
+    keep(AppIcon);
     // Each family's tree and the page of every node that shows something.
     QHash<QString, QString> firstHref; // family + topic → its first page, for the search
     std::vector<IndexedTopic> indexed;

@@ -1,0 +1,37 @@
+// The page's search script against the table of queries that tst_web runs
+// against the program's search: both must name the same topics, in order.
+// Usage: node search.test.js SITE_DIR CASES_TSV
+'use strict';
+const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
+const vm = require('vm');
+
+const [site, casesFile] = process.argv.slice(2);
+const context = {};
+vm.runInNewContext(fs.readFileSync(path.join(site, 'search-index.js'), 'utf8'), context);
+// The script the site carries, not the one in the source tree.
+const { Searcher } = require(path.resolve(site, 'search.js'));
+const searcher = new Searcher(context.PBX_SEARCH_INDEX);
+
+let failures = 0;
+let rows = 0;
+fs.readFileSync(casesFile, 'utf8').split('\n').forEach((line, i) => {
+  if (!line || line.startsWith('#')) return;
+  const [query, family, expectedCell] = line.split('\t');
+  const expected = expectedCell === '-' ? [] : expectedCell.split(' | ');
+  const found = searcher.search(query, family);
+  const topics = found.shown.map((item) => item.topic).slice(0, expected.length);
+  ++rows;
+  try {
+    assert.deepStrictEqual(topics, expected);
+    if (!expected.length) assert.strictEqual(found.other.length, 0);
+    for (const item of found.shown.concat(found.other))
+      assert.ok(fs.existsSync(path.join(site, item.href)), `${item.href} is no page of the site`);
+  } catch (error) {
+    ++failures;
+    console.error(`row ${i + 1} (${query} / ${family}): ${error.message}`);
+  }
+});
+console.log(`${rows - failures} of ${rows} queries as the program answers them`);
+process.exit(failures || rows === 0 ? 1 : 0);
