@@ -47,6 +47,7 @@ void WebTest::searchCases_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("family");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("total");
     QFile file(QStringLiteral(PBX_TEST_DATA "/web-search-cases.tsv"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     int row = 0;
@@ -55,10 +56,11 @@ void WebTest::searchCases_data()
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList cells = line.split(u'\t');
-        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells.size(), 4);
         const QStringList expected =
             cells[2] == QStringLiteral("-") ? QStringList() : cells[2].split(QStringLiteral(" | "));
-        QTest::addRow("%d %s", row, qPrintable(cells[0])) << cells[0] << cells[1] << expected;
+        QTest::addRow("%d %s", row, qPrintable(cells[0]))
+            << cells[0] << cells[1] << expected << cells[3].toInt();
     }
 }
 
@@ -67,6 +69,7 @@ void WebTest::searchCases()
     QFETCH(QString, query);
     QFETCH(QString, family);
     QFETCH(QStringList, expected);
+    QFETCH(int, total);
     const Family *shown = Search::familyByName(family);
     QVERIFY(shown);
     const Search::Results results = m_index.search(query, *shown);
@@ -74,8 +77,9 @@ void WebTest::searchCases()
     for (const Search::Result &result : results.groups[int(Search::Group::FamilyOnShow)].results)
         found << result.topic;
     QCOMPARE(found.mid(0, expected.size()), expected);
-    if (expected.isEmpty())
-        QCOMPARE(results.groups[int(Search::Group::OtherFamilies)].total, 0);
+    QCOMPARE(results.groups[int(Search::Group::FamilyOnShow)].total
+                 + results.groups[int(Search::Group::OtherFamilies)].total,
+             total);
 }
 
 // Every link and picture names a file of the site; nothing is asked of

@@ -18,14 +18,14 @@ let failures = 0;
 let rows = 0;
 fs.readFileSync(casesFile, 'utf8').split('\n').forEach((line, i) => {
   if (!line || line.startsWith('#')) return;
-  const [query, family, expectedCell] = line.split('\t');
+  const [query, family, expectedCell, total] = line.split('\t');
   const expected = expectedCell === '-' ? [] : expectedCell.split(' | ');
   const found = searcher.search(query, family);
   const topics = found.shown.map((item) => item.topic).slice(0, expected.length);
   ++rows;
   try {
     assert.deepStrictEqual(topics, expected);
-    if (!expected.length) assert.strictEqual(found.other.length, 0);
+    assert.strictEqual(found.shown.length + found.other.length, Number(total), 'topics in all families');
     for (const item of found.shown.concat(found.other))
       assert.ok(fs.existsSync(path.join(site, item.href)), `${item.href} is no page of the site`);
   } catch (error) {
