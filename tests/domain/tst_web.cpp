@@ -2,6 +2,8 @@
 #include "domain/guide/Navigator.h"
 #include "domain/search/SearchIndex.h"
 #include "domain/web/Site.h"
+#include "support/ProgramRun.h"
+#include "support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,8 @@ private slots:
     void write_data();
     void write();
     void writeTwice();
+    void commandLine_data();
+    void commandLine();
 
 private:
     Web::SiteFiles m_site;
@@ -233,6 +237,78 @@ void WebTest::writeTwice()
     QVERIFY(!QFile::exists(target + QStringLiteral("/letters.html")));
     QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("site")});
+}
+
+void WebTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args"); // OUT: the target folder, DB: the data file
+    QTest::addColumn<QString>("before");   // the target: none, files (a letter in it)
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("default codes") << QStringList{"--out", "OUT", "--default-codes"} << "none" << 0;
+    QTest::newRow("with the register")
+        << QStringList{"--out", "OUT", "--db", "DB", "--with-register"} << "none" << 0;
+    QTest::newRow("no folder") << QStringList{"--default-codes"} << "none" << 2;
+    QTest::newRow("defaults and a data file")
+        << QStringList{"--out", "OUT", "--default-codes", "--db", "DB"} << "none" << 2;
+    QTest::newRow("a folder of other files")
+        << QStringList{"--out", "OUT", "--default-codes"} << "files" << 2;
+    QTest::newRow("the data file's folder") << QStringList{"--out", "DBFOLDER", "--db", "DB"} << "none" << 2;
+    QTest::newRow("no data file") << QStringList{"--out", "OUT", "--db", "MISSING", "--with-register"}
+                                  << "none" << 2;
+}
+
+// pbxguide-cli web as a user runs it: what it writes, and what it refuses.
+void WebTest::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, before);
+    QFETCH(int, exitCode);
+    TestFolder program;
+    {
+        const std::unique_ptr<DataFile> store = program.openStore();
+        QVERIFY(store);
+        EntryId id = NoEntry;
+        QCOMPARE(store->registers().add(
+                     RegisterKind::Extensions,
+                     {NoEntry, QStringLiteral("214"), QStringLiteral("רינה לוי"), QStringLiteral("כספים")},
+                     &id),
+                 RegisterStore::AddResult::Added);
+    }
+    QTemporaryDir parent;
+    const QString out = parent.filePath(QStringLiteral("site"));
+    if (before == QStringLiteral("files")) {
+        QVERIFY(QDir().mkdir(out));
+        QFile letter(out + QStringLiteral("/letter.txt"));
+        QVERIFY(letter.open(QIODevice::WriteOnly) && letter.write("a letter\n") == 9);
+    }
+    QFile data(program.dataFile());
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    const QByteArray dataBefore = data.readAll();
+    data.close();
+    for (QString &arg : args) {
+        if (arg == QStringLiteral("OUT"))
+            arg = out;
+        else if (arg == QStringLiteral("DB"))
+            arg = program.dataFile();
+        else if (arg == QStringLiteral("DBFOLDER"))
+            arg = program.path();
+        else if (arg == QStringLiteral("MISSING"))
+            arg = parent.filePath(QStringLiteral("none.mdb"));
+    }
+    const TextRun run = asText(runProgram(QStringLiteral(PBXGUIDE_CLI_PATH), QStringList{"web"} + args));
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QFile::exists(out + QStringLiteral("/index.html")), exitCode == 0);
+    if (exitCode != 0)
+        QVERIFY(!run.err.isEmpty());
+    QFile register_(out + QStringLiteral("/register.html"));
+    QCOMPARE(register_.open(QIODevice::ReadOnly),
+             args.contains(QStringLiteral("--with-register")) && exitCode == 0);
+    if (register_.isOpen())
+        QVERIFY(QString::fromUtf8(register_.readAll()).contains(QStringLiteral("רינה לוי")));
+    if (before == QStringLiteral("files"))
+        QVERIFY(QFile::exists(out + QStringLiteral("/letter.txt")));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QCOMPARE(data.readAll(), dataBefore);
 }
 
 QTEST_GUILESS_MAIN(WebTest)
