@@ -12,6 +12,7 @@
 #include "domain/search/SearchIndex.h"
 #include "domain/web/SiteIndex.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -548,6 +549,20 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
            || failed(error, path + QStringLiteral(": ") + file.errorString());
 }
 
+// Folders an interrupted writer left beside the site (killed before it could
+// clean up): old enough that no writer still works in them.
+void removeLeftovers(const QDir &parent, const QString &name)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const QStringList patterns{u'.' + name + QStringLiteral(".new-*"),
+                               u'.' + name + QStringLiteral(".old-*")};
+    for (const QFileInfo &left :
+         parent.entryInfoList(patterns, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        if (left.lastModified().toUTC() < before)
+            QDir(left.filePath()).removeRecursively();
+    }
+}
+
 } // namespace
 
 bool replaceable(const QString &dir)
@@ -580,6 +595,7 @@ bool writeSite(const QString &dir, const SiteFiles &files, QString *error)
     if (!parent.exists())
         return failed(error, parent.path() + QStringLiteral(": no such folder"));
 
+    removeLeftovers(parent, target.fileName());
     QTemporaryDir built(
         parent.filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".new-XXXXXX")));
     if (!built.isValid())
