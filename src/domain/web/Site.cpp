@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -504,20 +506,22 @@ SiteFiles Builder::build()
         m_files.insert(RegisterPage, registerPage().toUtf8());
 
     // What the page script reads: the index, and the titles of its groups.
-    QString titles = QStringLiteral("{");
-    for (const Family &family : families())
-        titles +=
-            QStringLiteral("\"%1\":\"%2\",")
-                .arg(Search::familyName(family), Search::groupTitle(Search::Group::FamilyOnShow, family));
-    titles += QStringLiteral("\"other\":\"%1\",\"extensions\":\"%2\",\"all\":\"הוראות הפעלה\"}")
-                  .arg(Search::groupTitle(Search::Group::OtherFamilies, families().front()),
-                       Search::groupTitle(Search::Group::Extensions, families().front()));
+    QJsonObject titles{
+        {QStringLiteral("other"), Search::groupTitle(Search::Group::OtherFamilies, families().front())},
+        {QStringLiteral("extensions"), Search::groupTitle(Search::Group::Extensions, families().front())},
+        {QStringLiteral("all"), QStringLiteral("הוראות הפעלה")}};
+    QJsonObject names;
+    for (const Family &family : families()) {
+        titles.insert(Search::familyName(family), Search::groupTitle(Search::Group::FamilyOnShow, family));
+        names.insert(Search::familyName(family), fromView(family.heading).trimmed());
+    }
+    titles.insert(QStringLiteral("names"), names);
     m_files.insert(
         QStringLiteral("search-index.js"),
         "var PBX_SEARCH_INDEX = "
             + searchIndexJson(indexed, m_options.withRegister ? m_options.extensions : QList<RegisterEntry>(),
                               m_options.withRegister ? RegisterPage : QString())
-            + ";\nvar PBX_SEARCH_TITLES = " + titles.toUtf8() + ";\n");
+            + ";\nvar PBX_SEARCH_TITLES = " + QJsonDocument(titles).toJson(QJsonDocument::Compact) + ";\n");
     for (const QString &name : {QStringLiteral("search.js"), QStringLiteral("style.css")}) {
         QFile file(QStringLiteral(":/web/site/") + name);
         if (file.open(QIODevice::ReadOnly))

@@ -324,14 +324,19 @@
       var text = field.value;
       if (!trimmed(text)) return;
       var found = searcher.search(text, family);
-      var topics = titles[family] ? found.shown : found.shown.concat(found.other);
-      group(titles[family] || titles.all, topics, topicItem);
-      if (titles[family])
-        group(titles.other, found.other, function (item) {
-          var li = topicItem(item);
-          li.insertBefore(element('span', '[' + item.family + '] ', 'family'), li.firstChild);
-          return li;
-        });
+      // Topics of another family say whose they are.
+      var otherItem = function (item) {
+        var li = topicItem(item);
+        var names = titles.names || {};
+        li.appendChild(element('span', names[item.family] || item.family, 'family'));
+        return li;
+      };
+      if (titles[family]) {
+        group(titles[family], found.shown, topicItem);
+        group(titles.other, found.other, otherItem);
+      } else {
+        group(titles.all, found.other, otherItem);
+      }
       group(titles.extensions, found.extensions, function (entry) {
         var li = element('li');
         var a = element('a', entry.name);
