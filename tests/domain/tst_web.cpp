@@ -42,6 +42,16 @@ void WebTest::initTestCase()
     options.codes = defaultFeatureCodes();
     m_site = Web::buildSite(options);
     m_index.setCodes(options.codes);
+    // The extensions the browser tests' site holds (tests/web/make-site.sh).
+    QFile csv(QStringLiteral(PBX_WEB_TESTS "/extensions.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QList<RegisterEntry> extensions;
+    const QStringList rows = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1);
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(u',');
+        extensions.append({EntryId(extensions.size() + 1), cells.value(0), cells.value(1), cells.value(2)});
+    }
+    m_index.setEntries(extensions, {}, {});
     QVERIFY(m_site.contains(QStringLiteral("index.html")));
 }
 
@@ -74,16 +84,24 @@ void WebTest::searchCases()
     QFETCH(QString, family);
     QFETCH(QStringList, expected);
     QFETCH(int, total);
-    const Family *shown = Search::familyByName(family);
+    // EXT: the extensions' names, found with the family NT on show.
+    const bool extensions = family == QStringLiteral("EXT");
+    const Family *shown = Search::familyByName(extensions ? QStringLiteral("NT") : family);
     QVERIFY(shown);
     const Search::Results results = m_index.search(query, *shown);
     QStringList found;
-    for (const Search::Result &result : results.groups[int(Search::Group::FamilyOnShow)].results)
-        found << result.topic;
+    if (extensions) {
+        for (const Search::Result &result : results.groups[int(Search::Group::Extensions)].results)
+            found << result.title.text;
+        QCOMPARE(results.groups[int(Search::Group::Extensions)].total, total);
+    } else {
+        for (const Search::Result &result : results.groups[int(Search::Group::FamilyOnShow)].results)
+            found << result.topic;
+        QCOMPARE(results.groups[int(Search::Group::FamilyOnShow)].total
+                     + results.groups[int(Search::Group::OtherFamilies)].total,
+                 total);
+    }
     QCOMPARE(found.mid(0, expected.size()), expected);
-    QCOMPARE(results.groups[int(Search::Group::FamilyOnShow)].total
-                 + results.groups[int(Search::Group::OtherFamilies)].total,
-             total);
 }
 
 // Every link and picture names a file of the site; nothing is asked of

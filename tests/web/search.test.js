@@ -20,12 +20,15 @@ fs.readFileSync(casesFile, 'utf8').split('\n').forEach((line, i) => {
   if (!line || line.startsWith('#')) return;
   const [query, family, expectedCell, total] = line.split('\t');
   const expected = expectedCell === '-' ? [] : expectedCell.split(' | ');
-  const found = searcher.search(query, family);
-  const topics = found.shown.map((item) => item.topic).slice(0, expected.length);
+  // EXT: the extensions' names, found with the family NT on show.
+  const extensions = family === 'EXT';
+  const found = searcher.search(query, extensions ? 'NT' : family);
+  const names = extensions ? found.extensions.map((entry) => entry.name) : found.shown.map((item) => item.topic);
   ++rows;
   try {
-    assert.deepStrictEqual(topics, expected);
-    assert.strictEqual(found.shown.length + found.other.length, Number(total), 'topics in all families');
+    assert.deepStrictEqual(names.slice(0, expected.length), expected);
+    if (extensions) assert.strictEqual(found.extensions.length, Number(total), 'extensions');
+    else assert.strictEqual(found.shown.length + found.other.length, Number(total), 'topics in all families');
     for (const item of found.shown.concat(found.other))
       assert.ok(fs.existsSync(path.join(site, item.href)), `${item.href} is no page of the site`);
   } catch (error) {
