@@ -112,6 +112,32 @@ async function main() {
     }
   }
 
+  // The extensions found and shown; the tree by keyboard; reading without scripts.
+  await page.setViewport({ width: 1280, height: 800 });
+  await check('register, keyboard and no script', async () => {
+    await open(`${bases.file}search.html?q=${encodeURIComponent('רינה')}`);
+    await page.waitForSelector('#results ul.results a');
+    const first = await page.$eval('#results ul.results a', (a) => [a.textContent, a.getAttribute('href')]);
+    assert.deepStrictEqual(first, ['רינה לוי', 'register.html']);
+    await Promise.all([page.waitForNavigation(), page.click('#results ul.results a')]);
+    assert.ok((await page.$eval('main table', (t) => t.innerText)).includes('רינה לוי'));
+    await open(`${bases.file}nt/index.html`);
+    const topic = await page.$eval('main a[href^="t"]', (a) => a.getAttribute('href'));
+    await open(`${bases.file}nt/${topic}`);
+    await page.focus('nav details:not([open]) > summary');
+    await page.keyboard.press('Enter');
+    assert.ok(await page.$eval(':focus', (summary) => summary.parentElement.open), 'Enter opens a section');
+    await page.keyboard.press('Tab');
+    assert.ok(await page.$eval(':focus', (a) => a.closest('details') !== null && a.tagName === 'A'),
+              'Tab goes on into the section');
+    await page.setJavaScriptEnabled(false);
+    await open(`${bases.file}simple/index.html`);
+    await Promise.all([page.waitForNavigation(), page.click('main a[href^="t"]')]);
+    assert.ok((await page.$$('main .page .line')).length > 0, 'a page reads without scripts');
+    await page.setJavaScriptEnabled(true);
+    noneRefused('register, keyboard and no script');
+  });
+
   // Every page of every family, as the guide renders it.
   await page.setViewport({ width: 1280, height: 800 });
   let compared = 0;
@@ -156,6 +182,7 @@ async function main() {
     topic: nt + ntLinks.get('Personal Directory'),
     table: nt + ntLinks.get('תאור הכפתורים'),
     letters: bases.server + 'letters.html',
+    register: bases.server + 'register.html',
     model: nt + ntLinks.get('NT-366'),
     search: bases.server + 'search.html?q=' + encodeURIComponent('העברה') + '&f=NT',
   };
