@@ -172,10 +172,13 @@ void WebTest::register_()
     options.codes = defaultFeatureCodes();
     options.withRegister = true;
     options.extensions = {
-        {1, QStringLiteral("214"), QStringLiteral("<b>רינה</b> & שות'"), QStringLiteral("כספים")}};
+        {1, QStringLiteral("214"), QStringLiteral("<b>רינה</b> & שות' %1"), QStringLiteral("כספים")}};
     const Web::SiteFiles site = Web::buildSite(options);
     const QByteArray page = site.value(QStringLiteral("register.html"));
-    QVERIFY(page.contains("&lt;b&gt;רינה&lt;/b&gt; &amp; שות'"));
+    // Escaped, and taken as text: no "%1" of it filled in.
+    QVERIFY(QString::fromUtf8(page)
+                .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
+                .contains(QStringLiteral("&lt;b&gt;רינה&lt;/b&gt; &amp; שות' %1")));
     QVERIFY(!page.contains("<b>"));
     QVERIFY(site.value(QStringLiteral("index.html")).contains("href=\"register.html\""));
     const QByteArray index = site.value(QStringLiteral("search-index.js"));

@@ -135,7 +135,7 @@ private:
     void treeItems(const FamilyPages &pages, const QList<int> &nodes, int current, bool expanded,
                    QString *html) const;
     bool holds(const FamilyPages &pages, int node, int current) const;
-    QString topicMain(const FamilyPages &pages, int node, const Navigator::TopicView &view) const;
+    QString topicMain(const FamilyPages &pages, int node, const Navigator::TopicView &view);
     QString pageLines(const RenderedPage &rendered, bool screen) const;
     QString table(const QList<QStringList> &rows, const QString &caption, const QList<QString> &pictures = {},
                   const QString &pictureColumn = {}) const;
@@ -307,12 +307,11 @@ QString Builder::table(const QList<QStringList> &rows, const QString &caption, c
     return html + QStringLiteral("</tbody></table></div>\n");
 }
 
-QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::TopicView &view) const
+QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::TopicView &view)
 {
     const Family &family = *pages.family;
     const QString familyTitle = fromView(family.title);
     const QString topic = pages.tree.nodes()[node].text;
-    auto *self = const_cast<Builder *>(this);
     QString html;
     const auto heading = [&](const QString &text) {
         html += QStringLiteral("<h1>%1</h1>\n").arg(drawn(text.simplified()));
@@ -323,7 +322,7 @@ QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::
         const bool screen = view.rendered.shows.contains(SurfaceControl::imgScreen);
         if (screen)
             html += QStringLiteral("<div class=\"screen-picture\">")
-                    + self->picture(DisplayPicture, QStringLiteral("תצוגת המכשיר"), QStringLiteral("../"))
+                    + picture(DisplayPicture, QStringLiteral("תצוגת המכשיר"), QStringLiteral("../"))
                     + QStringLiteral("</div>\n");
         html += pageLines(view.rendered, screen);
         if (view.rendered.shows.contains(SurfaceControl::cmdShowL)
@@ -335,8 +334,8 @@ QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::
     case TopicAction::ModelPage: {
         heading(familyTitle + modelHeading(*view.model));
         html += QStringLiteral("<div class=\"model\">")
-                + self->picture(modelPhotoPath(view.model->photo), QStringLiteral("תמונת הדגם ") + topic,
-                                QStringLiteral("../"), QStringLiteral("photo"));
+                + picture(modelPhotoPath(view.model->photo), QStringLiteral("תמונת הדגם ") + topic,
+                          QStringLiteral("../"), QStringLiteral("photo"));
         html += QStringLiteral("<ul class=\"features\">\n");
         for (const QString &feature : modelFeatureTexts(*view.model))
             html += QStringLiteral("<li>%1</li>\n").arg(drawn(feature.simplified()));
@@ -349,9 +348,8 @@ QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::
     }
     case TopicAction::DeviceDescription:
         heading(view.heading);
-        html += self->picture(familyPicture(family),
-                              QStringLiteral("מכשיר ") + fromView(family.heading).trimmed(),
-                              QStringLiteral("../"), QStringLiteral("device"));
+        html += picture(familyPicture(family), QStringLiteral("מכשיר ") + fromView(family.heading).trimmed(),
+                        QStringLiteral("../"), QStringLiteral("device"));
         break;
     case TopicAction::ButtonTable: {
         heading(view.heading);
@@ -359,9 +357,9 @@ QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::
             family.series == PhoneSeries::NT ? buttonTableNT() : buttonTableDigital();
         QList<QString> pictures;
         for (int row = 1; row <= int(buttons.rows.size()); ++row)
-            pictures << self->picture(keyPicturePath(keyPictureNumber(buttons, row)),
-                                      fromView(buttons.rows[std::size_t(row - 1)].label),
-                                      QStringLiteral("../"), QStringLiteral("key"));
+            pictures << picture(keyPicturePath(keyPictureNumber(buttons, row)),
+                                fromView(buttons.rows[std::size_t(row - 1)].label), QStringLiteral("../"),
+                                QStringLiteral("key"));
         html += table(buttonTableCells(buttons), topic, pictures, QStringLiteral("מקש"));
         break;
     }
@@ -379,7 +377,7 @@ QString Builder::topicMain(const FamilyPages &pages, int node, const Navigator::
     case TopicAction::DisplayPicture:
         heading(fromView(family.heading).trimmed() + QStringLiteral(" - ") + topic);
         html += QStringLiteral("<div class=\"screen-picture\">")
-                + self->picture(DisplayPicture, QStringLiteral("תצוגת המכשיר"), QStringLiteral("../"))
+                + picture(DisplayPicture, QStringLiteral("תצוגת המכשיר"), QStringLiteral("../"))
                 + QStringLiteral("</div>\n");
         break;
     case TopicAction::Nothing:
