@@ -195,6 +195,8 @@ void WebTest::write_data()
     QTest::newRow("an earlier site") << "site" << true;
     QTest::newRow("a folder of other files") << "files" << false;
     QTest::newRow("a file") << "file" << false;
+    QTest::newRow("a link to an earlier site") << "link" << true;
+    QTest::newRow("a dangling link") << "dangling" << false;
 }
 
 void WebTest::write()
@@ -219,6 +221,14 @@ void WebTest::write()
     }
     if (before == QStringLiteral("file"))
         QVERIFY(put(target, kept));
+    const QString real = parent.filePath(QStringLiteral("real"));
+    if (before == QStringLiteral("link") || before == QStringLiteral("dangling")) {
+        if (before == QStringLiteral("link")) {
+            QVERIFY(QDir().mkdir(real));
+            QVERIFY(put(real + u'/' + QString::fromLatin1(Web::SiteMark), "old\n"));
+        }
+        QVERIFY(QFile::link(real, target));
+    }
 
     QString error;
     QCOMPARE(Web::writeSite(target, m_site, &error), written);
@@ -230,15 +240,20 @@ void WebTest::write()
         QVERIFY(page.open(QIODevice::ReadOnly));
         QCOMPARE(page.readAll(), m_site.value(QStringLiteral("index.html")));
         QVERIFY(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+        // A link stays a link, to the new site.
+        QCOMPARE(QFileInfo(target).isSymLink(), before == QStringLiteral("link"));
     } else if (before == QStringLiteral("files")) {
         QFile letter(target + QStringLiteral("/letter.txt"));
         QVERIFY(letter.open(QIODevice::ReadOnly));
         QCOMPARE(letter.readAll(), kept);
     }
     // Nothing left beside it, whatever happened.
-    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             before == QStringLiteral("none") && !written ? QStringList()
-                                                          : QStringList{QStringLiteral("site")});
+    QStringList left{QStringLiteral("site")};
+    if (before == QStringLiteral("link"))
+        left.prepend(QStringLiteral("real"));
+    QCOMPARE(
+        QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        left);
 }
 
 // Written again over itself: the new site whole, and nothing beside it.

@@ -567,10 +567,19 @@ void removeLeftovers(const QDir &parent, const QString &name)
 
 } // namespace
 
+// The folder itself: a link to a folder is followed, so that the link stays.
+QFileInfo siteFolder(const QString &dir)
+{
+    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(dir)));
+    if (info.isSymLink() && info.isDir())
+        return QFileInfo(info.canonicalFilePath());
+    return info;
+}
+
 bool replaceable(const QString &dir)
 {
-    const QFileInfo info(dir);
-    if (!info.exists())
+    const QFileInfo info = siteFolder(dir);
+    if (!info.exists() && !info.isSymLink())
         return true;
     if (!info.isDir() || info.isSymLink())
         return false;
@@ -587,8 +596,8 @@ SiteFiles buildSite(const SiteOptions &options)
 
 bool writeSite(const QString &dir, const SiteFiles &files, QString *error)
 {
-    const QFileInfo target(QDir::cleanPath(QDir::current().absoluteFilePath(dir)));
-    if (target.exists() && (!target.isDir() || target.isSymLink()))
+    const QFileInfo target = siteFolder(dir);
+    if (target.isSymLink() || (target.exists() && !target.isDir()))
         return failed(error, target.filePath() + QStringLiteral(": not a folder"));
     if (target.exists() && !replaceable(target.filePath()))
         return failed(error, target.filePath()
