@@ -173,8 +173,9 @@ QString Builder::page(const QString &title, const QString &root, const QString &
                 .arg(root, esc(SiteTitle));
     if (!scripts.contains(QStringLiteral("search.js")))
         html += searchForm(root, family, QStringLiteral("q"));
-    html += QStringLiteral("</header>\n<div class=\"layout\">\n<main id=\"main\">\n") + main
-            + QStringLiteral("</main>\n");
+    html += QStringLiteral("</header>\n<div class=\"layout%1\">\n<main id=\"main\">\n")
+                .arg(nav.isEmpty() ? QString() : QStringLiteral(" with-tree"))
+            + main + QStringLiteral("</main>\n");
     if (!nav.isEmpty())
         html += nav;
     html += QStringLiteral("</div>\n") + scripts + QStringLiteral("</body>\n</html>\n");
