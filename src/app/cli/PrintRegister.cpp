@@ -38,9 +38,10 @@ int printRegister(QStringList args)
     if (isDataFile(pdf, db))
         return BadInput;
     QString error;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString message;
+    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
     if (!file)
-        return cannotOpen(path, error);
+        return cannotOpen(path, error, message);
 
     // The register window, never shown, fills and sorts its grid; the window's
     // own print routine prints it.

@@ -393,9 +393,14 @@ void frm01Main::runStartup(const QDate &today)
 bool frm01Main::loadData()
 {
     QString error;
-    std::unique_ptr<DataStore> data = openDataStore(m_session.programFolder, &error);
-    if (!data)
+    QString message;
+    std::unique_ptr<DataStore> data = openDataStore(m_session.programFolder, &error, &message);
+    if (!data) {
+        // A file of a newer program: the user learns why nothing is shown.
+        if (!message.isEmpty())
+            Mmsg(message, 1, this);
         return false;
+    }
     // Every window writes through it, so the search follows their changes.
     m_session.store = std::make_unique<IndexedStore>(std::move(data), &m_session.searchIndex);
     m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
