@@ -12,7 +12,7 @@
 //              "\n" in a field stands for a line break.
 
 #include "domain/exchange/Encoding.h"
-#include "storage/Database.h"
+#include "storage/DataFile.h"
 #include "storage/Settings.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
@@ -58,35 +58,40 @@ bool loadSample(const QString &folder, const QString &sampleFile)
         return false;
     }
     QString error;
-    auto db = Database::open(Settings::dataFilePath(folder), Settings::databasePassword(folder), &error);
-    if (!db) {
+    auto store = DataFile::openInFolder(folder, &error);
+    if (!store) {
         err << "screenshot-tour: " << error << "\n";
         return false;
     }
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
-    return db->transaction([&](QString *error) {
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.isEmpty() || line.startsWith(u'#'))
-                continue;
-            QStringList fields = line.split(u'\t');
-            const QString table = fields.takeFirst();
-            for (QString &field : fields)
-                field.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            const QStringList columns =
-                table == QStringLiteral("my_phone")
-                    ? QStringList{"name", "phone1", "phone2", "address", "email", "remark"}
-                    : QStringList{"data_number", "data_name", "data_group"};
-            ColumnValues values;
-            for (int i = 0; i < columns.size() && i < fields.size(); ++i)
-                values.append({columns[i], fields[i]});
-            auto cursor = db->openTable(table, error);
-            if (!cursor || !cursor->addNew(values, error))
-                return false;
+    QList<RegisterEntry> stations;
+    QList<RegisterEntry> lines;
+    QList<PhoneBookEntry> book;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList fields = line.split(u'\t');
+        const QString table = fields.takeFirst();
+        for (QString &field : fields)
+            field.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        if (table == QStringLiteral("my_phone")) {
+            PhoneBookEntry entry;
+            for (int i = 0; i < PhoneBookEntry::FieldCount && i < fields.size(); ++i)
+                entry.fields[size_t(i)] = fields[i];
+            book << entry;
+        } else {
+            (table == QStringLiteral("lines") ? lines : stations)
+                << RegisterEntry{NoEntry, fields.value(0), fields.value(1), fields.value(2)};
         }
-        return true;
-    });
+    }
+    const bool written = store->registers().writeAll(RegisterKind::Extensions, &stations, &error)
+                         && store->registers().writeAll(RegisterKind::Lines, &lines, &error)
+                         && store->phoneBook().addAll(&book, &error);
+    if (!written)
+        err << "screenshot-tour: " << error << "\n";
+    return written;
 }
 
 // The steps run one after the other from a timer, so that a step may open a

@@ -152,12 +152,14 @@ private:
             content.code0 = codes[0];
         for (const auto &[table, column] :
              {std::pair{"stations", "data_number"}, std::pair{"my_phone", "name"}}) {
-            auto cursor = db->openTable(QString::fromLatin1(table));
+            Database::Rows rows;
+            db->query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                          .arg(QLatin1String(column), QLatin1String(table)),
+                      {}, &rows);
             QStringList &into =
                 QLatin1String(table) == QLatin1String("stations") ? content.stations : content.book;
-            cursor->moveFirst();
-            for (int i = 0; i < cursor->recordCount(); ++i, cursor->moveNext())
-                into << cursor->text(column);
+            for (const QStringList &row : rows.rows)
+                into << row.value(0);
         }
         return content;
     }

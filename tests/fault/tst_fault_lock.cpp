@@ -228,13 +228,7 @@ private:
 
     QStringList namesOf(const QString &table) const
     {
-        auto db = folder->open();
-        auto cursor = db->openTable(table);
-        QStringList names;
-        cursor->moveFirst();
-        for (int i = 0; i < cursor->recordCount(); ++i, cursor->moveNext())
-            names << cursor->text("data_name");
-        return names;
+        return folder->column(table, QStringLiteral("data_name"));
     }
 
 private slots:

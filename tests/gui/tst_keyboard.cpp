@@ -38,11 +38,8 @@ private:
     {
         QStringList texts;
         for (const QString &table : {QStringLiteral("stations"), QStringLiteral("my_phone")}) {
-            const auto cursor = folder().open()->openTable(table);
-            for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext()) {
-                for (int c = 0; c < cursor->columns().size(); ++c)
-                    texts << cursor->text(c);
-            }
+            for (const QStringList &row : folder().rows(table))
+                texts << row;
         }
         return texts;
     }

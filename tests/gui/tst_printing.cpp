@@ -167,10 +167,10 @@ private slots:
             QString(30, QChar(0x05D0)),
         };
         session.store = folder->openStore();
-        auto table = folder->open()->openTable(QStringLiteral("stations"));
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY(table->addNew({{"data_number", QString::number(i + 1)}, {"data_name", names[i]}}));
-        table.reset();
+            QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
+                                                    {NoEntry, QString::number(i + 1), names[i], {}}),
+                     RegisterStore::AddResult::Added);
         window = std::make_unique<Frm09UpDate>(session);
         window->show();
         QCOMPARE(window->GridData->rows(), names.size() + 1);
@@ -208,9 +208,9 @@ private slots:
         QFETCH(bool, whole);
         QCOMPARE(name.size(), 30);
         session.store = folder->openStore();
-        auto table = folder->open()->openTable(QStringLiteral("stations"));
-        QVERIFY(table->addNew({{"data_number", QStringLiteral("101")}, {"data_name", name}}));
-        table.reset();
+        QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
+                                                {NoEntry, QStringLiteral("101"), name, {}}),
+                 RegisterStore::AddResult::Added);
         window = std::make_unique<Frm09UpDate>(session);
         window->show();
         int printed = 0;

@@ -104,9 +104,10 @@ int printRegister(QStringList args)
     if (isDataFile(pdf, db))
         return BadInput;
     QString error;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString message;
+    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
     if (!file)
-        return cannotOpen(path, error);
+        return cannotOpen(path, error, message);
     QList<RegisterEntry> entries;
     if (!file->registers().entries(kind, &entries, &error))
         return cannotOpen(path, error);

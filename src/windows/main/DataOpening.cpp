@@ -4,9 +4,9 @@
 
 namespace DataOpening {
 
-std::unique_ptr<DataStore> open(const QString &programFolder, QString *error)
+std::unique_ptr<DataStore> open(const QString &programFolder, QString *error, QString *message)
 {
-    return openDataStore(programFolder, error);
+    return openDataStore(programFolder, error, message);
 }
 
 bool readCodes(DataStore &store, FeatureCodeList *codes)

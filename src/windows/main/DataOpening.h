@@ -12,8 +12,10 @@
 // reads the codes the guide prints from it.
 namespace DataOpening {
 
-// The data of programFolder; nothing, with the reason, when it cannot be opened.
-std::unique_ptr<DataStore> open(const QString &programFolder, QString *error = nullptr);
+// The data of programFolder; nothing, with the reason, when it cannot be
+// opened, and in message what the user is to be told, if anything.
+std::unique_ptr<DataStore> open(const QString &programFolder, QString *error = nullptr,
+                                QString *message = nullptr);
 
 // The codes start-up reads; false when they cannot be read. A server out of
 // reach with no codes kept from before gives the factory codes until it answers.

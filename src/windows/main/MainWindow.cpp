@@ -251,9 +251,14 @@ void MainWindow::runStartup(const QDate &today)
 
 bool MainWindow::loadData()
 {
-    std::unique_ptr<DataStore> data = DataOpening::open(m_session.programFolder);
-    if (!data)
+    QString message;
+    std::unique_ptr<DataStore> data = DataOpening::open(m_session.programFolder, nullptr, &message);
+    if (!data) {
+        // A file of a newer program: the user learns why nothing is shown.
+        if (!message.isEmpty())
+            Mmsg(message, MessageButtons::OK, this);
         return false;
+    }
     // Every window writes through it, so the search follows their changes.
     m_session.store = m_search->entries().follow(std::move(data));
     m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
