@@ -1,7 +1,7 @@
 #include "app/cli/PrintRegister.h"
 
 #include "app/cli/Common.h"
-#include "storage/DataFile.h"
+#include "domain/SafeFile.h"
 #include "widgets/Grid.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
@@ -34,13 +34,11 @@ int printRegister(QStringList args)
         || args.size() != 1 || pdf.isEmpty() || !wantsRegisterPrint(args))
         return BadArguments;
     const bool lines = args.first() == QLatin1String("lines");
-    const QString path = dataFilePath(db);
     if (isDataFile(pdf, db))
         return BadInput;
-    QString error;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    std::unique_ptr<DataStore> file = openData(db);
     if (!file)
-        return cannotOpen(path, error);
+        return BadInput;
 
     // The register window, never shown, fills and sorts its grid; the window's
     // own print routine prints it.
@@ -59,6 +57,7 @@ int printRegister(QStringList args)
     if (!draft.open())
         return cannotWrite(pdf, draft.errorString());
     draft.close();
+    SafeFile::removeOnSignal(draft.fileName());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(draft.fileName());

@@ -2,6 +2,7 @@
 
 #include "domain/CodeFile.h"
 #include "domain/Logging.h"
+#include "domain/SafeFile.h"
 #include "storage/server/PgConnection.h"
 #include "storage/server/ServerSchema.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -303,10 +303,9 @@ void ServerStore::keepCodes(const FeatureCodeList &codes) const
     if (m_codesCache.isEmpty())
         return;
     QDir().mkpath(QFileInfo(m_codesCache).absolutePath());
-    QSaveFile file(m_codesCache);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CodeFile::write(codes)) < 0 || !file.commit())
-        qCWarning(lcStorage).noquote()
-            << "keeping the codes in" << m_codesCache << "failed:" << file.errorString();
+    QString reason;
+    if (!SafeFile::write(m_codesCache, CodeFile::write(codes), SafeFile::Existing::Replace, &reason))
+        qCWarning(lcStorage).noquote() << "keeping the codes in" << m_codesCache << "failed:" << reason;
 }
 
 bool ServerStore::readCodes(FeatureCodeList *codes, QString *error)
