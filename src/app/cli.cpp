@@ -11,11 +11,13 @@
 #include "app/cli/Search.h"
 #include "app/cli/Server.h"
 #include "app/cli/Web.h"
+#include "domain/SafeFile.h"
 
 #include <QGuiApplication>
 
 #include <functional>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -29,7 +31,9 @@ struct Verb {
 const Verb Verbs[] = {
     {"guide", "guide --json [--default-codes | --db PATH]", Cli::guide},
     {"search", "search [--family NT|DT|T7600|SIMPLE] [--json] [--db PATH] TEXT", Cli::search},
-    {"codes", "codes check|export FILE|import FILE [--dry-run]|reset [--dry-run] [--db PATH]", Cli::codes},
+    {"codes",
+     "codes check|export FILE [--replace]|import FILE [--dry-run] [--force]|reset [--dry-run] [--db PATH]",
+     Cli::codes},
     {"print",
      "print --family NT|DT|T7600|SIMPLE (--topic TEXT | --branch TEXT | --guide | --card)"
      " [--db PATH | --default-codes] --pdf FILE",
@@ -63,6 +67,12 @@ int usage(const Verb *only = nullptr)
 
 int main(int argc, char *argv[])
 {
+    // The process holds decrypted entries: no core dump may keep them.
+    if (qEnvironmentVariableIntValue("PBX_ALLOW_CORE_DUMPS") != 1)
+        ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    // A signal ends the command without leaving a temporary file behind.
+    SafeFile::installSignalHandlers();
+
     // A verb that paints gets a QGuiApplication without a display; the others
     // stay Qt Core only and start faster.
     const Verb *chosen = nullptr;

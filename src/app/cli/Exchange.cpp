@@ -2,12 +2,12 @@
 
 #include "app/cli/Common.h"
 #include "domain/Logging.h"
+#include "domain/SafeFile.h"
 #include "domain/exchange/Csv.h"
 #include "domain/exchange/Directory.h"
 #include "domain/exchange/Export.h"
 #include "domain/exchange/Import.h"
 #include "domain/exchange/VCard.h"
-#include "storage/DataFile.h"
 #include "storage/ImportWrite.h"
 
 #include <QCollator>
@@ -41,17 +41,6 @@ bool mayWrite(const QString &path, bool replace, const QString &db)
         return false;
     }
     return true;
-}
-
-std::unique_ptr<DataFile> openData(const QString &db, QString *path)
-{
-    *path = dataFilePath(db);
-    QString error;
-    QString message;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(*path, &error, &message);
-    if (!file)
-        cannotOpen(*path, error, message);
-    return file;
 }
 
 void report(const ImportPlan &plan, bool dryRun)
@@ -122,7 +111,11 @@ int importEntries(QStringList args)
     }
 
     QString dataFile;
-    const std::unique_ptr<DataFile> data = openData(db, &dataFile);
+    const std::unique_ptr<DataStore> data = openData(db,
+                                                     dryRun                               ? Change::Nothing
+                                                     : *target == ImportTarget::PhoneBook ? Change::PhoneBook
+                                                                                          : Change::Registers,
+                                                     &dataFile);
     if (!data)
         return BadInput;
     if (!rejects.isEmpty() && !mayWrite(rejects, replace, db))
@@ -138,7 +131,7 @@ int importEntries(QStringList args)
     }
     report(plan, dryRun);
     if (!rejects.isEmpty() && plan.count(ImportRow::Reject) > 0
-        && !writeFile(rejects, plan.rejectsFile(), &error))
+        && !SafeFile::write(rejects, plan.rejectsFile(), SafeFile::Existing::Replace, &error))
         return cannotWrite(rejects, error);
     return plan.allTaken() ? Success : Findings;
 }
@@ -166,7 +159,7 @@ int exportEntries(QStringList args)
     };
 
     QString dataFile;
-    const std::unique_ptr<DataFile> data = openData(db, &dataFile);
+    const std::unique_ptr<DataStore> data = openData(db, Change::Nothing, &dataFile);
     if (!data)
         return BadInput;
     if (!out.isEmpty() && !mayWrite(out, replace, db))

@@ -100,14 +100,13 @@ int printRegister(QStringList args)
         return BadArguments;
     const RegisterKind kind =
         args.first() == QLatin1String("lines") ? RegisterKind::Lines : RegisterKind::Extensions;
-    const QString path = dataFilePath(db);
     if (isDataFile(pdf, db))
         return BadInput;
-    QString error;
-    QString message;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
+    QString path;
+    std::unique_ptr<DataStore> file = openData(db, Change::Nothing, &path);
     if (!file)
-        return cannotOpen(path, error, message);
+        return BadInput;
+    QString error;
     QList<RegisterEntry> entries;
     if (!file->registers().entries(kind, &entries, &error))
         return cannotOpen(path, error);

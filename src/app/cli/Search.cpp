@@ -90,12 +90,10 @@ int search(QStringList args)
     if (!shown)
         return BadArguments;
 
-    const QString path = dataFilePath(db);
-    QString error;
-    QString message;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
+    QString path, error;
+    const std::unique_ptr<DataStore> file = openData(db, Change::Nothing, &path);
     if (!file)
-        return cannotOpen(path, error, message);
+        return BadInput;
     // The codes the guide prints with this file.
     FeatureCodeList codes;
     if (!file->codes().readCodes(&codes))

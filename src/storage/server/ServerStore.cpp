@@ -2,6 +2,7 @@
 
 #include "domain/CodeFile.h"
 #include "domain/Logging.h"
+#include "domain/SafeFile.h"
 #include "storage/SchemaVersions.h"
 #include "storage/SeenCheck.h"
 #include "storage/server/PgConnection.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
@@ -304,10 +304,9 @@ void ServerStore::keepCodes(const FeatureCodeList &codes) const
     if (m_codesCache.isEmpty())
         return;
     QDir().mkpath(QFileInfo(m_codesCache).absolutePath());
-    QSaveFile file(m_codesCache);
-    if (!file.open(QIODevice::WriteOnly) || file.write(CodeFile::write(codes)) < 0 || !file.commit())
-        qCWarning(lcStorage).noquote()
-            << "keeping the codes in" << m_codesCache << "failed:" << file.errorString();
+    QString reason;
+    if (!SafeFile::write(m_codesCache, CodeFile::write(codes), SafeFile::Existing::Replace, &reason))
+        qCWarning(lcStorage).noquote() << "keeping the codes in" << m_codesCache << "failed:" << reason;
 }
 
 bool ServerStore::readCodes(FeatureCodeList *codes, QString *error)
