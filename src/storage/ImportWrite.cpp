@@ -5,13 +5,13 @@ namespace ImportWrite {
 using namespace Exchange;
 
 bool plan(DataStore &store, ImportTarget target, QList<ImportRow> rows, const QStringList &columns,
-          OnDuplicate onDuplicate, ImportPlan *plan, QString *error)
+          OnDuplicate onDuplicate, ImportPlan *plan, QString *error, LongValues longValues)
 {
     if (target == ImportTarget::PhoneBook) {
         QList<PhoneBookEntry> stored;
         if (!store.phoneBook().entries(&stored, error))
             return false;
-        *plan = planPhoneBook(std::move(rows), columns, stored);
+        *plan = planPhoneBook(std::move(rows), columns, stored, longValues);
         return true;
     }
     QList<RegisterEntry> stored;

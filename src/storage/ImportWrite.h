@@ -11,7 +11,7 @@ namespace ImportWrite {
 
 bool plan(DataStore &store, Exchange::ImportTarget target, QList<Exchange::ImportRow> rows,
           const QStringList &columns, Exchange::OnDuplicate onDuplicate, Exchange::ImportPlan *plan,
-          QString *error = nullptr);
+          QString *error = nullptr, Exchange::LongValues longValues = Exchange::LongValues::Shorten);
 
 // Writes nothing for a stopped plan.
 bool apply(DataStore &store, const Exchange::ImportPlan &plan, QString *error = nullptr);

@@ -110,13 +110,12 @@ private slots:
             << QStringList{};
         QTest::newRow("Google Contacts")
             << "google-contacts.csv" << ImportTarget::PhoneBook << false << "UTF-8"
-            << QStringList{"נועה ברק|050-1112233|03-7654321|הנביאים 3, חיפה, הנביאים 3, "
-                           "חיפה|noa@example.com|",
+            << QStringList{"נועה ברק|050-1112233|03-7654321|הנביאים 3, חיפה|noa@example.com|",
                            "יוסי מזרחי|052-1111111|052-2222222|||ספק"}
             << QStringList{};
         QTest::newRow("Outlook")
             << "outlook-contacts.csv" << ImportTarget::PhoneBook << false << "UTF-8"
-            << QStringList{"שרה אברהם|03-6000000|054-6000000||sara@example.org|",
+            << QStringList{"שרה אברהם|054-6000000|03-6000000||sara@example.org|",
                            "Dan Levi|04-1000000||Main St 1, Haifa|dan@example.org|call after 5"}
             << QStringList{};
         QTest::newRow("visual Hebrew, reversed on request")
@@ -131,14 +130,14 @@ private slots:
             << QStringList{"777|שמור|כללי", "100|טובה|כללי", "104|ללא מחלקה|כללי"}
             << QStringList{"3:לא נרשם ערך",
                            "4:יש למלא שם",
-                           "5:יש לכתוב ספרות בלבד",
+                           "5:מספר השלוחה '10a': יש לכתוב ספרות בלבד",
                            "6:המספר ארוך מ-8 תווים (9)",
                            "7:השם ארוך מ-30 תווים (32)",
                            "8:שם המחלקה ארוך מ-30 תווים (36)",
                            "9:המספר כבר מופיע בקובץ, ברשומה 2"};
         QTest::newRow("Android vCard 2.1")
             << "android-2.1.vcf" << ImportTarget::PhoneBook << false << ""
-            << QStringList{"דוד כהן|054-1234567|03-5551234|||שורה ראשונה\nשורה שנייה",
+            << QStringList{"דוד כהן|054-1234567|03-5559999|||שורה ראשונה\nשורה שנייה",
                            "Avi|+972501234567||||"}
             << QStringList{};
         QTest::newRow("iPhone vCard 3.0")
@@ -190,9 +189,10 @@ private slots:
         auto store = folder.openStore();
         const ImportPlan plan = importInto(*store, fixture("android-2.1.vcf"), ImportTarget::PhoneBook);
         QCOMPARE(plan.rows.first().action, ImportRow::Add);
-        QCOMPARE(plan.rows.first().reason, QStringLiteral("מספרים שלא נשמרו: 03-5559999"));
+        QCOMPARE(plan.rows.first().reason, QStringLiteral("מספרים שלא נשמרו: 03-5551234"));
         const ImportPlan google = importInto(*store, fixture("google-contacts.csv"), ImportTarget::PhoneBook);
-        QCOMPARE(google.rows.at(1).reason, QStringLiteral("מספרים שלא נשמרו: 04-8888888"));
+        QCOMPARE(google.rows.at(1).reason,
+                 QStringLiteral("מספרים שלא נשמרו: 04-8888888; לא נשמרו: Group Membership: * myContacts"));
     }
 
     // A vCard file cut short: the contacts before the cut are taken, the
@@ -506,7 +506,8 @@ private slots:
         const QString fixtures = QStringLiteral(PBX_TEST_DATA "/exchange/");
         ProgramRun run = cli({"import", "register", fixtures + "bad-rows.csv", "--dry-run", "--db", db});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("רשומה 5 נדחתה: יש לכתוב ספרות בלבד"), run.err.constData());
+        QVERIFY2(run.err.contains("רשומה 5 נדחתה: מספר השלוחה '10a': יש לכתוב ספרות בלבד"),
+                 run.err.constData());
         QList<RegisterEntry> none;
         folder.openStore()->registers().entries(RegisterKind::Extensions, &none);
         QVERIFY(none.isEmpty());

@@ -80,22 +80,25 @@ int importEntries(QStringList args)
 {
     const bool dryRun = takeFlag(&args, QStringLiteral("--dry-run"));
     const bool replace = takeFlag(&args, QStringLiteral("--replace"));
-    QString encodingName, separatorName, visual, duplicateName = QStringLiteral("skip"), rejects, db;
+    QString encodingName, separatorName, visual, duplicateName = QStringLiteral("skip"), rejects, db,
+                                                 longName = QStringLiteral("shorten");
     if (!takeOption(&args, QStringLiteral("--encoding"), &encodingName)
         || !takeOption(&args, QStringLiteral("--separator"), &separatorName)
         || !takeOption(&args, QStringLiteral("--visual"), &visual)
         || !takeOption(&args, QStringLiteral("--on-duplicate"), &duplicateName)
         || !takeOption(&args, QStringLiteral("--rejects"), &rejects)
+        || !takeOption(&args, QStringLiteral("--long"), &longName)
         || !takeOption(&args, QStringLiteral("--db"), &db) || args.size() != 2)
         return BadArguments;
     const std::optional<ImportTarget> target = targetFromName(args.at(0));
     const std::optional<OnDuplicate> onDuplicate = onDuplicateFromName(duplicateName);
+    const std::optional<LongValues> longValues = longValuesFromName(longName);
     TableOptions options;
     if (!encodingName.isEmpty() && !(options.encoding = encodingFromName(encodingName)))
         return BadArguments;
     if (!separatorName.isEmpty() && !(options.separator = Csv::separatorFromName(separatorName)))
         return BadArguments;
-    if (!target || !onDuplicate
+    if (!target || !onDuplicate || !longValues
         || !(visual.isEmpty() || visual == QLatin1String("keep") || visual == QLatin1String("reverse")))
         return BadArguments;
     options.reverseVisual = visual == QLatin1String("reverse");
@@ -112,7 +115,7 @@ int importEntries(QStringList args)
         say(error + QStringLiteral(": ") + source);
         return BadInput;
     }
-    if (!input->vcard && input->table.visualDetected && visual.isEmpty()) {
+    if (!input->vcard && !input->directory && input->table.visualDetected && visual.isEmpty()) {
         say(QStringLiteral(
             "נראה שהעברית בקובץ שמורה בסדר הפוך (עברית חזותית). "
             "יש לבחור ‎--visual reverse להפיכתה או ‎--visual keep להשארתה כפי "
@@ -128,7 +131,7 @@ int importEntries(QStringList args)
         return BadInput;
     ImportPlan plan;
     if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
-                           &error))
+                           &error, *longValues))
         return cannotOpen(dataFile, error);
     if (!dryRun && !ImportWrite::apply(*data, plan, &error)) {
         qCWarning(lcApp).noquote() << "import failed:" << error;
