@@ -552,7 +552,7 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target)
                         address = QStringList{trimmed};
                         formatted = true;
                     } else {
-                        address.append(trimmed);
+                        address.append(value);
                     }
                 }
                 break;

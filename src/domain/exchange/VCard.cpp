@@ -268,6 +268,19 @@ QByteArray unnamedSample(const QList<QByteArray> &lines)
     return sample;
 }
 
+// UTF-16 text in the order its mark or its zero bytes tell (little-endian,
+// as Windows writes, when neither does); a bad unit is one U+FFFD.
+QString utf16Text(const QByteArray &bytes)
+{
+    QStringConverter::Encoding order = unmarkedUtf16(bytes).value_or(QStringConverter::Utf16LE);
+    if (bytes.startsWith("\xff\xfe"))
+        order = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xfe\xff"))
+        order = QStringConverter::Utf16BE;
+    QStringDecoder decoder(order); // skips the mark
+    return decoder.decode(bytes);
+}
+
 enum class PhoneKind { Mobile, Work, Other };
 
 PhoneKind phoneKind(const Property &p)
@@ -439,10 +452,8 @@ QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding)
     // any, spoke of the bytes before.
     if (encoding == Encoding::Utf16 || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
         || unmarkedUtf16(bytes)) {
-        if (std::optional<QString> text = decode(bytes, Encoding::Utf16)) {
-            body = text->toUtf8();
-            decoder.utf16 = true;
-        }
+        body = utf16Text(bytes).toUtf8();
+        decoder.utf16 = true;
     } else if (body.startsWith("\xef\xbb\xbf")) {
         body = body.mid(3);
     }
@@ -483,10 +494,8 @@ QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding)
 bool looksLikeVCard(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(512);
-    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff") || unmarkedUtf16(start)) {
-        if (std::optional<QString> text = decode(start, Encoding::Utf16))
-            start = text->toUtf8();
-    }
+    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff") || unmarkedUtf16(start))
+        start = utf16Text(start).toUtf8();
     if (start.startsWith("\xef\xbb\xbf"))
         start = start.mid(3);
     return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
