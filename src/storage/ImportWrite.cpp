@@ -1,5 +1,7 @@
 #include "storage/ImportWrite.h"
 
+#include <functional>
+
 namespace ImportWrite {
 
 using namespace Exchange;
@@ -21,16 +23,29 @@ bool plan(DataStore &store, ImportTarget target, QList<ImportRow> rows, const QS
     return true;
 }
 
-bool apply(DataStore &store, const ImportPlan &plan, QString *error)
+bool apply(DataStore &store, const ImportPlan &plan, QString *error, const Progress &progress)
 {
     if (plan.stopped)
         return true;
+    const auto write = [&](qsizetype count, const std::function<bool()> &work) {
+        if (progress && !progress(0, count)) {
+            if (error)
+                error->clear();
+            return false;
+        }
+        if (count > 0 && !work())
+            return false;
+        if (progress)
+            progress(count, count);
+        return true;
+    };
     if (plan.target == ImportTarget::PhoneBook) {
         QList<PhoneBookEntry> writes = plan.phoneBookWrites();
-        return writes.isEmpty() || store.phoneBook().addAll(&writes, error);
+        return write(writes.size(), [&] { return store.phoneBook().addAll(&writes, error); });
     }
     QList<RegisterEntry> writes = plan.registerWrites();
-    return writes.isEmpty() || store.registers().writeAll(registerKind(plan.target), &writes, error);
+    return write(writes.size(),
+                 [&] { return store.registers().writeAll(registerKind(plan.target), &writes, error); });
 }
 
 } // namespace ImportWrite

@@ -1,4 +1,5 @@
 #include "domain/exchange/VCard.h"
+#include "storage/ImportWrite.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
@@ -11,12 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -120,6 +123,45 @@ private slots:
     {
         session.store.reset();
         folder.reset();
+    }
+
+    // Long work shows a bar that comes up on its own, right to left, whose
+    // Cancel stops the work: a cancelled import writes nothing.
+    void progressCancels()
+    {
+        QWidget parent;
+        parent.show();
+        WorkProgress progress(&parent, QStringLiteral("קריאת הקובץ…"));
+        const Exchange::Progress tell = progress.callback();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 done = 0;
+        while (!progress.dialog()->isVisible() && clock.elapsed() < 5000) {
+            QVERIFY(tell(++done, 1000000));
+            QTest::qWait(20);
+        }
+        QVERIFY(progress.dialog()->isVisible());
+        QCOMPARE(progress.dialog()->layoutDirection(), Qt::RightToLeft);
+        auto *cancel = progress.dialog()->findChild<QPushButton *>(QStringLiteral("cmdCancelProgress"));
+        QVERIFY(cancel && !cancel->accessibleName().isEmpty());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!tell(done + 1, 1000000));
+
+        QString error;
+        std::optional<Exchange::ImportFile> file;
+        {
+            QFile vcard(fixture("android-2.1.vcf"));
+            QVERIFY(vcard.open(QIODevice::ReadOnly));
+            file = Exchange::readImportFile(vcard.readAll(), Exchange::ImportTarget::PhoneBook, {}, &error);
+        }
+        QVERIFY(file);
+        Exchange::ImportPlan plan;
+        QVERIFY(ImportWrite::plan(*session.store, Exchange::ImportTarget::PhoneBook, file->rows,
+                                  file->columns, Exchange::OnDuplicate::Skip, &plan, &error));
+        QVERIFY(!ImportWrite::apply(*session.store, plan, &error, tell));
+        QList<PhoneBookEntry> stored;
+        QVERIFY(session.store->phoneBook().entries(&stored));
+        QVERIFY(stored.isEmpty());
     }
 
     // The new buttons sit left of the existing ones, which stay where they were.

@@ -495,6 +495,60 @@ private slots:
         QVERIFY2(error.contains("vCard"), qPrintable(error));
     }
 
+    // Long work tells how far it is; a cancel while reading or before the
+    // write leaves nothing written, and the command line stays quiet when its
+    // output is no terminal.
+    void progressAndCancel_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ImportTarget>("target");
+        QTest::newRow("CSV") << "bad-rows.csv" << ImportTarget::Extensions;
+        QTest::newRow("vCard") << "android-2.1.vcf" << ImportTarget::PhoneBook;
+    }
+    void progressAndCancel()
+    {
+        QFETCH(QString, file);
+        QFETCH(ImportTarget, target);
+        const QByteArray bytes = fixture(file);
+        qint64 last = -1, total = 0;
+        bool backwards = false;
+        const Progress watch = [&](qint64 done, qint64 of) {
+            backwards = backwards || done < last;
+            last = done;
+            total = of;
+            return true;
+        };
+        QString error;
+        std::optional<ImportFile> read = readImportFile(bytes, target, {}, &error, watch);
+        QVERIFY(read);
+        QVERIFY(!backwards);
+        QCOMPARE(last, total);
+        for (int calls : {0, 1}) {
+            int heard = 0;
+            const Progress cancel = [&](qint64, qint64) { return heard++ < calls; };
+            QVERIFY(!readImportFile(bytes, target, {}, &error, cancel));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+
+        TestFolder folder;
+        auto store = folder.openStore();
+        ImportPlan plan;
+        QVERIFY(
+            ImportWrite::plan(*store, target, read->rows, read->columns, OnDuplicate::Skip, &plan, &error));
+        QVERIFY(!ImportWrite::apply(*store, plan, &error, [](qint64, qint64) { return false; }));
+        QVERIFY(error.isEmpty());
+        QVERIFY(stored(*store, target).isEmpty());
+        QVERIFY(ImportWrite::apply(*store, plan, &error, watch));
+        QCOMPARE(stored(*store, target).size(), plan.count(ImportRow::Add));
+        QCOMPARE(last, qint64(plan.count(ImportRow::Add)));
+
+        const ProgramRun run =
+            cli({"import", target == ImportTarget::PhoneBook ? "phonebook" : "register",
+                 QStringLiteral(PBX_TEST_DATA "/exchange/") + file, "--dry-run", "--db", folder.dataFile()});
+        QVERIFY(run.exitCode <= 1);
+        QVERIFY2(!run.err.contains('\r') && !run.err.contains("\x1b"), run.err.constData());
+    }
+
     // A directory holds what a phone dials.
     void dialable_data()
     {

@@ -11,8 +11,12 @@
 #include "storage/ImportWrite.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace Cli {
 
@@ -52,6 +56,58 @@ std::unique_ptr<DataFile> openData(const QString &db, QString *path)
         cannotOpen(*path, error);
     return file;
 }
+
+// A line on the terminal that says how far long work is, rewritten in place,
+// at most a few times a second; nothing when standard error is no terminal.
+class TerminalProgress {
+public:
+    TerminalProgress() : m_shown(isatty(STDERR_FILENO) == 1) { m_clock.start(); }
+    ~TerminalProgress() { done(); }
+
+    Progress reading()
+    {
+        if (!m_shown)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            show(QStringLiteral("קריאת הקובץ: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
+            return true;
+        };
+    }
+    Progress writing()
+    {
+        if (!m_shown)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            show(done < total ? QStringLiteral("נכתבות %1 רשומות…").arg(total)
+                              : QStringLiteral("נכתבו %1 רשומות").arg(total),
+                 true);
+            return true;
+        };
+    }
+    // Ends the line, so that the messages after it start on their own.
+    void done()
+    {
+        if (m_pending) {
+            std::fputs("\n", stderr);
+            m_pending = false;
+        }
+    }
+
+private:
+    void show(const QString &text, bool now)
+    {
+        if (!now && m_clock.isValid() && m_clock.elapsed() < 200 && m_pending)
+            return;
+        m_clock.restart();
+        std::fputs(("\r\x1b[K" + text).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        m_pending = true;
+    }
+
+    bool m_shown;
+    bool m_pending = false;
+    QElapsedTimer m_clock;
+};
 
 void report(const ImportPlan &plan, bool dryRun)
 {
@@ -110,7 +166,10 @@ int importEntries(QStringList args)
         return BadInput;
     }
     QString error;
-    std::optional<ImportFile> input = readImportFile(file.readAll(), *target, options, &error);
+    TerminalProgress progress;
+    std::optional<ImportFile> input =
+        readImportFile(file.readAll(), *target, options, &error, progress.reading());
+    progress.done();
     if (!input) {
         say(error + QStringLiteral(": ") + source);
         return BadInput;
@@ -133,7 +192,9 @@ int importEntries(QStringList args)
     if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
                            &error, *longValues))
         return cannotOpen(dataFile, error);
-    if (!dryRun && !ImportWrite::apply(*data, plan, &error)) {
+    const bool written = dryRun || ImportWrite::apply(*data, plan, &error, progress.writing());
+    progress.done();
+    if (!written) {
         qCWarning(lcApp).noquote() << "import failed:" << error;
         say(QStringLiteral("שמירת הנתונים נכשלה; דבר לא נשמר"));
         return BadInput;

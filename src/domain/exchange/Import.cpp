@@ -250,7 +250,7 @@ Field fieldForHeading(const QString &heading, ImportTarget target)
 }
 
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
-                               QString *error)
+                               QString *error, const Progress &progress)
 {
     Table table;
     QString text;
@@ -275,9 +275,9 @@ std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, con
 
     table.separator = options.separator.value_or(Csv::detectSeparator(text));
     QString reason;
-    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason);
+    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason, progress);
     if (!records) {
-        *error = QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
+        *error = reason.isEmpty() ? QString() : QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
         return std::nullopt;
     }
 
@@ -438,7 +438,8 @@ QString addressGroup(const QString &heading)
 
 } // namespace
 
-QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target)
+QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Progress &progress,
+                               bool *cancelled)
 {
     const bool wholeName = table.mapping.contains(Field::Name);
     const bool phoneBook = target == ImportTarget::PhoneBook;
@@ -485,6 +486,11 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target)
     QList<ImportRow> rows;
     rows.reserve(table.records.size());
     for (qsizetype r = 0; r < table.records.size(); ++r) {
+        if (progress && r % 4096 == 0 && !progress(r, table.records.size())) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
         ImportRow row;
         row.record = int(r) + table.firstRecord;
         row.cells = table.records.at(r);
@@ -802,8 +808,22 @@ QByteArray ImportPlan::rejectsFile() const
 }
 
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
-                                         const TableOptions &options, QString *error)
+                                         const TableOptions &options, QString *error,
+                                         const Progress &progress)
 {
+    // One bar for the whole reading: the text's parsing, then its rows.
+    const qint64 total = std::max<qint64>(1, bytes.size());
+    const auto part = [&progress, total](qint64 from, qint64 to) -> Progress {
+        if (!progress)
+            return {};
+        return [&progress, total, from, to](qint64 done, qint64 of) {
+            return progress(from + (of > 0 ? (to - from) * done / of : 0), total);
+        };
+    };
+    if (progress && !progress(0, total)) {
+        error->clear();
+        return std::nullopt;
+    }
     ImportFile file;
     if (VCard::looksLikeVCard(bytes)) {
         if (target != ImportTarget::PhoneBook) {
@@ -812,7 +832,14 @@ std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget t
         }
         file.vcard = true;
         file.columns = phoneBookHeadings();
-        file.rows = VCard::read(bytes, options.encoding);
+        bool cancelled = false;
+        file.rows = VCard::read(bytes, options.encoding, part(0, total), &cancelled);
+        if (cancelled) {
+            error->clear();
+            return std::nullopt;
+        }
+        if (progress)
+            progress(total, total);
         return file;
     }
     if (Directory::looksLikeDirectory(bytes)) {
@@ -854,12 +881,19 @@ std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget t
         }
         return file;
     }
-    std::optional<Table> table = readTable(bytes, target, options, error);
+    std::optional<Table> table = readTable(bytes, target, options, error, part(0, total / 2));
     if (!table)
         return std::nullopt;
     file.table = std::move(*table);
     file.columns = tableColumns(file.table);
-    file.rows = rowsFromTable(file.table, target);
+    bool cancelled = false;
+    file.rows = rowsFromTable(file.table, target, part(total / 2, total), &cancelled);
+    if (cancelled) {
+        error->clear();
+        return std::nullopt;
+    }
+    if (progress)
+        progress(total, total);
     return file;
 }
 

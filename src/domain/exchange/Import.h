@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Bringing entries in from files: the file read as a table (encoding,
@@ -15,6 +16,11 @@
 // the rules of the entry dialogs and the register's duplicate rule, and the
 // plan of what is added, replaced, skipped and rejected, with the reasons.
 namespace Exchange {
+
+// Long work tells how far it is (done of total, in units of its own) and
+// goes on while the answer is true; false cancels it, and a cancelled import
+// writes nothing.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
 
 enum class ImportTarget { Extensions, Lines, PhoneBook };
 RegisterKind registerKind(ImportTarget target);
@@ -68,7 +74,7 @@ struct Table {
 // The table in a CSV file. Nothing, with a message for the user, when the
 // bytes are no text in any encoding tried, or a quote is left open.
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
-                               QString *error);
+                               QString *error, const Progress &progress = {});
 
 enum class OnDuplicate { Skip, Replace, Stop };
 std::optional<OnDuplicate> onDuplicateFromName(const QString &name);
@@ -119,7 +125,8 @@ struct ImportPlan {
 };
 
 // The rows of a table with the entries they give, before any rule.
-QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target);
+QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Progress &progress = {},
+                               bool *cancelled = nullptr);
 // The headings of the table's columns: its own, or the fields they are taken as.
 QStringList tableColumns(const Table &table);
 
@@ -143,8 +150,11 @@ struct ImportFile {
     QStringList columns;
     QList<ImportRow> rows;
 };
+// progress hears the bytes of the file read; when it cancels, nothing comes
+// back and error is left empty.
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
-                                         const TableOptions &options, QString *error);
+                                         const TableOptions &options, QString *error,
+                                         const Progress &progress = {});
 
 // The phone book's columns in order, as its entry dialog names them.
 QStringList phoneBookHeadings();

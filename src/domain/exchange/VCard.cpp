@@ -444,7 +444,8 @@ QByteArray write(const QList<PhoneBookEntry> &entries)
     return out;
 }
 
-QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding)
+QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding, const Progress &progress,
+                      bool *cancelled)
 {
     QByteArray body = bytes;
     Decoder decoder;
@@ -463,7 +464,13 @@ QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding)
     QList<ImportRow> rows;
     QList<Property> card;
     int depth = 0; // a card inside a card (vCard 2.1's AGENT) belongs to it
-    for (const QByteArray &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (progress && i % 8192 == 0 && !progress(i, lines.size())) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
+        const QByteArray &line = lines.at(i);
         Property p = parseLine(line);
         const bool isCard = p.value.trimmed().toUpper() == "VCARD";
         if (p.name == "BEGIN" && isCard) {

@@ -19,7 +19,9 @@ QByteArray write(const QList<PhoneBookEntry> &entries);
 // hold the entry's six fields, for the file of rejected rows.
 // encoding, when the user named one; else each value's CHARSET, UTF-8, or
 // what ICU's detector finds for 8-bit text.
-QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding = std::nullopt);
+// progress hears the cards read of all; when it cancels, nothing comes back.
+QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding = std::nullopt,
+                      const Progress &progress = {}, bool *cancelled = nullptr);
 
 // True when the bytes hold a vCard (the import picks its reader by content).
 bool looksLikeVCard(const QByteArray &bytes);
