@@ -580,12 +580,13 @@ private slots:
     void registerCsvRoundTrip()
     {
         const QList<RegisterEntry> entries{{NoEntry, "10", "דוד, \"כהן\"", "מכירות; צפון"},
-                                           {NoEntry, "9", "Ann", "=x"}};
+                                           {NoEntry, "9", "Ann", "=x"},
+                                           {NoEntry, "8", "'=y", "-z"}};
         TestFolder folder;
         auto store = folder.openStore();
         importInto(*store, *registerCsv(entries, RegisterKind::Lines, Encoding::Utf8), ImportTarget::Lines);
         QCOMPARE(stored(*store, ImportTarget::Lines),
-                 (QStringList{"10|דוד, \"כהן\"|מכירות; צפון", "9|Ann|=x"}));
+                 (QStringList{"10|דוד, \"כהן\"|מכירות; צפון", "9|Ann|=x", "8|'=y|-z"}));
         // The formula guard: Excel sees text, not a formula.
         QVERIFY(registerCsv(entries, RegisterKind::Lines, Encoding::Utf8)->contains(",'=x\r\n"));
     }

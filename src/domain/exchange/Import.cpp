@@ -512,7 +512,7 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Pr
             const QString trimmed = cell.trimmed();
             if (trimmed.isEmpty())
                 continue;
-            const QString value = phoneBook ? cell : unguarded(trimmed);
+            const QString value = phoneBook ? cell : unguarded(row.cells.at(c).trimmed());
             const Field field = table.mapping.value(c, Field::Ignore);
             switch (field) {
             case Field::Ignore:
