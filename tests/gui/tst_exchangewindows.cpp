@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(seen.actions.first(), QStringLiteral("הוספה"));
         QCOMPARE(seen.names.first(), QStringLiteral("טובה"));
         QCOMPARE(seen.rejectedReasons.size(), 7);
-        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("יש לכתוב ספרות בלבד"));
+        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("מספר השלוחה '10a': יש לכתוב ספרות בלבד"));
         QCOMPARE(answers.messages(), QStringList{"הייבוא הסתיים: נוספו 2, הוחלפו 0, דולגו 1, נדחו 7"});
         QCOMPARE(gridColumn(window, Frm09UpDate::NumberColumn), (QStringList{"100", "104", "777"}));
     }
