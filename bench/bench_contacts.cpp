@@ -98,8 +98,13 @@ int main(int argc, char **argv)
         if (cards.isEmpty())
             qFatal("no vCards in %s", qPrintable(corpus.path()));
         QByteArray all;
-        for (int i = 0; i < 100000; ++i)
-            all += cards.at(i % cards.size()) + "NOTE:" + QByteArray::number(i) + "\r\nEND:VCARD\r\n";
+        for (int i = 0; i < 100000; ++i) {
+            // The distinct note comes first: a long note is shortened at its end.
+            const QByteArray &card = cards.at(i % cards.size());
+            const qsizetype firstLine = card.indexOf('\n') + 1;
+            all += card.left(firstLine) + "NOTE:" + QByteArray::number(i) + "\r\n" + card.mid(firstLine)
+                   + "END:VCARD\r\n";
+        }
         const QString path = scratch.filePath(QStringLiteral("contacts.vcf"));
         if (!write(path, all))
             qFatal("cannot write the benchmark's vCard file");
