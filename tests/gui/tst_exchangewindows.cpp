@@ -1,4 +1,5 @@
 #include "domain/exchange/VCard.h"
+#include "storage/ImportWrite.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
@@ -12,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -115,6 +118,45 @@ private slots:
         session().RegisterList = RegisterKind::Extensions;
     }
 
+    // Long work shows a bar that comes up on its own, right to left, whose
+    // Cancel stops the work: a cancelled import writes nothing.
+    void progressCancels()
+    {
+        QWidget parent;
+        parent.show();
+        WorkProgress progress(&parent, QStringLiteral("קריאת הקובץ…"));
+        const Exchange::Progress tell = progress.callback();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 done = 0;
+        while (!progress.dialog()->isVisible() && clock.elapsed() < 5000) {
+            QVERIFY(tell(++done, 1000000));
+            QTest::qWait(20);
+        }
+        QVERIFY(progress.dialog()->isVisible());
+        QCOMPARE(progress.dialog()->layoutDirection(), Qt::RightToLeft);
+        auto *cancel = progress.dialog()->findChild<QPushButton *>(QStringLiteral("cmdCancelProgress"));
+        QVERIFY(cancel && !cancel->accessibleName().isEmpty());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!tell(done + 1, 1000000));
+
+        QString error;
+        std::optional<Exchange::ImportFile> file;
+        {
+            QFile vcard(fixture("android-2.1.vcf"));
+            QVERIFY(vcard.open(QIODevice::ReadOnly));
+            file = Exchange::readImportFile(vcard.readAll(), Exchange::ImportTarget::PhoneBook, {}, &error);
+        }
+        QVERIFY(file);
+        Exchange::ImportPlan plan;
+        QVERIFY(ImportWrite::plan(*session.store, Exchange::ImportTarget::PhoneBook, file->rows,
+                                  file->columns, Exchange::OnDuplicate::Skip, &plan, &error));
+        QVERIFY(!ImportWrite::apply(*session.store, plan, &error, tell));
+        QList<PhoneBookEntry> stored;
+        QVERIFY(session.store->phoneBook().entries(&stored));
+        QVERIFY(stored.isEmpty());
+    }
+
     // The new buttons sit left of the existing ones, which stay where they were.
     void buttonsBesideTheOld()
     {
@@ -158,7 +200,7 @@ private slots:
         QCOMPARE(seen.actions.first(), QStringLiteral("הוספה"));
         QCOMPARE(seen.names.first(), QStringLiteral("טובה"));
         QCOMPARE(seen.rejectedReasons.size(), 7);
-        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("יש לכתוב ספרות בלבד"));
+        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("מספר השלוחה '10a': יש לכתוב ספרות בלבד"));
         QCOMPARE(answers.messages(), QStringList{"הייבוא הסתיים: נוספו 2, הוחלפו 0, דולגו 1, נדחו 7"});
         QCOMPARE(gridColumn(window, Frm09UpDate::NumberColumn), (QStringList{"100", "104", "777"}));
     }

@@ -82,12 +82,18 @@ bool importFile(QWidget *parent, DataStore *store, ImportTarget target)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    if (const QString why = ImportPreview::unreadable(bytes, target); !why.isEmpty()) {
-        Mmsg(why, MessageButtons::OK, parent);
-        return false;
+    {
+        WorkProgress progress(parent, QStringLiteral("קריאת הקובץ…"));
+        bool cancelled = false;
+        if (const QString why = ImportPreview::unreadable(bytes, target, progress.callback(), &cancelled);
+            !why.isEmpty() || cancelled) {
+            if (!cancelled)
+                Mmsg(why, MessageButtons::OK, parent);
+            return false;
+        }
     }
     auto preview = std::make_unique<ImportPreview>(*store, target, bytes, path, parent);
-    if (runDialogKept(preview) != QDialog::Accepted)
+    if (preview->cancelled() || runDialogKept(preview) != QDialog::Accepted)
         return false;
     const ImportPlan &plan = preview->plan();
     Mmsg(QStringLiteral("הייבוא הסתיים: נוספו %1, הוחלפו %2, דולגו %3, נדחו %4")
