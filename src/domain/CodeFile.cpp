@@ -52,7 +52,7 @@ bool read(const QByteArray &bytes, FeatureCodeList *codes, QString *reason)
 
     FeatureCodeList read;
     std::array<bool, FeatureCodeCount> seen{};
-    for (const QJsonValue &value : list.toArray()) {
+    for (const auto &value : list.toArray()) {
         const QJsonObject entry = value.toObject();
         const QJsonValue slotValue = entry.value(QStringLiteral("slot"));
         const QJsonValue codeValue = entry.value(QStringLiteral("code"));
