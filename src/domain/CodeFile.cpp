@@ -52,14 +52,15 @@ bool read(const QByteArray &bytes, FeatureCodeList *codes, QString *reason)
 
     FeatureCodeList read;
     std::array<bool, FeatureCodeCount> seen{};
-    for (const QJsonValue &value : list.toArray()) {
+    for (const auto &value : list.toArray()) {
         const QJsonObject entry = value.toObject();
         const QJsonValue slotValue = entry.value(QStringLiteral("slot"));
         const QJsonValue codeValue = entry.value(QStringLiteral("code"));
+        // The range is checked on the double: converting one outside int's range is undefined.
         const double number = slotValue.toDouble(-1);
-        const int slot = int(number);
-        if (!value.isObject() || !slotValue.isDouble() || number != slot || slot < 0
-            || slot >= FeatureCodeCount || !codeValue.isString())
+        const bool inRange = number >= 0 && number < FeatureCodeCount; // false for NaN too
+        const int slot = inRange ? int(number) : -1;
+        if (!value.isObject() || !slotValue.isDouble() || !inRange || number != slot || !codeValue.isString())
             return refuse(reason, QStringLiteral("הקובץ פגום: רשומה בלי מספר תכונה או קוד תקינים"));
         if (seen[slot])
             return refuse(reason, QStringLiteral("הקובץ פגום: התכונה %1 מופיעה פעמיים").arg(slot));

@@ -11,9 +11,12 @@ namespace ImportWrite {
 
 bool plan(DataStore &store, Exchange::ImportTarget target, QList<Exchange::ImportRow> rows,
           const QStringList &columns, Exchange::OnDuplicate onDuplicate, Exchange::ImportPlan *plan,
-          QString *error = nullptr);
+          QString *error = nullptr, Exchange::LongValues longValues = Exchange::LongValues::Shorten);
 
-// Writes nothing for a stopped plan.
-bool apply(DataStore &store, const Exchange::ImportPlan &plan, QString *error = nullptr);
+// Writes nothing for a stopped plan. progress hears the rows written of all
+// (the write is one transaction: before it, then after it); when it cancels
+// before the write, nothing is written and false comes back with no reason.
+bool apply(DataStore &store, const Exchange::ImportPlan &plan, QString *error = nullptr,
+           const Exchange::Progress &progress = {});
 
 } // namespace ImportWrite

@@ -134,5 +134,6 @@ public:
     // Called from the event loop when others changed the codes or the
     // register, or when the connection was lost or came back (StoreChange
     // bits). The local file never calls it.
+    // By value: the overrides keep it. NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void setChangeListener(std::function<void(int changes)> listener) { (void)listener; }
 };

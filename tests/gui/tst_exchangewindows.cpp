@@ -1,7 +1,9 @@
 #include "domain/exchange/VCard.h"
+#include "storage/ImportWrite.h"
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
@@ -11,12 +13,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -71,11 +75,8 @@ QStringList column(const QTableWidget *table, int col)
 
 // The import and export buttons of the register and the phone book, and the
 // preview between a file and the store, driven as a user drives them.
-class tst_ExchangeWindows : public QObject {
+class tst_ExchangeWindows : public GuiTestBase {
     Q_OBJECT
-
-    std::unique_ptr<TestFolder> folder;
-    Session session;
 
     // What the preview showed before its answer.
     struct Seen {
@@ -112,26 +113,60 @@ class tst_ExchangeWindows : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<TestFolder>();
-        session.store = folder->openStore();
-        session.RegisterList = RegisterKind::Extensions;
+        GuiTestBase::init();
+        openStore();
+        session().RegisterList = RegisterKind::Extensions;
     }
-    void cleanup()
+
+    // Long work shows a bar that comes up on its own, right to left, whose
+    // Cancel stops the work: a cancelled import writes nothing.
+    void progressCancels()
     {
-        session.store.reset();
-        folder.reset();
+        QWidget parent;
+        parent.show();
+        WorkProgress progress(&parent, QStringLiteral("קריאת הקובץ…"));
+        const Exchange::Progress tell = progress.callback();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 done = 0;
+        while (!progress.dialog()->isVisible() && clock.elapsed() < 5000) {
+            QVERIFY(tell(++done, 1000000));
+            QTest::qWait(20);
+        }
+        QVERIFY(progress.dialog()->isVisible());
+        QCOMPARE(progress.dialog()->layoutDirection(), Qt::RightToLeft);
+        auto *cancel = progress.dialog()->findChild<QPushButton *>(QStringLiteral("cmdCancelProgress"));
+        QVERIFY(cancel && !cancel->accessibleName().isEmpty());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(!tell(done + 1, 1000000));
+
+        QString error;
+        std::optional<Exchange::ImportFile> file;
+        {
+            QFile vcard(fixture("android-2.1.vcf"));
+            QVERIFY(vcard.open(QIODevice::ReadOnly));
+            file = Exchange::readImportFile(vcard.readAll(), Exchange::ImportTarget::PhoneBook, {}, &error);
+        }
+        QVERIFY(file);
+        Exchange::ImportPlan plan;
+        QVERIFY(ImportWrite::plan(*session().store, Exchange::ImportTarget::PhoneBook, file->rows,
+                                  file->columns, Exchange::OnDuplicate::Skip, &plan, &error));
+        QVERIFY(!ImportWrite::apply(*session().store, plan, &error, tell));
+        QList<PhoneBookEntry> stored;
+        QVERIFY(session().store->phoneBook().entries(&stored));
+        QVERIFY(stored.isEmpty());
     }
 
     // The new buttons sit left of the existing ones, which stay where they were.
     void buttonsBesideTheOld()
     {
-        RegisterWindow window(session);
+        RegisterWindow window(session());
         QCOMPARE(window.cmdImport->text(), QStringLiteral("ייבוא…"));
         QCOMPARE(window.cmdExport->text(), QStringLiteral("ייצוא…"));
         QVERIFY(window.cmdImport->geometry().right() < window.cmdPrint->geometry().left());
         QVERIFY(window.cmdExport->geometry().right() < window.cmdImport->geometry().left());
         QVERIFY(window.rect().contains(window.cmdExport->geometry()));
-        PhoneBookWindow book(session);
+        PhoneBookWindow book(session());
         QVERIFY(book.cmdImport->geometry().right() < book.cmdDelData->geometry().left());
         QVERIFY(book.cmdExport->geometry().right() < book.cmdImport->geometry().left());
         QVERIFY(book.rect().contains(book.cmdExport->geometry()));
@@ -141,9 +176,9 @@ private slots:
     // reasons, written on OK, and the grid refilled.
     void importThroughPreview()
     {
-        QVERIFY(session.store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
+        QVERIFY(session().store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
                 == RegisterStore::AddResult::Added);
-        RegisterWindow window(session);
+        RegisterWindow window(session());
         window.show();
         Seen seen;
         DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
@@ -154,7 +189,7 @@ private slots:
                 QTest::mouseClick(p->cmdOK, Qt::LeftButton);
             },
             QStringLiteral("ImportPreview"));
-        MessageAnswers answers({1});
+        MessageAnswers answers({MessageButton::OK});
         QTest::mouseClick(window.cmdImport, Qt::LeftButton);
         QVERIFY(file.seen());
         QVERIFY(preview.seen());
@@ -165,7 +200,7 @@ private slots:
         QCOMPARE(seen.actions.first(), QStringLiteral("הוספה"));
         QCOMPARE(seen.names.first(), QStringLiteral("טובה"));
         QCOMPARE(seen.rejectedReasons.size(), 7);
-        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("יש לכתוב ספרות בלבד"));
+        QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("מספר השלוחה '10a': יש לכתוב ספרות בלבד"));
         QCOMPARE(answers.messages(), QStringList{"הייבוא הסתיים: נוספו 2, הוחלפו 0, דולגו 1, נדחו 7"});
         QCOMPARE(gridColumn(window, RegisterWindow::NumberColumn), (QStringList{"100", "104", "777"}));
     }
@@ -174,7 +209,7 @@ private slots:
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()
     {
-        RegisterWindow window(session);
+        RegisterWindow window(session());
         QStringList before, reversed, remapped;
         QString badSeparator;
         DialogAnswer file(choosePath(fixture("visual-hebrew.csv")), QStringLiteral("QFileDialog"));
@@ -208,7 +243,7 @@ private slots:
     // The rejected rows saved from the preview, as a file to fix and import again.
     void rejectedRowsSaved()
     {
-        RegisterWindow window(session);
+        RegisterWindow window(session());
         QTemporaryDir files;
         const QString rejects = files.filePath("rejected.csv");
         std::shared_ptr<DialogAnswer> saveAs;
@@ -237,9 +272,9 @@ private slots:
     // A file that is no text is refused before any preview, naming what was tried.
     void unreadableFileIsRefused()
     {
-        PhoneBookWindow book(session);
+        PhoneBookWindow book(session());
         DialogAnswer file(choosePath(fixture("not-text.csv")), QStringLiteral("QFileDialog"));
-        MessageAnswers answers({1});
+        MessageAnswers answers({MessageButton::OK});
         QTest::mouseClick(book.cmdImport, Qt::LeftButton);
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY(answers.messages().first().contains(QStringLiteral("UTF-8, UTF-16, Windows-1255")));
@@ -253,9 +288,9 @@ private slots:
                         "d@example.com",      "שורה 1\nשורה 2"};
         PhoneBookEntry other;
         other.fields = {"אחר", "1", "", "", "", ""};
-        QVERIFY(session.store->phoneBook().add(other));
-        QVERIFY(session.store->phoneBook().add(entry));
-        PhoneBookWindow book(session);
+        QVERIFY(session().store->phoneBook().add(other));
+        QVERIFY(session().store->phoneBook().add(entry));
+        PhoneBookWindow book(session());
         book.show();
         book.List1->setCurrentIndex(book.List1->model()->index(1, 0)); // by name: "אחר", then "כהן…"
         QTemporaryDir files;
@@ -275,9 +310,9 @@ private slots:
     void registerExportInGridOrder()
     {
         for (const char *n : {"9", "10", "200"})
-            session.store->registers().add(RegisterKind::Extensions,
-                                           {NoEntry, n, QStringLiteral("שם %1").arg(n), "x"});
-        RegisterWindow window(session);
+            session().store->registers().add(RegisterKind::Extensions,
+                                             {NoEntry, n, QStringLiteral("שם %1").arg(n), "x"});
+        RegisterWindow window(session());
         window.show();
         // A heading click sorts by number descending.
         QHeaderView *header = window.GridData->horizontalHeader();
@@ -303,13 +338,13 @@ private slots:
         QList<RegisterEntry> entries;
         for (int i = 30; i >= 1; --i)
             entries.append({NoEntry, QString::number(i), QStringLiteral("עובד %1").arg(i), "כללי"});
-        QVERIFY(session.store->registers().writeAll(RegisterKind::Extensions, &entries));
-        session.store.reset();
+        QVERIFY(session().store->registers().writeAll(RegisterKind::Extensions, &entries));
+        session().store.reset();
         QTemporaryDir files;
         const QString pdf = files.filePath("register.pdf");
         const auto cli = [&](const QStringList &args) {
             QProcess process;
-            process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args + QStringList{"--db", folder->dataFile()});
+            process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args + QStringList{"--db", folder().dataFile()});
             process.waitForFinished(120000);
             return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         };
@@ -324,8 +359,8 @@ private slots:
         // No lines: nothing to print, said so; the data file is never the target.
         QCOMPARE(cli({"print", "lines", "--pdf", files.filePath("lines.pdf")}), 1);
         QVERIFY(!QFile::exists(files.filePath("lines.pdf")));
-        QCOMPARE(cli({"print", "register", "--pdf", folder->dataFile()}), 2);
-        QVERIFY(folder->openStore());
+        QCOMPARE(cli({"print", "register", "--pdf", folder().dataFile()}), 2);
+        QVERIFY(folder().openStore());
         QCOMPARE(cli({"print", "register"}), 2);
     }
 };

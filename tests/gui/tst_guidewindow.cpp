@@ -11,9 +11,9 @@
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -79,7 +79,7 @@ class tst_GuideWindow : public QObject {
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<frm02TDA> ownGuide;
-    std::unique_ptr<frm01Main> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     frm02TDA *guide = nullptr; // the one the helpers drive
 
     void openGuide()
@@ -135,12 +135,13 @@ private:
 
     RenderedPage expected(const char *routine)
     {
-        return renderPage(page(routine), shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes);
+        return renderPage(page(routine), int(shared().CurrentFamily), shared().FamilyTitle,
+                          shared().FeatureCodes);
     }
 
     void startMainWindow()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }
@@ -164,7 +165,7 @@ private slots:
     void opensOnTheNtFamily()
     {
         openGuide();
-        QCOMPARE(shared().CurrentFamily, 0);
+        QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפוני IP מסדרת NT - "));
         QCOMPARE(guide->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(allNodes(guide->TVW1).size(), 65);
@@ -239,7 +240,7 @@ private slots:
         clickNode(QStringLiteral("תכנות לחיצים")); // another panel in front
 
         clickButton(button);
-        QCOMPARE(shared().CurrentFamily, family);
+        QCOMPARE(int(shared().CurrentFamily), family);
         QCOMPARE(shared().FamilyTitle, title);
         QCOMPARE(guide->lblKot->text(), caption);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
@@ -289,15 +290,16 @@ private slots:
                 clickNode(leaf);
                 if (topic->action == TopicAction::PageRoutine) {
                     if (const Page *page = findPage(topic->routine)) {
-                        const RenderedPage rendered = renderPage(
-                            *page, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes, leaf);
+                        const RenderedPage rendered =
+                            renderPage(*page, int(shared().CurrentFamily), shared().FamilyTitle,
+                                       shared().FeatureCodes, leaf);
                         QCOMPARE(seenPanel(), QStringLiteral("picText"));
                         QCOMPARE(guide->lblKot->text(), rendered.heading);
                         QCOMPARE(guide->picText->printedLines().size(), rendered.lines.size());
                         ++shown;
                     }
                 } else if (topic->action != TopicAction::ModelPage) {
-                    QCOMPARE(seenPanel(), topicPanel(*topic, shared().CurrentFamily));
+                    QCOMPARE(seenPanel(), topicPanel(*topic, int(shared().CurrentFamily)));
                     ++shown;
                 }
             }
@@ -478,9 +480,9 @@ private slots:
             clickButton(QString::fromLatin1(familyButton));
             for (const auto area : {callHandlingPages, extensionSettingPages, diallingPages}) {
                 for (const Page &p : area()) {
-                    const QString heading =
-                        renderPage(p, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes)
-                            .heading;
+                    const QString heading = renderPage(p, int(shared().CurrentFamily), shared().FamilyTitle,
+                                                       shared().FeatureCodes)
+                                                .heading;
                     QVERIFY2(label->fontMetrics().horizontalAdvance(heading) <= room, qPrintable(heading));
                 }
             }
@@ -672,7 +674,8 @@ private slots:
             clickButton(QString::fromLatin1(familyButton));
             QStringList headings{label->text()};
             for (const Page &p : basicOperationPages())
-                headings << renderPage(p, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes)
+                headings << renderPage(p, int(shared().CurrentFamily), shared().FamilyTitle,
+                                       shared().FeatureCodes)
                                 .heading;
             for (const Topic &topic : topics())
                 headings << topicHeading(topic, shared().FamilyTitle);
@@ -689,7 +692,7 @@ private slots:
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
         frm02TDA *opened = mainWindow->guide();
         QCOMPARE(frontSubWindow(), opened);
-        QCOMPARE(shared().CurrentFamily, 0);
+        QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(opened->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(opened->findChild<QTreeWidget *>("TVW1")->topLevelItemCount(), 8);
     }
@@ -713,7 +716,7 @@ private slots:
         QTRY_VERIFY(!mainWindow->codeEditor());
         QCOMPARE(mainWindow->lblPBXtype->text(), QStringLiteral("TDA / TDE / NCP"));
         QCOMPARE(opened->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
-        QCOMPARE(shared().CurrentFamily, 1);
+        QCOMPARE(int(shared().CurrentFamily), 1);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפון דיגיטלי מסדרת DT - "));
         guide = opened;
         QCOMPARE(childTexts(node(QStringLiteral("דגמי מכשירים"))),

@@ -15,7 +15,7 @@
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/guide/frm02TDA.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -129,7 +129,7 @@ class tst_RefTables : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<frm02TDA> ownGuide;
     frm02TDA *guide = nullptr;
 
@@ -144,7 +144,7 @@ private:
     // The guide as start-up leaves it: loaded unseen and its tables filled.
     void startProgram()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         mainWindow->cmdTDA_Click();
@@ -407,7 +407,7 @@ private slots:
     // The guide that start-up loaded unseen shows whole when the timer opens it.
     void guideLoadedAtStartUpShowsWhole()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
@@ -422,7 +422,7 @@ private slots:
     void failedStartUpLeavesThemEmpty()
     {
         QVERIFY(QFile::remove(folder->dataFile()));
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(!mainWindow->startupSucceeded());
         QVERIFY(!mainWindow->guide());
         mainWindow->cmdTDA_Click();

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+
 // pbxguide-cli, started as a user starts it, against guide-export.
 class tst_Cli : public QObject {
     Q_OBJECT
@@ -135,6 +137,41 @@ private slots:
         QVERIFY2(QString::fromUtf8(cli.out).contains(printed), cli.out.constData());
         QCOMPARE(cli.out.isEmpty(), exitCode == 2 || printed.isEmpty());
         QCOMPARE(cli.err.isEmpty(), exitCode == 0);
+    }
+
+    // A signal ends the command with a status that says so (and, through the
+    // safe-file routine, without its temporary files), never a crash.
+    void signalEndsTheCommand_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalEndsTheCommand()
+    {
+        QFETCH(int, number);
+#ifndef __x86_64__
+        QSKIP("the test tells a waiting read by x86-64's system call number");
+#endif
+        TestFolder folder;
+        // An import reading from a pipe that stays open waits for its input.
+        QProcess cli;
+        cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
+                  {"import", "register", "/dev/stdin", "--db", folder.dataFile()});
+        QVERIFY(cli.waitForStarted());
+        const QString syscall = QStringLiteral("/proc/%1/syscall").arg(cli.processId());
+        // Waits until it reads (system call 0), so the signal comes after start-up.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QFile file(syscall);
+                return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("0 ");
+            }(),
+            20000);
+        ::kill(pid_t(cli.processId()), number);
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 128 + number);
     }
 
     // Without a source the program's own data file, beside the command, is read.

@@ -2,6 +2,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -129,6 +130,58 @@ private slots:
         QCOMPARE(folder.column0(QStringLiteral("codes")), factory());
     }
 
+    // An existing file is replaced only with --replace.
+    void exportKeepsAnExistingFile()
+    {
+        TestFolder folder;
+        folder.setCodeRows(factoryWith(0, QStringLiteral("77")));
+        const QString file = writeFile(QStringLiteral("kept.json"), "the user's own notes");
+        const Run refused = runCodes({"export", file}, folder);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral("--replace")), qPrintable(refused.err));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the user's own notes"));
+        kept.close();
+
+        QCOMPARE(runCodes({"export", file, "--replace"}, folder).exitCode, 0);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        FeatureCodeList read;
+        QString reason;
+        QVERIFY2(CodeFile::read(kept.readAll(), &read, &reason), qPrintable(reason));
+        QCOMPARE(read[0], QStringLiteral("77"));
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden).filter(u"kept"),
+                 QStringList{"kept.json"});
+    }
+
+    // A code that no keypad can dial is written only with --force; the
+    // message names the slot and shows the code, hidden characters included.
+    void importRefusesUndialableCodes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters") << QStringLiteral("*7A") << QStringLiteral("*7A");
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202E71") << QStringLiteral("<U+202E>71");
+        QTest::newRow("Hebrew") << QStringLiteral("\u05D0\u05D1") << QStringLiteral("\u05D0\u05D1");
+        QTest::newRow("space") << QStringLiteral("7 1") << QStringLiteral("7<U+0020>1");
+    }
+    void importRefusesUndialableCodes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        TestFolder folder;
+        const QString file =
+            writeFile(QStringLiteral("odd.json"), CodeFile::write(defaultFeatureCodesWith(5, code)));
+        const Run refused = runCodes({"import", file}, folder);
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.err.contains(shown) && refused.err.contains(feature(5)), qPrintable(refused.err));
+        QCOMPARE(folder.column0(QStringLiteral("codes")), factory());
+
+        const Run forced = runCodes({"import", file, "--force"}, folder);
+        QCOMPARE(forced.exitCode, 1); // written, and marked
+        QCOMPARE(folder.column0(QStringLiteral("codes")), factoryWith(5, code));
+    }
+
     void damagedOrForeignFileWritesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -140,6 +193,12 @@ private slots:
         QTest::newRow("a slot without its number") << missingSlot;
         QTest::newRow("another program's JSON") << QByteArray(R"({"codes": {"0": "77"}})");
         QTest::newRow("binary") << QByteArray("SQLite format 3\0\x10\x00", 18);
+        // Slot numbers outside any int, or not whole: refused before any conversion.
+        for (const char *number : {"1e300", "-1e300", "1e999", "2.5", "4294967331", "-1", "36"}) {
+            QByteArray odd = CodeFile::write(defaultFeatureCodesWith(0, QStringLiteral("77")));
+            odd.replace("\"slot\": 35", QByteArray("\"slot\": ") + number);
+            QTest::addRow("slot %s", number) << odd;
+        }
     }
     void damagedOrForeignFileWritesNothing()
     {
@@ -175,6 +234,8 @@ private slots:
         QTest::newRow("export without a file") << QStringList{"export"};
         QTest::newRow("check with a file") << QStringList{"check", "x.json"};
         QTest::newRow("missing file") << QStringList{"import", "/nonexistent/codes.json"};
+        QTest::newRow("--force of an export") << QStringList{"export", "x.json", "--force"};
+        QTest::newRow("--replace of an import") << QStringList{"import", "x.json", "--replace"};
     }
     void badArguments()
     {

@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -110,13 +112,12 @@ private slots:
             << QStringList{};
         QTest::newRow("Google Contacts")
             << "google-contacts.csv" << ImportTarget::PhoneBook << false << "UTF-8"
-            << QStringList{"נועה ברק|050-1112233|03-7654321|הנביאים 3, חיפה, הנביאים 3, "
-                           "חיפה|noa@example.com|",
+            << QStringList{"נועה ברק|050-1112233|03-7654321|הנביאים 3, חיפה|noa@example.com|",
                            "יוסי מזרחי|052-1111111|052-2222222|||ספק"}
             << QStringList{};
         QTest::newRow("Outlook")
             << "outlook-contacts.csv" << ImportTarget::PhoneBook << false << "UTF-8"
-            << QStringList{"שרה אברהם|03-6000000|054-6000000||sara@example.org|",
+            << QStringList{"שרה אברהם|054-6000000|03-6000000||sara@example.org|",
                            "Dan Levi|04-1000000||Main St 1, Haifa|dan@example.org|call after 5"}
             << QStringList{};
         QTest::newRow("visual Hebrew, reversed on request")
@@ -131,14 +132,14 @@ private slots:
             << QStringList{"777|שמור|כללי", "100|טובה|כללי", "104|ללא מחלקה|כללי"}
             << QStringList{"3:לא נרשם ערך",
                            "4:יש למלא שם",
-                           "5:יש לכתוב ספרות בלבד",
+                           "5:מספר השלוחה '10a': יש לכתוב ספרות בלבד",
                            "6:המספר ארוך מ-8 תווים (9)",
                            "7:השם ארוך מ-30 תווים (32)",
                            "8:שם המחלקה ארוך מ-30 תווים (36)",
                            "9:המספר כבר מופיע בקובץ, ברשומה 2"};
         QTest::newRow("Android vCard 2.1")
             << "android-2.1.vcf" << ImportTarget::PhoneBook << false << ""
-            << QStringList{"דוד כהן|054-1234567|03-5551234|||שורה ראשונה\nשורה שנייה",
+            << QStringList{"דוד כהן|054-1234567|03-5559999|||שורה ראשונה\nשורה שנייה",
                            "Avi|+972501234567||||"}
             << QStringList{};
         QTest::newRow("iPhone vCard 3.0")
@@ -190,9 +191,10 @@ private slots:
         auto store = folder.openStore();
         const ImportPlan plan = importInto(*store, fixture("android-2.1.vcf"), ImportTarget::PhoneBook);
         QCOMPARE(plan.rows.first().action, ImportRow::Add);
-        QCOMPARE(plan.rows.first().reason, QStringLiteral("מספרים שלא נשמרו: 03-5559999"));
+        QCOMPARE(plan.rows.first().reason, QStringLiteral("מספרים שלא נשמרו: 03-5551234"));
         const ImportPlan google = importInto(*store, fixture("google-contacts.csv"), ImportTarget::PhoneBook);
-        QCOMPARE(google.rows.at(1).reason, QStringLiteral("מספרים שלא נשמרו: 04-8888888"));
+        QCOMPARE(google.rows.at(1).reason,
+                 QStringLiteral("מספרים שלא נשמרו: 04-8888888; לא נשמרו: Group Membership: * myContacts"));
     }
 
     // A vCard file cut short: the contacts before the cut are taken, the
@@ -337,15 +339,254 @@ private slots:
         QCOMPARE(again.count(ImportRow::Skip), 3);
     }
 
+    // What a user wrote comes back through the CSV export as it went: cells
+    // a spreadsheet would run are guarded and unguarded, blanks kept, a second
+    // telephone alone stays the second, control characters never go out.
+    void csvKeepsWhatWasWritten_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("back");
+        QTest::newRow("guarded remark")
+            << QStringList{"a", "", "", "", "", "'=1+1"} << QStringList{"a", "", "", "", "", "'=1+1"};
+        QTest::newRow("formulas and a phone")
+            << QStringList{"=SUM(A1)", "+972-3-1234567", "-5", "@x", "", "+1"}
+            << QStringList{"=SUM(A1)", "+972-3-1234567", "-5", "@x", "", "+1"};
+        QTest::newRow("tab first") << QStringList{"b", "", "", "", "", "\tindented"}
+                                   << QStringList{"b", "", "", "", "", "\tindented"};
+        QTest::newRow("second telephone alone")
+            << QStringList{"c", "", "03-1", "", "", ""} << QStringList{"c", "", "03-1", "", "", ""};
+        QTest::newRow("blanks around") << QStringList{" d ", " 050 ", "", "  x", "", "y  "}
+                                       << QStringList{" d ", " 050 ", "", "  x", "", "y  "};
+        QTest::newRow("control characters") << QStringList{"e\x01", "1\x0b", "", "", "", "line\nnext\x07"}
+                                            << QStringList{"e", "1", "", "", "", "line\nnext"};
+    }
+    void csvKeepsWhatWasWritten()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, back);
+        PhoneBookEntry entry;
+        for (int i = 0; i < PhoneBookEntry::FieldCount; ++i)
+            entry.fields[i] = fields.at(i);
+        const QByteArray bytes = *phoneBookCsv({entry}, Encoding::Utf8);
+        QVERIFY(!bytes.contains('\x01') && !bytes.contains('\x07'));
+        TestFolder folder;
+        auto store = folder.openStore();
+        const ImportPlan plan = importInto(*store, bytes, ImportTarget::PhoneBook);
+        QCOMPARE(rejected(plan), QStringList{});
+        QCOMPARE(stored(*store, ImportTarget::PhoneBook), QStringList{back.join(QLatin1Char('|'))});
+    }
+
+    // vCard values as phones write them: "name|phone 1|phone 2|address|e-mail|remark"
+    // and what the report says.
+    void vcardValues_data()
+    {
+        QTest::addColumn<QByteArray>("card");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("reported");
+        const QByteArray begin = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+        QTest::newRow("ISO-8859-2") << begin + "FN;CHARSET=ISO-8859-2:Iksi\xf1ski\r\nEND:VCARD\r\n"
+                                    << QString::fromUtf8("Iksiński|||||") << "";
+        QTest::newRow("KOI8-R") << begin + "FN;CHARSET=KOI8-R:\xf0\xc5\xd4\xd2\r\nEND:VCARD\r\n"
+                                << QString::fromUtf8("Петр|||||") << "";
+        QTest::newRow("windows-1255 named") << begin + "FN;CHARSET=WINDOWS-1255:\xe3\xe5\xe3\r\nEND:VCARD\r\n"
+                                            << QString::fromUtf8("דוד|||||") << "";
+        QTest::newRow("Hebrew 8-bit, no charset")
+            << begin
+                   + "FN:\xe3\xe5\xe3 \xeb\xe4\xef\r\nN:\xeb\xe4\xef;\xe3\xe5\xe3\r\nNOTE:\xf9\xec\xe5\xed "
+                     "\xec\xeb\xf0\xe5\r\nEND:VCARD\r\n"
+            << QString::fromUtf8("דוד כהן|||||שלום לכנו") << "";
+        QTest::newRow("a stray byte in UTF-8")
+            << begin + "FN:\xd7\x93\xd7\x95\xd7\x93 \xe9 \xd7\x9b\xd7\x94\xd7\x9f\r\nEND:VCARD\r\n"
+            << QString::fromUtf8("דוד \ufffd כהן|||||") << "הוחלפו";
+        QTest::newRow("soft break keeps its space")
+            << begin + "FN:a\r\nNOTE;ENCODING=QUOTED-PRINTABLE:come=\r\n to\r\nEND:VCARD\r\n"
+            << "a|||||come to"
+            << "";
+        QTest::newRow("version after the escapes")
+            << QByteArray("BEGIN:VCARD\r\nFN:a\\, b\r\nNOTE:x\\ny\\;z\r\nVERSION:3.0\r\nEND:VCARD\r\n")
+            << "a, b|||||x\ny;z"
+            << "";
+        QTest::newRow("preferred name, e-mail; notes joined")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:First\r\nFN;PREF=1:Chosen\r\nEMAIL:a@x\r\n"
+                          "EMAIL;TYPE=pref:b@x\r\nNOTE:one\r\nNOTE:two\r\nEND:VCARD\r\n")
+            << "Chosen||||b@x|one\ntwo"
+            << "";
+        QTest::newRow("numbers: preferred, mobile, work")
+            << begin + "FN:a\r\nTEL;HOME:1\r\nTEL;WORK:2\r\nTEL;CELL:3\r\nTEL;HOME;PREF:4\r\nEND:VCARD\r\n"
+            << "a|4|3|||"
+            << "מספרים שלא נשמרו: 2, 1";
+        QTest::newRow("control characters") << begin
+                                                   + "FN:a\x01"
+                                                     "b\r\nTEL:1\x0b"
+                                                     "2\r\nEND:VCARD\r\n"
+                                            << "ab|12||||"
+                                            << "תווי בקרה";
+        QTest::newRow("nickname names it")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nNICKNAME:Bo,Bobby\r\nTEL:1\r\nEND:VCARD\r\n")
+            << "Bo|1||||"
+            << "הכינוי";
+    }
+    void vcardValues()
+    {
+        QFETCH(QByteArray, card);
+        QFETCH(QString, reported);
+        QString error;
+        const std::optional<ImportFile> file = readImportFile(card, ImportTarget::PhoneBook, {}, &error);
+        QVERIFY2(file && file->vcard, qPrintable(error));
+        const ImportPlan plan = planPhoneBook(file->rows, file->columns, {});
+        QCOMPARE(plan.rows.size(), 1);
+        QCOMPARE(plan.rows.first().action, ImportRow::Add);
+        QTEST(QStringList(plan.rows.first().contact.fields.begin(), plan.rows.first().contact.fields.end())
+                  .join(QLatin1Char('|')),
+              "entry");
+        QVERIFY2(plan.rows.first().reason.contains(reported), qPrintable(plan.rows.first().reason));
+        // UTF-16 either way round, with or without its mark, reads the same.
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString text = utf8.decode(card);
+        if (!utf8.hasError() && !card.contains(";CHARSET=")) {
+            for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+                QStringEncoder encoder(order);
+                const QByteArray utf16 = encoder.encode(text);
+                const std::optional<ImportFile> wide =
+                    readImportFile(utf16, ImportTarget::PhoneBook, {}, &error);
+                QVERIFY(wide && wide->vcard);
+                QCOMPARE(wide->rows.first().contact.fields, file->rows.first().contact.fields);
+            }
+        }
+    }
+
+    // Long values are shortened at a word and reported whole, or refused when asked.
+    void longValues()
+    {
+        QList<ImportRow> rows(1);
+        rows[0].contact.fields = {"name", "",
+                                  "",     "Long Street 12, Some Town, Some Region, 12345, Country",
+                                  "",     QString(150, QLatin1Char('x'))};
+        const ImportPlan plan = planPhoneBook(rows, phoneBookHeadings(), {});
+        QCOMPARE(plan.rows.first().action, ImportRow::Add);
+        QCOMPARE(plan.rows.first().contact.fields[PhoneBookEntry::Address],
+                 QStringLiteral("Long Street 12, Some Town, Some Region"));
+        QCOMPARE(plan.rows.first().contact.fields[PhoneBookEntry::Remark], QString(140, QLatin1Char('x')));
+        QVERIFY(plan.rows.first().reason.contains(rows[0].contact.fields[PhoneBookEntry::Address]));
+        QVERIFY(plan.rows.first().reason.contains(rows[0].contact.fields[PhoneBookEntry::Remark]));
+        QCOMPARE(planPhoneBook(rows, phoneBookHeadings(), {}, LongValues::Refuse).rows.first().action,
+                 ImportRow::Reject);
+    }
+
+    // The right reader for the file: an IP phone's directory into either
+    // list, a vCard into the register named as what it is.
+    void readerForTheFile()
+    {
+        const QList<RegisterEntry> entries{{NoEntry, "101", "דוד", "מכירות"},
+                                           {NoEntry, "102", "רות", "כללי"}};
+        const QByteArray snom =
+            Directory::write(Directory::Format::Snom, Directory::fromRegister(entries), "x").first();
+        QString error;
+        std::optional<ImportFile> file = readImportFile(snom, ImportTarget::Extensions, {}, &error);
+        QVERIFY2(file && file->directory, qPrintable(error));
+        QCOMPARE(file->rows.size(), 2);
+        QCOMPARE(file->rows.at(1).entry.number, "102");
+        QCOMPARE(file->rows.at(1).entry.group, "כללי");
+        file = readImportFile(snom, ImportTarget::PhoneBook, {}, &error);
+        QVERIFY(file && file->rows.size() == 2);
+        QVERIFY(!readImportFile("<YealinkIPPhoneDirectory><DirectoryEntry>", ImportTarget::PhoneBook, {},
+                                &error));
+        QVERIFY(!readImportFile(fixture("android-2.1.vcf"), ImportTarget::Extensions, {}, &error));
+        QVERIFY2(error.contains("vCard"), qPrintable(error));
+    }
+
+    // Long work tells how far it is; a cancel while reading or before the
+    // write leaves nothing written, and the command line stays quiet when its
+    // output is no terminal.
+    void progressAndCancel_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ImportTarget>("target");
+        QTest::newRow("CSV") << "bad-rows.csv" << ImportTarget::Extensions;
+        QTest::newRow("vCard") << "android-2.1.vcf" << ImportTarget::PhoneBook;
+    }
+    void progressAndCancel()
+    {
+        QFETCH(QString, file);
+        QFETCH(ImportTarget, target);
+        const QByteArray bytes = fixture(file);
+        qint64 last = -1, total = 0;
+        bool backwards = false;
+        const Progress watch = [&](qint64 done, qint64 of) {
+            backwards = backwards || done < last;
+            last = done;
+            total = of;
+            return true;
+        };
+        QString error;
+        std::optional<ImportFile> read = readImportFile(bytes, target, {}, &error, watch);
+        QVERIFY(read);
+        QVERIFY(!backwards);
+        QCOMPARE(last, total);
+        for (int calls : {0, 1}) {
+            int heard = 0;
+            const Progress cancel = [&](qint64, qint64) { return heard++ < calls; };
+            QVERIFY(!readImportFile(bytes, target, {}, &error, cancel));
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+
+        TestFolder folder;
+        auto store = folder.openStore();
+        ImportPlan plan;
+        QVERIFY(
+            ImportWrite::plan(*store, target, read->rows, read->columns, OnDuplicate::Skip, &plan, &error));
+        QVERIFY(!ImportWrite::apply(*store, plan, &error, [](qint64, qint64) { return false; }));
+        QVERIFY(error.isEmpty());
+        QVERIFY(stored(*store, target).isEmpty());
+        QVERIFY(ImportWrite::apply(*store, plan, &error, watch));
+        QCOMPARE(stored(*store, target).size(), plan.count(ImportRow::Add));
+        QCOMPARE(last, qint64(plan.count(ImportRow::Add)));
+
+        const ProgramRun run =
+            cli({"import", target == ImportTarget::PhoneBook ? "phonebook" : "register",
+                 QStringLiteral(PBX_TEST_DATA "/exchange/") + file, "--dry-run", "--db", folder.dataFile()});
+        QVERIFY(run.exitCode <= 1);
+        QVERIFY2(!run.err.contains('\r') && !run.err.contains("\x1b"), run.err.constData());
+    }
+
+    // A directory holds what a phone dials.
+    void dialable_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("dialed");
+        QTest::newRow("spaces and dashes") << "+972 (3) 123-4567"
+                                           << "+97231234567";
+        QTest::newRow("pause and wait") << "p1234p5678w9"
+                                        << "1234,5678,9";
+        QTest::newRow("codes") << "*72#"
+                               << "*72#";
+        QTest::newRow("a word") << "BusinessPhone"
+                                << "";
+        QTest::newRow("digits from elsewhere") << "٠٥٠"
+                                               << "";
+    }
+    void dialable()
+    {
+        QFETCH(QString, number);
+        QTEST(Directory::dialable(number), "dialed");
+        QList<PhoneBookEntry> book(1);
+        book[0].fields = {"a", number, "", "", "", ""};
+        const QByteArray yealink =
+            Directory::write(Directory::Format::Yealink, Directory::fromPhoneBook(book), "x").first();
+        QFETCH(QString, dialed);
+        QCOMPARE(yealink.contains("<Telephone>"), !dialed.isEmpty());
+    }
+
     void registerCsvRoundTrip()
     {
         const QList<RegisterEntry> entries{{NoEntry, "10", "דוד, \"כהן\"", "מכירות; צפון"},
-                                           {NoEntry, "9", "Ann", "=x"}};
+                                           {NoEntry, "9", "Ann", "=x"},
+                                           {NoEntry, "8", "'=y", "-z"}};
         TestFolder folder;
         auto store = folder.openStore();
         importInto(*store, *registerCsv(entries, RegisterKind::Lines, Encoding::Utf8), ImportTarget::Lines);
         QCOMPARE(stored(*store, ImportTarget::Lines),
-                 (QStringList{"10|דוד, \"כהן\"|מכירות; צפון", "9|Ann|=x"}));
+                 (QStringList{"10|דוד, \"כהן\"|מכירות; צפון", "9|Ann|=x", "8|'=y|-z"}));
         // The formula guard: Excel sees text, not a formula.
         QVERIFY(registerCsv(entries, RegisterKind::Lines, Encoding::Utf8)->contains(",'=x\r\n"));
     }
@@ -395,6 +636,16 @@ private slots:
                              << "\t";
         QTest::newRow("commas inside quotes") << "\"a;b\",c\n\"d;e\",f\n"
                                               << ",";
+        // The wrong separator splits one record into more fields than the
+        // right one splits any: consistency decides, not the count.
+        QTest::newRow("semicolon, a remark full of commas")
+            << "מספר;שם;הערה\n1;כהן;א, ב, ג, ד, ה\n2;לוי;ו\n3;רון;ז\n"
+            << ";";
+        QTest::newRow("comma, a name full of semicolons") << "number,name\n1,a;b;c;d;e\n2,x\n3,y\n"
+                                                          << ",";
+        QTest::newRow("tab, an address full of commas")
+            << "מספר\tכתובת\n1\tהרצל 5, דירה 3, תל אביב, ישראל\n2\tב\n"
+            << "\t";
     }
     void separators()
     {
@@ -506,7 +757,8 @@ private slots:
         const QString fixtures = QStringLiteral(PBX_TEST_DATA "/exchange/");
         ProgramRun run = cli({"import", "register", fixtures + "bad-rows.csv", "--dry-run", "--db", db});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("רשומה 5 נדחתה: יש לכתוב ספרות בלבד"), run.err.constData());
+        QVERIFY2(run.err.contains("רשומה 5 נדחתה: מספר השלוחה '10a': יש לכתוב ספרות בלבד"),
+                 run.err.constData());
         QList<RegisterEntry> none;
         folder.openStore()->registers().entries(RegisterKind::Extensions, &none);
         QVERIFY(none.isEmpty());

@@ -3,10 +3,8 @@
 #include "app/cli/Common.h"
 #include "domain/CodeChecks.h"
 #include "domain/CodeFile.h"
-#include "storage/DataFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace Cli {
@@ -22,6 +20,21 @@ QString plain(QString text)
     for (QChar &c : text) {
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// A code in a message: characters that are not seen (controls, direction
+// marks such as U+202E) are named by their number.
+QString visible(const QString &code)
+{
+    QString text;
+    for (const QChar c : code) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
+            || c.category() == QChar::Other_Surrogate || c.isSpace())
+            text += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            text += c;
     }
     return text;
 }
@@ -60,7 +73,7 @@ bool printMarks(const FeatureCodeList &codes, const QStringList &extensions)
     return !marks.isEmpty();
 }
 
-int check(DataFile &file)
+int check(DataStore &file)
 {
     const FeatureCodeList codes = file.codes().codesForEditor();
     if (printMarks(codes, extensionNumbers(file)))
@@ -69,18 +82,29 @@ int check(DataFile &file)
     return Success;
 }
 
-int exportTo(DataFile &file, const QString &target)
+int exportTo(DataStore &file, const QString &target, bool replace, const QString &db)
 {
-    // Written under a temporary name and renamed when complete.
-    QSaveFile out(target);
-    const QByteArray bytes = CodeFile::write(file.codes().codesForEditor());
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return cannotWrite(target, out.errorString());
-    return Success;
+    return saveFile(target, CodeFile::write(file.codes().codesForEditor()), replace, db) ? Success : BadInput;
+}
+
+// True, after naming each, when a code holds a character that no keypad has.
+bool sayUndialable(const FeatureCodeList &codes)
+{
+    bool found = false;
+    for (const CodeMark &mark : checkCodes(codes, {})) {
+        if (mark.kind != CodeMark::Kind::BadCharacter)
+            continue;
+        for (int slot : mark.featureSlots) {
+            say(QStringLiteral("הקוד של התכונה %1 (%2) מכיל תווים שאין במקשי הטלפון: %3")
+                    .arg(QString::number(slot), featureName(slot), visible(codes[slot])));
+        }
+        found = true;
+    }
+    return found;
 }
 
 // Lists the changes and the marks of codes, then writes all 36 at once.
-int writeCodes(DataFile &file, const FeatureCodeList &codes, bool dryRun)
+int writeCodes(DataStore &file, const FeatureCodeList &codes, bool dryRun, bool force)
 {
     const FeatureCodeList stored = file.codes().codesForEditor();
     const QList<CodeChange> changes = codeChanges(stored, codes);
@@ -94,6 +118,13 @@ int writeCodes(DataFile &file, const FeatureCodeList &codes, bool dryRun)
     const bool marked = printMarks(codes, extensionNumbers(file));
     if (dryRun)
         return marked ? Findings : Success;
+    // A code no telephone can dial is a slip or a file from elsewhere: written
+    // only when the user insists.
+    if (!force && sayUndialable(codes)) {
+        say(QStringLiteral(
+            "דבר לא נכתב; לכתיבת הקודים בכל זאת יש להוסיף ‎--force"));
+        return BadInput;
+    }
     QString error;
     switch (file.codes().saveCodes(stored, codes, &error)) {
     case ChangeResult::Done:
@@ -133,6 +164,8 @@ int codes(QStringList args)
     if (!takeOption(&args, QStringLiteral("--db"), &db))
         return BadArguments;
     const bool dryRun = takeFlag(&args, QStringLiteral("--dry-run"));
+    const bool force = takeFlag(&args, QStringLiteral("--force"));
+    const bool replace = takeFlag(&args, QStringLiteral("--replace"));
     if (args.isEmpty())
         return BadArguments;
     const QString action = args.takeFirst();
@@ -140,24 +173,24 @@ int codes(QStringList args)
     if (!withFile && action != QLatin1String("check") && action != QLatin1String("reset"))
         return BadArguments;
     if (args.size() != (withFile ? 1 : 0)
-        || (dryRun && action != QLatin1String("import") && action != QLatin1String("reset")))
+        || (dryRun && action != QLatin1String("import") && action != QLatin1String("reset"))
+        || (force && action != QLatin1String("import")) || (replace && action != QLatin1String("export")))
         return BadArguments;
 
-    // A file to import is read before the data file is touched.
+    // A file to import is read before the data is touched.
     FeatureCodeList incoming = defaultFeatureCodes();
     if (action == QLatin1String("import") && !readCodeFile(args.first(), &incoming))
         return BadInput;
 
-    const QString path = dataFilePath(db);
-    QString error;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    const bool writes = !dryRun && (action == QLatin1String("import") || action == QLatin1String("reset"));
+    const std::unique_ptr<DataStore> file = openData(db, writes ? Change::Codes : Change::Nothing);
     if (!file)
-        return cannotOpen(path, error);
+        return BadInput;
     if (action == QLatin1String("check"))
         return check(*file);
     if (action == QLatin1String("export"))
-        return exportTo(*file, args.first());
-    return writeCodes(*file, incoming, dryRun);
+        return exportTo(*file, args.first(), replace, db);
+    return writeCodes(*file, incoming, dryRun, force);
 }
 
 } // namespace Cli

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "domain/FeatureCodes.h"
+#include "storage/Stores.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // What the verbs of pbxguide-cli share. Each verb lives in its own file under
 // cli/ and is listed once in cli.cpp.
@@ -28,8 +31,9 @@ bool takeOption(QStringList *args, const QString &name, QString *value);
 
 // The data file a verb works on: --db PATH, else the program's own beside the command.
 QString dataFilePath(const QString &dbOption);
-// Says that the data file cannot be opened, and why in the log; returns BadInput.
-int cannotOpen(const QString &path, const QString &reason);
+// Says that the data file cannot be opened (and message, the store's words
+// for the user, when it has more to say), and why in the log; returns BadInput.
+int cannotOpen(const QString &path, const QString &reason, const QString &message = {});
 // True, after saying so, when target is the data file (--db PATH or the
 // program's own): a slip of the keyboard must not write over it.
 bool isDataFile(const QString &target, const QString &dbOption);
@@ -38,6 +42,26 @@ int cannotWrite(const QString &path, const QString &reason);
 // The codes a verb prints: the defaults, or those of the data file (--db PATH or
 // the program's own). False, after saying so, when the data file cannot be read.
 bool guideCodes(bool defaults, const QString &dbOption, FeatureCodeList *codes);
+
+// What a verb is about to change in the data it opens, so that a server that
+// does not let this user change it is named before anything is done.
+enum class Change { Nothing, Codes, Registers, PhoneBook };
+
+// The data a verb works on, chosen as the program chooses it: --db PATH is a
+// data file; without it, the settings.ini beside the command names the site's
+// server or the local data file. Nothing, after saying why, when it cannot be
+// opened, the server cannot be reached, or the server does not let this user
+// make the change. *where names the data for messages.
+std::unique_ptr<DataStore> openData(const QString &dbOption, Change change = Change::Nothing,
+                                    QString *where = nullptr);
+// True when the verb's data is on the site's server (no --db, and a [server]
+// section beside the command).
+bool dataOnServer(const QString &dbOption);
+
+// Writes a file through the safe-file routine: the whole of bytes or, on any
+// failure, nothing and the old file as it was. An existing file is replaced
+// only with replace, and never the data file. False after saying why.
+bool saveFile(const QString &path, const QByteArray &bytes, bool replace, const QString &dbOption);
 
 // Writes bytes to standard output; false when that failed.
 bool writeOut(const QByteArray &bytes);

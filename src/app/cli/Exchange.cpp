@@ -2,17 +2,21 @@
 
 #include "app/cli/Common.h"
 #include "domain/Logging.h"
+#include "domain/SafeFile.h"
 #include "domain/exchange/Csv.h"
 #include "domain/exchange/Directory.h"
 #include "domain/exchange/Export.h"
 #include "domain/exchange/Import.h"
 #include "domain/exchange/VCard.h"
-#include "storage/DataFile.h"
 #include "storage/ImportWrite.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace Cli {
 
@@ -43,15 +47,57 @@ bool mayWrite(const QString &path, bool replace, const QString &db)
     return true;
 }
 
-std::unique_ptr<DataFile> openData(const QString &db, QString *path)
-{
-    *path = dataFilePath(db);
-    QString error;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(*path, &error);
-    if (!file)
-        cannotOpen(*path, error);
-    return file;
-}
+// A line on the terminal that says how far long work is, rewritten in place,
+// at most a few times a second; nothing when standard error is no terminal.
+class TerminalProgress {
+public:
+    TerminalProgress() : m_shown(isatty(STDERR_FILENO) == 1) { m_clock.start(); }
+    ~TerminalProgress() { done(); }
+
+    Progress reading()
+    {
+        if (!m_shown)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            show(QStringLiteral("קריאת הקובץ: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
+            return true;
+        };
+    }
+    Progress writing()
+    {
+        if (!m_shown)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            show(done < total ? QStringLiteral("נכתבות %1 רשומות…").arg(total)
+                              : QStringLiteral("נכתבו %1 רשומות").arg(total),
+                 true);
+            return true;
+        };
+    }
+    // Ends the line, so that the messages after it start on their own.
+    void done()
+    {
+        if (m_pending) {
+            std::fputs("\n", stderr);
+            m_pending = false;
+        }
+    }
+
+private:
+    void show(const QString &text, bool now)
+    {
+        if (!now && m_clock.isValid() && m_clock.elapsed() < 200 && m_pending)
+            return;
+        m_clock.restart();
+        std::fputs(("\r\x1b[K" + text).toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        m_pending = true;
+    }
+
+    bool m_shown;
+    bool m_pending = false;
+    QElapsedTimer m_clock;
+};
 
 void report(const ImportPlan &plan, bool dryRun)
 {
@@ -80,22 +126,25 @@ int importEntries(QStringList args)
 {
     const bool dryRun = takeFlag(&args, QStringLiteral("--dry-run"));
     const bool replace = takeFlag(&args, QStringLiteral("--replace"));
-    QString encodingName, separatorName, visual, duplicateName = QStringLiteral("skip"), rejects, db;
+    QString encodingName, separatorName, visual, duplicateName = QStringLiteral("skip"), rejects, db,
+                                                 longName = QStringLiteral("shorten");
     if (!takeOption(&args, QStringLiteral("--encoding"), &encodingName)
         || !takeOption(&args, QStringLiteral("--separator"), &separatorName)
         || !takeOption(&args, QStringLiteral("--visual"), &visual)
         || !takeOption(&args, QStringLiteral("--on-duplicate"), &duplicateName)
         || !takeOption(&args, QStringLiteral("--rejects"), &rejects)
+        || !takeOption(&args, QStringLiteral("--long"), &longName)
         || !takeOption(&args, QStringLiteral("--db"), &db) || args.size() != 2)
         return BadArguments;
     const std::optional<ImportTarget> target = targetFromName(args.at(0));
     const std::optional<OnDuplicate> onDuplicate = onDuplicateFromName(duplicateName);
+    const std::optional<LongValues> longValues = longValuesFromName(longName);
     TableOptions options;
     if (!encodingName.isEmpty() && !(options.encoding = encodingFromName(encodingName)))
         return BadArguments;
     if (!separatorName.isEmpty() && !(options.separator = Csv::separatorFromName(separatorName)))
         return BadArguments;
-    if (!target || !onDuplicate
+    if (!target || !onDuplicate || !longValues
         || !(visual.isEmpty() || visual == QLatin1String("keep") || visual == QLatin1String("reverse")))
         return BadArguments;
     options.reverseVisual = visual == QLatin1String("reverse");
@@ -107,12 +156,15 @@ int importEntries(QStringList args)
         return BadInput;
     }
     QString error;
-    std::optional<ImportFile> input = readImportFile(file.readAll(), *target, options, &error);
+    TerminalProgress progress;
+    std::optional<ImportFile> input =
+        readImportFile(file.readAll(), *target, options, &error, progress.reading());
+    progress.done();
     if (!input) {
         say(error + QStringLiteral(": ") + source);
         return BadInput;
     }
-    if (!input->vcard && input->table.visualDetected && visual.isEmpty()) {
+    if (!input->vcard && !input->directory && input->table.visualDetected && visual.isEmpty()) {
         say(QStringLiteral(
             "נראה שהעברית בקובץ שמורה בסדר הפוך (עברית חזותית). "
             "יש לבחור ‎--visual reverse להפיכתה או ‎--visual keep להשארתה כפי "
@@ -121,23 +173,29 @@ int importEntries(QStringList args)
     }
 
     QString dataFile;
-    const std::unique_ptr<DataFile> data = openData(db, &dataFile);
+    const std::unique_ptr<DataStore> data = openData(db,
+                                                     dryRun                               ? Change::Nothing
+                                                     : *target == ImportTarget::PhoneBook ? Change::PhoneBook
+                                                                                          : Change::Registers,
+                                                     &dataFile);
     if (!data)
         return BadInput;
     if (!rejects.isEmpty() && !mayWrite(rejects, replace, db))
         return BadInput;
     ImportPlan plan;
     if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
-                           &error))
+                           &error, *longValues))
         return cannotOpen(dataFile, error);
-    if (!dryRun && !ImportWrite::apply(*data, plan, &error)) {
+    const bool written = dryRun || ImportWrite::apply(*data, plan, &error, progress.writing());
+    progress.done();
+    if (!written) {
         qCWarning(lcApp).noquote() << "import failed:" << error;
         say(QStringLiteral("שמירת הנתונים נכשלה; דבר לא נשמר"));
         return BadInput;
     }
     report(plan, dryRun);
     if (!rejects.isEmpty() && plan.count(ImportRow::Reject) > 0
-        && !writeFile(rejects, plan.rejectsFile(), &error))
+        && !SafeFile::write(rejects, plan.rejectsFile(), SafeFile::Existing::Replace, &error))
         return cannotWrite(rejects, error);
     return plan.allTaken() ? Success : Findings;
 }
@@ -165,7 +223,7 @@ int exportEntries(QStringList args)
     };
 
     QString dataFile;
-    const std::unique_ptr<DataFile> data = openData(db, &dataFile);
+    const std::unique_ptr<DataStore> data = openData(db, Change::Nothing, &dataFile);
     if (!data)
         return BadInput;
     if (!out.isEmpty() && !mayWrite(out, replace, db))

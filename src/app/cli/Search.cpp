@@ -90,11 +90,10 @@ int search(QStringList args)
     if (!shown)
         return BadArguments;
 
-    const QString path = dataFilePath(db);
-    QString error;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString path, error;
+    const std::unique_ptr<DataStore> file = openData(db, Change::Nothing, &path);
     if (!file)
-        return cannotOpen(path, error);
+        return BadInput;
     // The codes the guide prints with this file.
     FeatureCodeList codes;
     if (!file->codes().readCodes(&codes))

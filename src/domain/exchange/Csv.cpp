@@ -39,7 +39,8 @@ int isSpace(unsigned char c)
     return c == ' ' ? 1 : 0;
 }
 
-bool run(const QByteArray &utf8, QChar separator, Collector *collector, bool strict, QString *error)
+bool run(const QByteArray &utf8, QChar separator, Collector *collector, bool strict, QString *error,
+         const std::function<bool(qint64, qint64)> &progress = {}, bool *cancelled = nullptr)
 {
     csv_parser parser;
     if (csv_init(&parser, 0) != 0) {
@@ -54,8 +55,19 @@ bool run(const QByteArray &utf8, QChar separator, Collector *collector, bool str
     // Lenient: a quote inside an unquoted field is a character (Hebrew writes
     // abbreviations so: דוא"ל). A quoted field still open at the end would
     // swallow the rest of the file, so that fails it.
+    // In pieces, so that long work tells how far it is and can stop.
+    constexpr size_t Piece = 1 << 20;
     const size_t length = size_t(utf8.size());
-    const bool parsed = csv_parse(&parser, utf8.constData(), length, onField, onRecord, collector) == length;
+    bool parsed = true;
+    for (size_t from = 0; from < length && parsed; from += Piece) {
+        const size_t piece = std::min(Piece, length - from);
+        parsed = csv_parse(&parser, utf8.constData() + from, piece, onField, onRecord, collector) == piece;
+        if (progress && !progress(qint64(from + piece), qint64(length))) {
+            if (cancelled)
+                *cancelled = true;
+            return false;
+        }
+    }
     const bool openQuote = parsed && parser.pstate == FieldBegun && parser.quoted;
     if (!parsed || openQuote || csv_fini(&parser, onField, onRecord, collector) != 0) {
         if (error) {
@@ -101,11 +113,16 @@ QChar detectSeparator(const QString &text)
     return best;
 }
 
-std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error)
+std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error,
+                                        const std::function<bool(qint64, qint64)> &progress)
 {
     Collector collector;
-    if (!run(text.toUtf8(), separator, &collector, true, error))
+    bool cancelled = false;
+    if (!run(text.toUtf8(), separator, &collector, true, error, progress, &cancelled)) {
+        if (cancelled && error)
+            error->clear();
         return std::nullopt;
+    }
     if (!collector.current.isEmpty())
         collector.records.append(collector.current);
     return collector.records;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Comma-separated values as RFC 4180 describes them (quoted fields, doubled
@@ -18,8 +19,11 @@ inline const QList<QChar> Separators = {QLatin1Char(','), QLatin1Char(';'), QLat
 QChar detectSeparator(const QString &text);
 
 // The records of text; empty lines are skipped. Nothing, with the reason,
-// when a quote is left open at the end.
-std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error = nullptr);
+// when a quote is left open at the end. progress hears how many bytes of the
+// text's UTF-8 are read; when it answers false the reading stops and nothing
+// comes back, with no reason.
+std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error = nullptr,
+                                        const std::function<bool(qint64, qint64)> &progress = {});
 
 // One record, fields quoted where they need it, ending in CRLF.
 QString record(const QStringList &fields, QChar separator = QLatin1Char(','));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace Exchange::Directory {
@@ -165,18 +166,113 @@ QList<Contact> fromPhoneBook(const QList<PhoneBookEntry> &entries)
     return contacts;
 }
 
+QString dialable(const QString &number)
+{
+    QString out;
+    for (const QChar ch : number) {
+        if (ch.isDigit() && ch.unicode() < 0x80)
+            out += ch;
+        else if (ch == QLatin1Char('+') || ch == QLatin1Char('*') || ch == QLatin1Char('#'))
+            out += ch;
+        else if (ch == QLatin1Char('p') || ch == QLatin1Char('P') || ch == QLatin1Char('w')
+                 || ch == QLatin1Char('W') || ch == QLatin1Char(','))
+            out += QLatin1Char(',');
+        else if (ch.isLetter())
+            return out.contains(QLatin1Char(',')) ? out : QString(); // a word, not a number
+    }
+    // A pause leads nowhere at the start or the end.
+    while (out.startsWith(QLatin1Char(',')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char(',')))
+        out.chop(1);
+    return out;
+}
+
+bool looksLikeDirectory(const QByteArray &bytes)
+{
+    QByteArray start = bytes.left(256);
+    if (start.startsWith("\xef\xbb\xbf"))
+        start = start.mid(3);
+    return start.trimmed().startsWith('<');
+}
+
+std::optional<QList<Contact>> read(const QByteArray &bytes, QString *error)
+{
+    static const QStringList entryElements{QStringLiteral("DirectoryEntry"), QStringLiteral("Contact"),
+                                           QStringLiteral("item"), QStringLiteral("Unit")};
+    QList<Contact> contacts;
+    QXmlStreamReader xml(bytes);
+    std::optional<Contact> current;
+    QString first, last;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            if (entryElements.contains(name)) {
+                current = Contact{};
+                first.clear();
+                last.clear();
+            } else if (current) {
+                const QString lower = name.toLower();
+                if (lower == QLatin1String("name"))
+                    current->name = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                else if (lower == QLatin1String("firstname"))
+                    first = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                else if (lower == QLatin1String("lastname"))
+                    last = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                else if (lower == QLatin1String("telephone") || lower == QLatin1String("phonenumber")
+                         || lower == QLatin1String("number"))
+                    current->numbers.append(
+                        xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed());
+                else if (lower == QLatin1String("group"))
+                    current->group = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            }
+        } else if (xml.isEndElement() && current && entryElements.contains(xml.name().toString())) {
+            if (current->name.isEmpty())
+                current->name = QStringList{first, last}.join(QLatin1Char(' ')).trimmed();
+            current->numbers.removeAll(QString());
+            // Cisco and Snom write one entry per number: a name's numbers come together again.
+            if (!contacts.isEmpty() && contacts.last().name == current->name && !current->name.isEmpty()
+                && contacts.last().group == current->group && contacts.last().numbers.size() < 2)
+                contacts.last().numbers += current->numbers;
+            else if (!current->name.isEmpty() || !current->numbers.isEmpty())
+                contacts.append(*current);
+            current.reset();
+        }
+    }
+    if (xml.hasError()) {
+        if (error)
+            *error = xml.errorString();
+        return std::nullopt;
+    }
+    return contacts;
+}
+
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
                         const std::function<QString(int)> &nextPageUrl)
 {
+    // The phone dials what the directory holds: only what a keypad can send.
+    QList<Contact> dialed;
+    for (Contact contact : contacts) {
+        QStringList numbers;
+        for (const QString &number : contact.numbers) {
+            if (const QString digits = dialable(number); !digits.isEmpty())
+                numbers.append(digits);
+        }
+        if (!numbers.isEmpty()) {
+            contact.numbers = numbers;
+            dialed.append(contact);
+        }
+    }
     switch (format) {
     case Format::Yealink:
-        return {yealink(contacts)};
+        return {yealink(dialed)};
     case Format::Grandstream:
-        return {grandstream(contacts)};
+        return {grandstream(dialed)};
     case Format::Cisco:
-        return cisco(contacts, title, nextPageUrl);
+        return cisco(dialed, title, nextPageUrl);
     case Format::Snom:
-        return {snom(contacts)};
+        return {snom(dialed)};
     }
     return {};
 }

@@ -38,4 +38,15 @@ QString pagePath(const QString &first, int page);
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
                         const std::function<QString(int)> &nextPageUrl = {});
 
+// A number as the phone dials it: digits, "+", "*", "#", and "," (a pause)
+// for "p" or "w"; spaces, dashes, brackets and words are left out.
+QString dialable(const QString &number);
+
+// True when the bytes are an XML document (the import picks its reader by content).
+bool looksLikeDirectory(const QByteArray &bytes);
+// The contacts of a directory in any of the four formats, or a remote phone
+// book (RemotePhoneBook, Unit, Name, Telephone): each entry element with a
+// name and its numbers. Nothing, with the reason, for XML that is not well formed.
+std::optional<QList<Contact>> read(const QByteArray &bytes, QString *error = nullptr);
+
 } // namespace Exchange::Directory

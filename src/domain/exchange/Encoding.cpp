@@ -3,6 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <unicode/ucsdet.h>
+
+#include <memory>
+
 namespace Exchange {
 
 namespace {
@@ -11,22 +15,24 @@ const char *const Windows1255 = "windows-1255";
 
 // Text files hold no control characters but tab and line breaks; a file that
 // decodes to them is in another encoding (or is not text).
-bool sensible(const QString &text)
+// A U+FFFD written as such in a Unicode file is a character like any other
+// (a value an earlier import replaced); from a code page it is a byte it lacks.
+bool sensible(const QString &text, bool unicode)
 {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f || c == 0xfffd)
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f || (c == 0xfffd && !unicode))
             return false;
     }
     return true;
 }
 
-std::optional<QString> strictDecode(QStringDecoder &decoder, QByteArrayView bytes)
+std::optional<QString> strictDecode(QStringDecoder &decoder, QByteArrayView bytes, bool unicode = true)
 {
     if (!decoder.isValid())
         return std::nullopt;
     QString text = decoder.decode(bytes);
-    if (decoder.hasError() || !sensible(text))
+    if (decoder.hasError() || !sensible(text, unicode))
         return std::nullopt;
     return text;
 }
@@ -71,11 +77,14 @@ std::optional<QString> decode(const QByteArray &bytes, Encoding encoding)
                                                                 : QStringConverter::Utf16BE);
             return strictDecode(decoder, QByteArrayView(bytes).sliced(2));
         }
-        return std::nullopt; // without its mark the byte order is a guess
+        // Without its mark the zero bytes of Latin text tell the order;
+        // Hebrew alone has none, and little-endian is what Windows writes.
+        QStringDecoder decoder(unmarkedUtf16(bytes).value_or(QStringConverter::Utf16LE));
+        return strictDecode(decoder, bytes);
     }
     case Encoding::Windows1255: {
         QStringDecoder decoder(Windows1255);
-        return strictDecode(decoder, bytes);
+        return strictDecode(decoder, bytes, false);
     }
     }
     return std::nullopt;
@@ -85,7 +94,7 @@ std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried)
 {
     if (tried)
         *tried = QStringLiteral("UTF-8, UTF-16, Windows-1255");
-    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff") || unmarkedUtf16(bytes)) {
         if (std::optional<QString> text = decode(bytes, Encoding::Utf16))
             return Decoded{Encoding::Utf16, *text};
         return std::nullopt;
@@ -126,6 +135,54 @@ std::optional<QByteArray> encode(const QString &text, Encoding encoding)
 bool canEncode(const QString &text, Encoding encoding)
 {
     return encoding != Encoding::Windows1255 || encode(text, encoding).has_value();
+}
+
+std::optional<QString> decodeNamed(const QByteArray &bytes, const QByteArray &charset, bool *replaced)
+{
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(bytes);
+    if (replaced)
+        *replaced = decoder.hasError();
+    return text;
+}
+
+std::optional<QByteArray> detectCharset(const QByteArray &bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector *)> detector(ucsdet_open(&status),
+                                                                                   ucsdet_close);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    ucsdet_setText(detector.get(), bytes.constData(), int32_t(std::min<qsizetype>(bytes.size(), 1 << 20)),
+                   &status);
+    const UCharsetMatch *match = ucsdet_detect(detector.get(), &status);
+    if (U_FAILURE(status) || !match)
+        return std::nullopt;
+    const char *name = ucsdet_getName(match, &status);
+    const int confidence = ucsdet_getConfidence(match, &status);
+    if (U_FAILURE(status) || !name || confidence < 10)
+        return std::nullopt;
+    return QByteArray(name);
+}
+
+std::optional<QStringConverter::Encoding> unmarkedUtf16(const QByteArray &bytes)
+{
+    const qsizetype pairs = std::min<qsizetype>(bytes.size(), 4096) / 2;
+    if (pairs < 2)
+        return std::nullopt;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenZeros += bytes.at(2 * i) == 0;
+        oddZeros += bytes.at(2 * i + 1) == 0;
+    }
+    // Text in UTF-8 or an 8-bit code page has no zero bytes at all.
+    if (evenZeros * 4 >= pairs && oddZeros * 20 < evenZeros)
+        return QStringConverter::Utf16BE;
+    if (oddZeros * 4 >= pairs && evenZeros * 20 < oddZeros)
+        return QStringConverter::Utf16LE;
+    return std::nullopt;
 }
 
 } // namespace Exchange

@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 
 #include <optional>
 
 // The text encodings files come in from the tools an office uses: UTF-8 (with
-// or without a byte-order mark), UTF-16 with its mark, and Windows-1255, in
-// which Excel saves Hebrew on older Windows.
+// or without a byte-order mark), UTF-16 (with its mark, or known by its zero
+// bytes), and Windows-1255, in which Excel saves Hebrew on older Windows.
 namespace Exchange {
 
 enum class Encoding { Utf8, Utf16, Windows1255 };
@@ -35,5 +36,19 @@ std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried =
 std::optional<QByteArray> encode(const QString &text, Encoding encoding);
 // True when every character of text has a place in encoding.
 bool canEncode(const QString &text, Encoding encoding);
+
+// Bytes in any encoding ICU knows by name (Shift_JIS, windows-1252,
+// ISO-8859-2, KOI8-R…). A sequence that is not valid in it becomes U+FFFD and
+// only that one; replaced says whether any did. Nothing for an unknown name.
+std::optional<QString> decodeNamed(const QByteArray &bytes, const QByteArray &charset,
+                                   bool *replaced = nullptr);
+
+// The 8-bit encoding ICU's detector finds likeliest for bytes that are not
+// UTF-8 (an ICU name), or nothing when it is not sure.
+std::optional<QByteArray> detectCharset(const QByteArray &bytes);
+
+// UTF-16 without its mark, known by the zero bytes of Latin text: the byte
+// order it is in, or nothing.
+std::optional<QStringConverter::Encoding> unmarkedUtf16(const QByteArray &bytes);
 
 } // namespace Exchange

@@ -4,7 +4,6 @@
 #include "domain/exchange/Import.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace Exchange {
@@ -12,14 +11,20 @@ namespace Exchange {
 namespace {
 
 std::optional<QByteArray> csv(const QStringList &headings, const QList<QStringList> &rows,
-                              const QStringList &rowNames, Encoding encoding, QStringList *refused)
+                              const QStringList &rowNames, Encoding encoding, QStringList *refused,
+                              const QList<int> &multiLine = {})
 {
     QString text = Csv::record(headings);
     QStringList lacking;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QStringList cells;
-        for (const QString &value : rows.at(i))
+        for (qsizetype c = 0; c < rows.at(i).size(); ++c) {
+            // What the import would refuse never goes out: control characters
+            // (tab and line breaks aside in a column that takes them).
+            QString value = rows.at(i).at(c);
+            dropControls(&value, multiLine.contains(int(c)));
             cells.append(guardedCell(value));
+        }
         const QString line = Csv::record(cells);
         if (!canEncode(line, encoding))
             lacking.append(rowNames.at(i));
@@ -47,14 +52,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 
 QString guardedCell(const QString &value)
 {
-    static const QRegularExpression phone(QStringLiteral("^[+-][0-9 ()\\-]*$"));
-    if (value.isEmpty())
-        return value;
-    const QChar first = value.front();
-    const bool formula =
-        first == QLatin1Char('=') || first == QLatin1Char('@')
-        || ((first == QLatin1Char('+') || first == QLatin1Char('-')) && !phone.match(value).hasMatch());
-    return formula ? QLatin1Char('\'') + value : value;
+    return spreadsheetWouldRun(value) ? QLatin1Char('\'') + value : value;
 }
 
 std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, RegisterKind kind,
@@ -78,7 +76,7 @@ std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Enc
         rows.append(QStringList(entry.fields.begin(), entry.fields.end()));
         names.append(entry.name());
     }
-    return csv(phoneBookHeadings(), rows, names, encoding, refused);
+    return csv(phoneBookHeadings(), rows, names, encoding, refused, {PhoneBookEntry::Remark});
 }
 
 } // namespace Exchange

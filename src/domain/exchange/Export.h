@@ -27,9 +27,9 @@ std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, Regis
 std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Encoding encoding,
                                        QStringList *refused = nullptr);
 
-// A cell a spreadsheet would run as a formula ("=", "@", or "+"/"-" before
-// anything but a phone number) gets a leading apostrophe; the import takes
-// it off again.
+// A cell a spreadsheet would run as a formula ("=", "+", "-", "@", a tab or a
+// carriage return first, phone numbers too) gets a leading apostrophe; the
+// import takes it off again, so the value comes back as it went.
 QString guardedCell(const QString &value);
 
 } // namespace Exchange

@@ -1,10 +1,13 @@
 #include "domain/exchange/Import.h"
 
+#include "domain/Graphemes.h"
 #include "domain/exchange/Csv.h"
+#include "domain/exchange/Directory.h"
 #include "domain/exchange/VCard.h"
 #include "domain/exchange/VisualHebrew.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace Exchange {
@@ -77,6 +80,9 @@ const QHash<QString, Field> &headings()
         put(Field::Email, {"דואל", "דואר אלקטרוני", "מייל", "אימייל", "email", "e-mail", "mail",
                            "email address", "e-mail address", "e-mail 1 - value", "email 1 - value"});
         put(Field::Note, {"הערה", "הערות", "note", "notes", "remark", "remarks", "comment", "comments"});
+        put(Field::Organization, {"חברה", "ארגון", "company", "organization", "organisation",
+                                  "organization 1 - name", "company name"});
+        put(Field::Nickname, {"כינוי", "nickname", "nick name", "screen name"});
         return t;
     }();
     return table;
@@ -97,15 +103,39 @@ QList<Field> positionalMapping(ImportTarget target, int columns)
 QList<Field> headingMapping(const QStringList &header, ImportTarget target)
 {
     QList<Field> mapping;
-    bool email = false;
-    for (const QString &heading : header) {
-        Field field = fieldForHeading(heading, target);
-        // One e-mail box: the first column that holds one.
-        if (field == Field::Email && std::exchange(email, true))
-            field = Field::Ignore;
-        mapping.append(field);
-    }
+    for (const QString &heading : header)
+        mapping.append(fieldForHeading(heading, target));
     return mapping;
+}
+
+// The headings of the mail programs' many columns, by their shape: Google's
+// "Phone 3 - Value", Outlook's "E-mail 2 Address", Thunderbird's "Mobile
+// Number", Apple's "Home Zip".
+Field fieldByShape(const QString &key)
+{
+    static const QRegularExpression valueOf(QStringLiteral("^(.*) \\d+ - (value|formatted|street|city|region|"
+                                                           "postal code|country|po box|extended address)$"));
+    QString k = key;
+    if (const QRegularExpressionMatch m = valueOf.match(key); m.hasMatch())
+        k = m.captured(1) + (m.captured(2) == QLatin1String("value") ? QString() : QStringLiteral(" street"));
+    if (k.endsWith(QLatin1String(" - type")))
+        return Field::Ignore;
+    static const QRegularExpression email(
+        QStringLiteral("^((primary|secondary|home|work|other) )?e-?mail( (\\d+|"
+                       "home|work|other|address|\\d+ address))?$"));
+    if (email.match(k).hasMatch())
+        return Field::Email;
+    static const QRegularExpression phone(
+        QStringLiteral("(phone|mobile|cell|fax|pager|tel|טלפון|נייד|פקס)( (\\d+|number))?$"));
+    if (phone.match(k).hasMatch())
+        return Field::Phone;
+    static const QRegularExpression address(
+        QStringLiteral("^(home|work|business|other|address)( address( \\d+)?| street( \\d+)?| city| state| "
+                       "region| zip| zipcode|"
+                       " postal code| country| country/region| po box| street)$"));
+    if (address.match(k).hasMatch())
+        return Field::Address;
+    return Field::Ignore;
 }
 
 QString tooLong(const QString &title, int limit, qsizetype length)
@@ -113,13 +143,39 @@ QString tooLong(const QString &title, int limit, qsizetype length)
     return QStringLiteral("%1 ארוך מ-%2 תווים (%3)").arg(title).arg(limit).arg(length);
 }
 
-// A spreadsheet's guard against formulas, put there by an export: "'=…".
-QString unguarded(const QString &value)
+const QString ControlsDropped = QStringLiteral("הושמטו תווי בקרה");
+
+QString appended(const QString &reason, const QString &more)
 {
-    if (value.size() > 1 && value.front() == QLatin1Char('\'')
-        && QStringLiteral("=+-@").contains(value.at(1)))
-        return value.mid(1);
-    return value;
+    return reason.isEmpty() ? more : reason + QStringLiteral("; ") + more;
+}
+
+// The register's number as its window names it, in a refusal.
+QString numberTitle(RegisterKind kind)
+{
+    return kind == RegisterKind::Lines ? QStringLiteral("מספר הקו") : QStringLiteral("מספר השלוחה");
+}
+
+// value cut to limit at the last word boundary that fits (whole clusters
+// when one word is longer than limit), without blanks at its end.
+QString shortenedAtWord(const QString &value, int limit)
+{
+    const QString cut = Graphemes::cut(value, limit);
+    qsizetype end = cut.size();
+    if (end < value.size() && !value.at(end).isSpace()) {
+        qsizetype space = end;
+        while (space > 0 && !cut.at(space - 1).isSpace())
+            --space;
+        if (space > 0)
+            end = space;
+    }
+    QString shortened = cut.left(end);
+    // A cut after "Ulm," ends the text there, not at its comma.
+    while (!shortened.isEmpty()
+           && (shortened.back().isSpace() || shortened.back() == QLatin1Char(',')
+               || shortened.back() == QLatin1Char(';')))
+        shortened.chop(1);
+    return shortened.isEmpty() ? cut : shortened;
 }
 
 QString problemText(RegisterRules::Problem problem)
@@ -137,8 +193,8 @@ RegisterKind registerKind(ImportTarget target)
 QList<Field> fieldsFor(ImportTarget target)
 {
     if (target == ImportTarget::PhoneBook)
-        return {Field::Ignore,  Field::Name,  Field::NamePart, Field::Phone,
-                Field::Address, Field::Email, Field::Note};
+        return {Field::Ignore, Field::Name, Field::NamePart,     Field::Phone,   Field::Address,
+                Field::Email,  Field::Note, Field::Organization, Field::Nickname};
     return {Field::Ignore, Field::Number, Field::Name, Field::NamePart, Field::Group};
 }
 
@@ -163,13 +219,20 @@ QString fieldTitle(Field field)
         return QStringLiteral("דוא") + QChar(u'"') + QStringLiteral("ל");
     case Field::Note:
         return QStringLiteral("הערה");
+    case Field::Organization:
+        return QStringLiteral("ארגון (לשם בלבד)");
+    case Field::Nickname:
+        return QStringLiteral("כינוי (לשם בלבד)");
     }
     return {};
 }
 
 Field fieldForHeading(const QString &heading, ImportTarget target)
 {
-    Field field = headings().value(headingKey(heading), Field::Ignore);
+    const QString key = headingKey(heading);
+    Field field = headings().value(key, Field::Ignore);
+    if (field == Field::Ignore && target == ImportTarget::PhoneBook)
+        field = fieldByShape(key);
     if (target != ImportTarget::PhoneBook) {
         // A register's number may be headed as a phone; it has no address, mail or note.
         if (field == Field::Phone)
@@ -181,11 +244,13 @@ Field fieldForHeading(const QString &heading, ImportTarget target)
     } else if (field == Field::Group) {
         field = Field::Ignore;
     }
+    if (target != ImportTarget::PhoneBook && (field == Field::Organization || field == Field::Nickname))
+        field = Field::Ignore;
     return field;
 }
 
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
-                               QString *error)
+                               QString *error, const Progress &progress)
 {
     Table table;
     QString text;
@@ -210,9 +275,9 @@ std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, con
 
     table.separator = options.separator.value_or(Csv::detectSeparator(text));
     QString reason;
-    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason);
+    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason, progress);
     if (!records) {
-        *error = QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
+        *error = reason.isEmpty() ? QString() : QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
         return std::nullopt;
     }
 
@@ -263,31 +328,196 @@ std::optional<OnDuplicate> onDuplicateFromName(const QString &name)
     return std::nullopt;
 }
 
+std::optional<LongValues> longValuesFromName(const QString &name)
+{
+    if (name == QLatin1String("shorten"))
+        return LongValues::Shorten;
+    if (name == QLatin1String("refuse"))
+        return LongValues::Refuse;
+    return std::nullopt;
+}
+
+bool spreadsheetWouldRun(const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    if (starts.contains(value.front()))
+        return true;
+    return value.front() == QLatin1Char('\'') && spreadsheetWouldRun(value.mid(1));
+}
+
+QString unguarded(const QString &value)
+{
+    if (value.startsWith(QLatin1Char('\'')) && spreadsheetWouldRun(value.mid(1)))
+        return value.mid(1);
+    return value;
+}
+
+bool dropControls(QString *value, bool multiLine)
+{
+    bool dropped = false;
+    QString out;
+    out.reserve(value->size());
+    for (const QChar ch : *value) {
+        const char16_t c = ch.unicode();
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        if (!control) {
+            out += ch;
+            continue;
+        }
+        if (multiLine && (c == u'\t' || c == u'\n')) {
+            out += ch;
+            continue;
+        }
+        if (c == u'\r' && multiLine)
+            continue; // a CRLF is the line break it ends in
+        dropped = dropped || !(c == u'\t' || c == u'\n' || c == u'\r');
+        if (c == u'\t' || c == u'\n' || c == u'\r') {
+            out += QLatin1Char(' ');
+            dropped = true;
+        }
+    }
+    *value = out;
+    return dropped;
+}
+
 QStringList tableColumns(const Table &table)
 {
     QStringList columns = table.header;
-    for (int i = int(columns.size()); i < table.columnCount; ++i)
-        columns.append(fieldTitle(table.mapping.value(i, Field::Ignore)));
+    for (int i = int(columns.size()); i < table.columnCount; ++i) {
+        const Field field = table.mapping.value(i, Field::Ignore);
+        // A column beyond the headings is named by its place when nothing is taken from it.
+        columns.append(field == Field::Ignore && table.hasHeader ? QStringLiteral("עמודה %1").arg(i + 1)
+                                                                 : fieldTitle(field));
+    }
     return columns;
 }
 
-QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target)
+namespace {
+
+// How a phone column ranks when only two numbers are kept: preferred, then
+// mobile, then work, then the rest. type is the cell of its type column, if any.
+std::pair<int, int> phoneRank(const QString &heading, const QString &type)
+{
+    const QString text = headingKey(heading) + QLatin1Char(' ') + type.toLower();
+    const int preference = type.trimmed().startsWith(QLatin1Char('*'))
+                                   || text.contains(QLatin1String("primary"))
+                                   || text.contains(QLatin1String("pref"))
+                               ? 1
+                               : 100;
+    int kind = 2;
+    for (const char *word : {"mobile", "cell", "נייד", "פלאפון"}) {
+        if (text.contains(QString::fromUtf8(word)))
+            kind = 0;
+    }
+    if (kind == 2) {
+        for (const char *word : {"work", "business", "company", "עבודה"}) {
+            if (text.contains(QString::fromUtf8(word)))
+                kind = 1;
+        }
+    }
+    return {preference, kind};
+}
+
+// The address a column belongs to ("home", "work", "address 1"), so that only
+// one address is put together; "" for columns of no particular one.
+QString addressGroup(const QString &heading)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(address \\d+) - "));
+    const QString key = headingKey(heading);
+    if (const QRegularExpressionMatch m = numbered.match(key); m.hasMatch())
+        return m.captured(1);
+    const QString first = key.section(QLatin1Char(' '), 0, 0);
+    for (const char *group : {"home", "work", "business", "other"}) {
+        if (first == QLatin1String(group))
+            return first;
+    }
+    return {};
+}
+
+} // namespace
+
+QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Progress &progress,
+                               bool *cancelled)
 {
     const bool wholeName = table.mapping.contains(Field::Name);
+    const bool phoneBook = target == ImportTarget::PhoneBook;
+    const qsizetype columns = std::max<qsizetype>(table.columnCount, table.header.size());
+    const QStringList headings = tableColumns(table);
+    // Per column: its type column (Google's "Phone 1 - Type"), its address.
+    QList<qsizetype> typeColumn(columns, -1);
+    QList<QString> group(columns);
+    QList<bool> described(columns, false); // a type column whose value column is read
+    QList<int> phoneColumns;
+    for (qsizetype c = 0; c < columns; ++c) {
+        const Field field = table.mapping.value(c, Field::Ignore);
+        if (field == Field::Phone)
+            phoneColumns.append(int(c));
+        if (field == Field::Address)
+            group[c] = addressGroup(headings.value(c));
+        const QString key = headingKey(table.header.value(c));
+        if (key.endsWith(QLatin1String(" - value")) && field != Field::Ignore) {
+            const QString typeKey = key.chopped(8) + QStringLiteral(" - type");
+            for (qsizetype t = 0; t < table.header.size(); ++t) {
+                if (headingKey(table.header.at(t)) == typeKey)
+                    typeColumn[c] = t;
+            }
+        }
+    }
+    // A type column ("Address 1 - Type") describes columns read beside it: not a value left out.
+    for (qsizetype t = 0; t < table.header.size(); ++t) {
+        const QString key = headingKey(table.header.at(t));
+        if (!key.endsWith(QLatin1String(" - type")))
+            continue;
+        const QString prefix = key.chopped(4);
+        for (qsizetype c = 0; c < columns && !described[t]; ++c) {
+            described[t] = table.mapping.value(c, Field::Ignore) != Field::Ignore
+                           && headingKey(table.header.value(c)).startsWith(prefix);
+        }
+    }
+    // Two plain phone columns (the program's own "טלפון 1", "טלפון 2") keep
+    // their places: a number in the second alone stays the second.
+    const bool phoneSlots =
+        phoneBook && phoneColumns.size() == 2 && !table.header.isEmpty()
+        && phoneRank(headings.value(phoneColumns[0]), {}) == phoneRank(headings.value(phoneColumns[1]), {})
+        && typeColumn[phoneColumns[0]] < 0;
+
     QList<ImportRow> rows;
     rows.reserve(table.records.size());
     for (qsizetype r = 0; r < table.records.size(); ++r) {
+        if (progress && r % 4096 == 0 && !progress(r, table.records.size())) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
         ImportRow row;
         row.record = int(r) + table.firstRecord;
         row.cells = table.records.at(r);
-        QStringList name, parts, phones, address;
-        QString number, group, email, note;
+        QStringList name, parts, emails, notKept;
+        QString number, group0, note, organization, nickname, addressGroupTaken;
+        bool addressTaken = false, formatted = false;
+        QStringList address;
+        struct Phone {
+            std::pair<int, int> rank;
+            int order;
+            QString value;
+        };
+        QList<Phone> phones;
+        QString slotted[2];
         for (qsizetype c = 0; c < row.cells.size(); ++c) {
-            const QString value = unguarded(row.cells.at(c).trimmed());
-            if (value.isEmpty())
+            // The phone book keeps a value as written, blanks around it too;
+            // the register's values are trimmed.
+            const QString cell = unguarded(row.cells.at(c));
+            const QString trimmed = cell.trimmed();
+            if (trimmed.isEmpty())
                 continue;
-            switch (table.mapping.value(c, Field::Ignore)) {
+            const QString value = phoneBook ? cell : unguarded(row.cells.at(c).trimmed());
+            const Field field = table.mapping.value(c, Field::Ignore);
+            switch (field) {
             case Field::Ignore:
+                if (!described.value(c))
+                    notKept.append(headings.value(c) + QStringLiteral(": ") + trimmed);
                 break;
             case Field::Number:
                 number = value;
@@ -296,46 +526,108 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target)
                 name.append(value);
                 break;
             case Field::NamePart:
-                parts.append(value);
+                parts.append(trimmed);
                 break;
             case Field::Group:
-                group = value;
+                group0 = value;
                 break;
-            case Field::Phone:
+            case Field::Phone: {
+                const QString type = row.cells.value(typeColumn[c]);
+                if (phoneSlots) {
+                    slotted[phoneColumns.indexOf(int(c))] = value;
+                    break;
+                }
                 // Google puts several numbers of one kind in a cell, between " ::: ".
-                for (const QString &phone : value.split(QStringLiteral(":::"), Qt::SkipEmptyParts))
-                    phones.append(phone.trimmed());
+                const QStringList split = value.split(QStringLiteral(":::"), Qt::SkipEmptyParts);
+                for (const QString &phone : split) {
+                    phones.append({phoneRank(headings.value(c), type), int(phones.size()),
+                                   split.size() > 1 ? phone.trimmed() : phone});
+                }
                 break;
-            case Field::Address:
-                address.append(value);
+            }
+            case Field::Address: {
+                // One address: the first that has a value, from its own
+                // columns, its formatted whole when the file gives one.
+                const bool whole = headingKey(headings.value(c)).endsWith(QLatin1String("formatted"));
+                if (addressTaken && group[c] != addressGroupTaken) {
+                    notKept.append(headings.value(c) + QStringLiteral(": ") + trimmed);
+                } else if (!formatted) {
+                    addressTaken = true;
+                    addressGroupTaken = group[c];
+                    if (whole) {
+                        address = QStringList{trimmed};
+                        formatted = true;
+                    } else {
+                        address.append(value);
+                    }
+                }
                 break;
+            }
             case Field::Email:
-                email = value;
+                emails.append(trimmed);
                 break;
             case Field::Note:
                 note = note.isEmpty() ? value : note + QLatin1Char('\n') + value;
                 break;
+            case Field::Organization:
+                if (organization.isEmpty())
+                    organization = trimmed;
+                break;
+            case Field::Nickname:
+                if (nickname.isEmpty())
+                    nickname = trimmed;
+                break;
             }
         }
-        const QString fullName = (wholeName ? name : parts).join(QLatin1Char(' '));
-        if (target == ImportTarget::PhoneBook) {
+        QString fullName = (wholeName ? name : parts).join(QLatin1Char(' '));
+        if (wholeName && fullName.trimmed().isEmpty())
+            fullName = parts.join(QLatin1Char(' '));
+        QStringList said;
+        if (phoneBook) {
+            if (fullName.trimmed().isEmpty()) {
+                // Nothing names the contact: the first of what else it is known by.
+                const std::pair<QString, QString> others[] = {
+                    {organization, QStringLiteral("הארגון")},
+                    {nickname, QStringLiteral("הכינוי")},
+                    {emails.value(0), QStringLiteral("כתובת הדוא\"ל")}};
+                for (const auto &[other, what] : others) {
+                    if (!other.isEmpty()) {
+                        fullName = other;
+                        said.append(QStringLiteral("אין ברשומה שם; נקראה בשם %1").arg(what));
+                        break;
+                    }
+                }
+            }
+            std::stable_sort(phones.begin(), phones.end(), [](const Phone &a, const Phone &b) {
+                return std::tie(a.rank, a.order) < std::tie(b.rank, b.order);
+            });
+            QStringList numbers;
+            for (const Phone &phone : phones)
+                numbers.append(phone.value);
             row.contact.fields[PhoneBookEntry::Name] = fullName;
-            row.contact.fields[PhoneBookEntry::Phone1] = phones.value(0);
-            row.contact.fields[PhoneBookEntry::Phone2] = phones.value(1);
+            row.contact.fields[PhoneBookEntry::Phone1] = phoneSlots ? slotted[0] : numbers.value(0);
+            row.contact.fields[PhoneBookEntry::Phone2] = phoneSlots ? slotted[1] : numbers.value(1);
             // A line break in an address cell becomes a comma: the box is one line.
             QString joined = address.join(QStringLiteral(", "));
             joined.replace(QStringLiteral("\r\n"), QStringLiteral(", "))
                 .replace(QLatin1Char('\n'), QStringLiteral(", "));
             row.contact.fields[PhoneBookEntry::Address] = joined;
-            row.contact.fields[PhoneBookEntry::Email] = email;
+            row.contact.fields[PhoneBookEntry::Email] = emails.value(0);
             row.contact.fields[PhoneBookEntry::Remark] = note;
-            if (phones.size() > 2)
-                row.reason = QStringLiteral("מספרים שלא נשמרו: ") + phones.mid(2).join(QStringLiteral(", "));
+            if (numbers.size() > 2)
+                said.prepend(QStringLiteral("מספרים שלא נשמרו: ")
+                             + numbers.mid(2).join(QStringLiteral(", ")));
+            if (emails.size() > 1)
+                said.append(QStringLiteral("כתובות דוא\"ל שלא נשמרו: ")
+                            + emails.mid(1).join(QStringLiteral(", ")));
         } else {
             row.entry.number = number;
             row.entry.name = fullName;
-            row.entry.group = group.isEmpty() ? RegisterRules::defaultGroup(registerKind(target)) : group;
+            row.entry.group = group0.isEmpty() ? RegisterRules::defaultGroup(registerKind(target)) : group0;
         }
+        if (!notKept.isEmpty())
+            said.append(QStringLiteral("לא נשמרו: ") + notKept.join(QStringLiteral(", ")));
+        row.reason = said.join(QStringLiteral("; "));
         rows.append(std::move(row));
     }
     return rows;
@@ -354,9 +646,18 @@ ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, Regis
     for (ImportRow &row : rows) {
         if (row.action == ImportRow::Reject)
             continue;
+        bool controls = false;
+        for (QString *value : {&row.entry.number, &row.entry.name, &row.entry.group})
+            controls = dropControls(value, false) || controls;
+        if (controls)
+            row.reason = appended(row.reason, ControlsDropped);
         const RegisterEntry &entry = row.entry;
         if (const RegisterRules::Problem problem = RegisterRules::checkNew(entry);
-            problem != RegisterRules::Problem::None) {
+            problem == RegisterRules::Problem::NotDigits) {
+            row.action = ImportRow::Reject;
+            row.reason =
+                QStringLiteral("%1 '%2': %3").arg(numberTitle(kind), entry.number, problemText(problem));
+        } else if (problem != RegisterRules::Problem::None) {
             row.action = ImportRow::Reject;
             row.reason = problemText(problem);
         } else if (entry.number.size() > RegisterRules::NumberLimit) {
@@ -404,7 +705,7 @@ ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, Regis
 }
 
 ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
-                         const QList<PhoneBookEntry> &stored)
+                         const QList<PhoneBookEntry> &stored, LongValues longValues)
 {
     ImportPlan plan;
     plan.target = ImportTarget::PhoneBook;
@@ -419,19 +720,36 @@ ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
     for (ImportRow &row : rows) {
         if (row.action == ImportRow::Reject)
             continue;
+        bool controls = false;
+        for (int i = 0; i < PhoneBookEntry::FieldCount; ++i)
+            controls = dropControls(&row.contact.fields[i], i == PhoneBookEntry::Remark) || controls;
+        if (controls)
+            row.reason = appended(row.reason, ControlsDropped);
         if (!PhoneBookRules::canSave(row.contact)) {
             row.action = ImportRow::Reject;
             row.reason = QStringLiteral("חסר שם");
             continue;
         }
         QString problem;
+        QStringList shortened;
         for (int i = 0; i < PhoneBookEntry::FieldCount && problem.isEmpty(); ++i) {
             const int limit =
                 i == PhoneBookEntry::Remark ? PhoneBookRules::RemarkLimit : PhoneBookRules::LineLimit;
-            if (row.contact.fields[i].size() > limit)
-                problem =
-                    tooLong(QStringLiteral("השדה ") + titles.at(i), limit, row.contact.fields[i].size());
+            QString &value = row.contact.fields[i];
+            if (value.size() <= limit)
+                continue;
+            if (longValues == LongValues::Refuse) {
+                problem = tooLong(QStringLiteral("השדה ") + titles.at(i), limit, value.size());
+            } else {
+                shortened.append(QStringLiteral("השדה %1 קוצר ל-%2 תווים; ערכו המלא: %3")
+                                     .arg(titles.at(i))
+                                     .arg(limit)
+                                     .arg(value));
+                value = shortenedAtWord(value, limit);
+            }
         }
+        for (const QString &line : shortened)
+            row.reason = appended(row.reason, line);
         if (!problem.isEmpty()) {
             row.action = ImportRow::Reject;
             row.reason = problem;
@@ -490,21 +808,92 @@ QByteArray ImportPlan::rejectsFile() const
 }
 
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
-                                         const TableOptions &options, QString *error)
+                                         const TableOptions &options, QString *error,
+                                         const Progress &progress)
 {
+    // One bar for the whole reading: the text's parsing, then its rows.
+    const qint64 total = std::max<qint64>(1, bytes.size());
+    const auto part = [&progress, total](qint64 from, qint64 to) -> Progress {
+        if (!progress)
+            return {};
+        return [&progress, total, from, to](qint64 done, qint64 of) {
+            return progress(from + (of > 0 ? (to - from) * done / of : 0), total);
+        };
+    };
+    if (progress && !progress(0, total)) {
+        error->clear();
+        return std::nullopt;
+    }
     ImportFile file;
-    if (target == ImportTarget::PhoneBook && VCard::looksLikeVCard(bytes)) {
+    if (VCard::looksLikeVCard(bytes)) {
+        if (target != ImportTarget::PhoneBook) {
+            *error = QStringLiteral("זהו קובץ vCard של אנשי קשר; יש לייבא אותו לספר הטלפונים");
+            return std::nullopt;
+        }
         file.vcard = true;
         file.columns = phoneBookHeadings();
-        file.rows = VCard::read(bytes);
+        bool cancelled = false;
+        file.rows = VCard::read(bytes, options.encoding, part(0, total), &cancelled);
+        if (cancelled) {
+            error->clear();
+            return std::nullopt;
+        }
+        if (progress)
+            progress(total, total);
         return file;
     }
-    std::optional<Table> table = readTable(bytes, target, options, error);
+    if (Directory::looksLikeDirectory(bytes)) {
+        QString reason;
+        const std::optional<QList<Directory::Contact>> contacts = Directory::read(bytes, &reason);
+        if (!contacts) {
+            *error = QStringLiteral("קובץ ה-XML אינו ספריית טלפונים קריאה: ") + reason;
+            return std::nullopt;
+        }
+        file.directory = true;
+        const bool phoneBook = target == ImportTarget::PhoneBook;
+        file.columns = phoneBook ? phoneBookHeadings() : registerHeadings(registerKind(target));
+        for (const Directory::Contact &contact : *contacts) {
+            if (phoneBook) {
+                ImportRow row;
+                row.record = int(file.rows.size()) + 1;
+                row.contact.fields[PhoneBookEntry::Name] = contact.name;
+                row.contact.fields[PhoneBookEntry::Phone1] = contact.numbers.value(0);
+                row.contact.fields[PhoneBookEntry::Phone2] = contact.numbers.value(1);
+                row.cells = QStringList(row.contact.fields.begin(), row.contact.fields.end());
+                if (contact.numbers.size() > 2)
+                    row.reason = QStringLiteral("מספרים שלא נשמרו: ")
+                                 + contact.numbers.mid(2).join(QStringLiteral(", "));
+                file.rows.append(std::move(row));
+                continue;
+            }
+            // The register holds one number to an entry.
+            for (const QString &number :
+                 contact.numbers.isEmpty() ? QStringList{QString()} : contact.numbers) {
+                ImportRow row;
+                row.record = int(file.rows.size()) + 1;
+                row.entry.number = number;
+                row.entry.name = contact.name;
+                row.entry.group = contact.group.isEmpty() ? RegisterRules::defaultGroup(registerKind(target))
+                                                          : contact.group;
+                row.cells = QStringList{number, contact.name, contact.group};
+                file.rows.append(std::move(row));
+            }
+        }
+        return file;
+    }
+    std::optional<Table> table = readTable(bytes, target, options, error, part(0, total / 2));
     if (!table)
         return std::nullopt;
     file.table = std::move(*table);
     file.columns = tableColumns(file.table);
-    file.rows = rowsFromTable(file.table, target);
+    bool cancelled = false;
+    file.rows = rowsFromTable(file.table, target, part(total / 2, total), &cancelled);
+    if (cancelled) {
+        error->clear();
+        return std::nullopt;
+    }
+    if (progress)
+        progress(total, total);
     return file;
 }
 

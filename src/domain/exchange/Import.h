@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Bringing entries in from files: the file read as a table (encoding,
@@ -16,13 +17,30 @@
 // plan of what is added, replaced, skipped and rejected, with the reasons.
 namespace Exchange {
 
+// Long work tells how far it is (done of total, in units of its own) and
+// goes on while the answer is true; false cancels it, and a cancelled import
+// writes nothing.
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
 enum class ImportTarget { Extensions, Lines, PhoneBook };
 RegisterKind registerKind(ImportTarget target);
 
 // What a column of a file holds. The parts of a name (given, family) are
 // joined when the file has no column with the whole name; numbers fill the
 // phone book's two phones in order.
-enum class Field { Ignore, Number, Name, NamePart, Group, Phone, Address, Email, Note };
+enum class Field {
+    Ignore,
+    Number,
+    Name,
+    NamePart,
+    Group,
+    Phone,
+    Address,
+    Email,
+    Note,
+    Organization,
+    Nickname
+};
 // The fields a target takes, Ignore first, for the preview's choices.
 QList<Field> fieldsFor(ImportTarget target);
 QString fieldTitle(Field field);
@@ -56,10 +74,26 @@ struct Table {
 // The table in a CSV file. Nothing, with a message for the user, when the
 // bytes are no text in any encoding tried, or a quote is left open.
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
-                               QString *error);
+                               QString *error, const Progress &progress = {});
 
 enum class OnDuplicate { Skip, Replace, Stop };
 std::optional<OnDuplicate> onDuplicateFromName(const QString &name);
+
+// A phone book value longer than its field: shortened at a word boundary to
+// fit (the report keeps the whole value), or the row refused.
+enum class LongValues { Shorten, Refuse };
+std::optional<LongValues> longValuesFromName(const QString &name);
+
+// True when a spreadsheet would take the cell as a formula or a command:
+// it starts with "=", "+", "-", "@", a tab or a carriage return, or is such a
+// cell guarded already (an apostrophe before it), so the guard is undone once.
+bool spreadsheetWouldRun(const QString &value);
+// The cell as a spreadsheet's guard wrote it, the guard taken off.
+QString unguarded(const QString &value);
+
+// Control characters no text box holds, dropped (a tab or a line break
+// becomes a space; a remark keeps them). True when any were.
+bool dropControls(QString *value, bool multiLine);
 
 struct ImportRow {
     enum Action { Add, Replace, Skip, Reject };
@@ -91,7 +125,8 @@ struct ImportPlan {
 };
 
 // The rows of a table with the entries they give, before any rule.
-QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target);
+QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Progress &progress = {},
+                               bool *cancelled = nullptr);
 // The headings of the table's columns: its own, or the fields they are taken as.
 QStringList tableColumns(const Table &table);
 
@@ -104,18 +139,22 @@ ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, Regis
 // The same for the phone book: a name is required, values fit their fields;
 // an entry equal in every field to a stored one (or an earlier row) is skipped.
 ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
-                         const QList<PhoneBookEntry> &stored);
+                         const QList<PhoneBookEntry> &stored, LongValues longValues = LongValues::Shorten);
 
 // A file to import as its rows: a vCard file (phone book only, known by its
-// content) or a CSV table.
+// content), an IP telephones' directory (XML), or a CSV table.
 struct ImportFile {
     bool vcard = false;
+    bool directory = false;
     Table table; // a CSV file's, as read
     QStringList columns;
     QList<ImportRow> rows;
 };
+// progress hears the bytes of the file read; when it cancels, nothing comes
+// back and error is left empty.
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
-                                         const TableOptions &options, QString *error);
+                                         const TableOptions &options, QString *error,
+                                         const Progress &progress = {});
 
 // The phone book's columns in order, as its entry dialog names them.
 QStringList phoneBookHeadings();

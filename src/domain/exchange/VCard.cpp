@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <tuple>
+
 namespace Exchange::VCard {
 
 namespace {
@@ -94,10 +97,29 @@ QByteArray quotedPrintable(const QByteArray &bytes)
 
 struct Property {
     QByteArray name;          // upper case, without a group
-    QList<QByteArray> params; // as written, upper case
+    QList<QByteArray> params; // as written, upper case; TYPE=A,B as TYPE=A and TYPE=B
     QByteArray value;         // raw
     bool quotedPrintable = false;
     QByteArray charset;
+
+    bool has(const char *param) const
+    {
+        return params.contains(param) || params.contains(QByteArray("TYPE=") + param);
+    }
+    // 1 is the most preferred; 100 when the property is not marked preferred.
+    int preference() const
+    {
+        for (const QByteArray &param : params) {
+            if (param == "PREF" || param == "TYPE=PREF")
+                return 1;
+            if (param.startsWith("PREF=")) {
+                bool ok = false;
+                const int level = param.mid(5).toInt(&ok);
+                return ok ? std::clamp(level, 1, 99) : 1;
+            }
+        }
+        return 100;
+    }
 };
 
 Property parseLine(const QByteArray &line)
@@ -117,16 +139,22 @@ Property parseLine(const QByteArray &line)
     if (colon < 0)
         return p;
     const QList<QByteArray> head = line.left(colon).split(';');
-    p.name = head.first().toUpper();
+    p.name = head.first().trimmed().toUpper();
     if (const qsizetype dot = p.name.lastIndexOf('.'); dot >= 0)
         p.name = p.name.mid(dot + 1);
     for (qsizetype i = 1; i < head.size(); ++i) {
-        const QByteArray param = head.at(i).trimmed().toUpper();
-        p.params.append(param);
+        QByteArray param = head.at(i).trimmed().toUpper();
+        param.replace('"', QByteArray());
         if (param == "QUOTED-PRINTABLE" || param == "ENCODING=QUOTED-PRINTABLE")
             p.quotedPrintable = true;
         if (param.startsWith("CHARSET="))
             p.charset = param.mid(8);
+        if (param.startsWith("TYPE=")) {
+            for (const QByteArray &type : param.mid(5).split(','))
+                p.params.append("TYPE=" + type.trimmed());
+        } else {
+            p.params.append(param);
+        }
     }
     p.value = line.mid(colon + 1);
     return p;
@@ -139,45 +167,250 @@ bool isQuotedPrintableHead(const QByteArray &line)
 }
 
 // The logical lines of the file: folded lines joined, and quoted-printable
-// soft breaks ("=" at a line's end) joined too.
+// soft breaks ("=" at a line's end) joined too. After a soft break the next
+// line is the value's own text, a leading space included.
 QList<QByteArray> logicalLines(const QByteArray &bytes)
 {
-    QList<QByteArray> physical = bytes.split('\n');
     QList<QByteArray> lines;
     bool continuesQp = false;
-    for (QByteArray line : physical) {
-        if (line.endsWith('\r'))
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray line = bytes.mid(from, end - from);
+        from = end + 1;
+        while (line.endsWith('\r'))
             line.chop(1);
         if (continuesQp && !lines.isEmpty()) {
             lines.last().chop(1); // the soft break's "="
-            lines.last() += line.startsWith(' ') || line.startsWith('\t') ? line.mid(1) : line;
+            lines.last() += line;
         } else if ((line.startsWith(' ') || line.startsWith('\t')) && !lines.isEmpty()) {
             lines.last() += line.mid(1);
         } else {
             lines.append(line);
         }
-        continuesQp = isQuotedPrintableHead(lines.last()) && lines.last().endsWith('=');
+        continuesQp = lines.last().endsWith('=') && isQuotedPrintableHead(lines.last());
     }
     return lines;
 }
 
-QString text(const Property &p)
+// What became of a card's text on the way in, for the report.
+struct TextNotes {
+    bool replaced = false; // a sequence not valid in its encoding
+    bool controls = false; // control characters dropped
+};
+
+struct Decoder {
+    // The encoding of 8-bit values that name none and are not UTF-8, found
+    // once for the whole file from all of them together.
+    std::optional<QByteArray> unnamed;
+    bool unnamedFound = false;
+    QByteArray unnamedSample;
+    bool utf16 = false; // the file was UTF-16: every value is UTF-8 now
+};
+
+QString text(const Property &p, Decoder &decoder, TextNotes *notes)
 {
     const QByteArray bytes = p.quotedPrintable ? quotedPrintable(p.value) : p.value;
-    QString value;
-    const std::optional<Encoding> named = p.charset.isEmpty()
-                                              ? std::optional<Encoding>(Encoding::Utf8)
-                                              : encodingFromName(QString::fromLatin1(p.charset));
-    std::optional<QString> decoded = decode(bytes, named.value_or(Encoding::Utf8));
-    if (!decoded && named != Encoding::Windows1255)
-        decoded = decode(bytes, Encoding::Windows1255); // an unmarked Windows export
-    if (!decoded && p.charset.startsWith("ISO-8859-8")) {
-        QStringDecoder decoder("ISO-8859-8");
-        decoded = decoder.decode(bytes);
+    std::optional<QString> decoded;
+    bool replaced = false;
+    if (!p.charset.isEmpty() && !decoder.utf16)
+        decoded = decodeNamed(bytes, p.charset, &replaced);
+    if (!decoded) {
+        // No charset (or one ICU does not know): UTF-8 when it is; else what
+        // the detector makes of the file's 8-bit values.
+        QStringDecoder utf8(QStringConverter::Utf8);
+        QString asUtf8 = utf8.decode(bytes);
+        if (!utf8.hasError()) {
+            decoded = asUtf8;
+        } else {
+            if (!decoder.unnamedFound) {
+                decoder.unnamedFound = true;
+                decoder.unnamed = detectCharset(decoder.unnamedSample);
+            }
+            // Mostly UTF-8 with a stray byte stays UTF-8, the bad byte replaced.
+            const qsizetype leads =
+                std::count_if(bytes.begin(), bytes.end(), [](char c) { return (uchar(c) & 0xc0) == 0xc0; });
+            const qsizetype bad = asUtf8.count(QChar(0xfffd)) - bytes.count("\xef\xbf\xbd");
+            const bool mostlyUtf8 = leads - bad > bad;
+            if (decoder.unnamed && decoder.unnamed != "UTF-8" && !mostlyUtf8) {
+                decoded = decodeNamed(bytes, *decoder.unnamed, &replaced);
+            } else {
+                decoded = asUtf8;
+                replaced = true;
+            }
+        }
     }
-    value = decoded.value_or(QString::fromUtf8(bytes));
+    QString value = decoded.value_or(QString::fromUtf8(bytes));
+    if (notes)
+        notes->replaced = notes->replaced || replaced;
     value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return value;
+}
+
+// The 8-bit values of the file that are not UTF-8 and name no charset, for
+// the detector: it judges them together better than one by one.
+QByteArray unnamedSample(const QList<QByteArray> &lines)
+{
+    QByteArray sample;
+    for (const QByteArray &line : lines) {
+        const Property p = parseLine(line);
+        if (!p.charset.isEmpty() || p.name == "PHOTO" || p.name == "LOGO" || p.name == "SOUND"
+            || p.name == "KEY")
+            continue;
+        const QByteArray bytes = p.quotedPrintable ? quotedPrintable(p.value) : p.value;
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        if (utf8.hasError())
+            sample += bytes + '\n';
+    }
+    return sample;
+}
+
+// UTF-16 text in the order its mark or its zero bytes tell (little-endian,
+// as Windows writes, when neither does); a bad unit is one U+FFFD.
+QString utf16Text(const QByteArray &bytes)
+{
+    QStringConverter::Encoding order = unmarkedUtf16(bytes).value_or(QStringConverter::Utf16LE);
+    if (bytes.startsWith("\xff\xfe"))
+        order = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xfe\xff"))
+        order = QStringConverter::Utf16BE;
+    QStringDecoder decoder(order); // skips the mark
+    return decoder.decode(bytes);
+}
+
+enum class PhoneKind { Mobile, Work, Other };
+
+PhoneKind phoneKind(const Property &p)
+{
+    if (p.has("CELL") || p.has("MOBILE") || p.has("IPHONE"))
+        return PhoneKind::Mobile;
+    if (p.has("WORK"))
+        return PhoneKind::Work;
+    return PhoneKind::Other;
+}
+
+struct Candidate {
+    int preference = 100;
+    int rank = 0; // after the preference: a phone's kind
+    int order = 0;
+    QString value;
+    bool operator<(const Candidate &other) const
+    {
+        return std::tie(preference, rank, order) < std::tie(other.preference, other.rank, other.order);
+    }
+};
+
+QStringList chosen(QList<Candidate> candidates)
+{
+    std::stable_sort(candidates.begin(), candidates.end());
+    QStringList values;
+    for (const Candidate &c : candidates)
+        values.append(c.value);
+    return values;
+}
+
+ImportRow rowOf(const QList<Property> &card, Decoder &decoder, int record)
+{
+    // The version decides how backslashes read, wherever its line stands.
+    QByteArray version = "2.1";
+    for (const Property &p : card) {
+        if (p.name == "VERSION")
+            version = p.value.trimmed();
+    }
+    const bool escapes = version != "2.1";
+    TextNotes notes;
+    const auto value = [&](const Property &p) {
+        const QString raw = text(p, decoder, &notes);
+        return escapes ? unescaped(raw) : QString(raw).replace(QLatin1String("\\;"), QLatin1String(";"));
+    };
+    const auto parts = [&](const Property &p) {
+        QStringList list = splitUnescaped(text(p, decoder, &notes), QLatin1Char(';'));
+        for (QString &part : list)
+            part = unescaped(part).trimmed();
+        return list;
+    };
+
+    QList<Candidate> fns, emails, phones, addresses;
+    QStringList noteTexts;
+    QString n, org, nickname;
+    int order = 0;
+    for (const Property &p : card) {
+        ++order;
+        if (p.name == "FN") {
+            if (const QString fn = value(p).trimmed(); !fn.isEmpty())
+                fns.append({p.preference(), 0, order, fn});
+        } else if (p.name == "N") {
+            const QStringList s = parts(p); // family; given; additional; prefix; suffix
+            QStringList ordered{s.value(3), s.value(1), s.value(2), s.value(0), s.value(4)};
+            ordered.removeAll(QString());
+            if (n.isEmpty())
+                n = ordered.join(QLatin1Char(' '));
+        } else if (p.name == "ORG") {
+            if (org.isEmpty())
+                org = parts(p).value(0);
+        } else if (p.name == "NICKNAME") {
+            if (nickname.isEmpty())
+                nickname = splitUnescaped(value(p), QLatin1Char(',')).value(0).trimmed();
+        } else if (p.name == "TEL") {
+            QString phone = value(p).trimmed();
+            if (phone.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+                phone = phone.mid(4);
+            if (!phone.isEmpty())
+                phones.append({p.preference(), int(phoneKind(p)), order, phone});
+        } else if (p.name == "EMAIL") {
+            if (const QString email = value(p).trimmed(); !email.isEmpty())
+                emails.append({p.preference(), 0, order, email});
+        } else if (p.name == "ADR") {
+            QStringList s = parts(p); // box; extended; street; city; region; code; country
+            s.removeAll(QString());
+            QString address = s.join(QStringLiteral(", "));
+            address.replace(QLatin1Char('\n'), QStringLiteral(", "));
+            if (!address.isEmpty())
+                addresses.append({p.preference(), 0, order, address});
+        } else if (p.name == "NOTE") {
+            if (const QString note = value(p); !note.trimmed().isEmpty())
+                noteTexts.append(note);
+        }
+    }
+
+    ImportRow row;
+    row.record = record;
+    QStringList said;
+    const QStringList numbers = chosen(phones);
+    QString name = chosen(fns).value(0);
+    if (name.isEmpty())
+        name = n;
+    if (name.isEmpty()) {
+        // Nothing names the contact: the first of what else it is known by.
+        const QString email = chosen(emails).value(0);
+        const std::pair<QString, QString> others[] = {{org, QStringLiteral("הארגון")},
+                                                      {nickname, QStringLiteral("הכינוי")},
+                                                      {email, QStringLiteral("כתובת הדוא\"ל")}};
+        for (const auto &[other, what] : others) {
+            if (!other.isEmpty()) {
+                name = other;
+                said.append(QStringLiteral("אין בכרטיס שם; נקרא בשם %1").arg(what));
+                break;
+            }
+        }
+    }
+    PhoneBookEntry &entry = row.contact;
+    entry.fields[PhoneBookEntry::Name] = name;
+    entry.fields[PhoneBookEntry::Phone1] = numbers.value(0);
+    entry.fields[PhoneBookEntry::Phone2] = numbers.value(1);
+    entry.fields[PhoneBookEntry::Address] = chosen(addresses).value(0);
+    entry.fields[PhoneBookEntry::Email] = chosen(emails).value(0);
+    entry.fields[PhoneBookEntry::Remark] = noteTexts.join(QLatin1Char('\n'));
+    if (numbers.size() > 2)
+        said.prepend(QStringLiteral("מספרים שלא נשמרו: ") + numbers.mid(2).join(QStringLiteral(", ")));
+    if (notes.replaced)
+        said.append(QStringLiteral("תווים שאינם קריאים בקידוד הכרטיס הוחלפו בסימן �"));
+    row.reason = said.join(QStringLiteral("; "));
+    row.cells = QStringList(entry.fields.begin(), entry.fields.end());
+    return row;
 }
 
 } // namespace
@@ -211,101 +444,68 @@ QByteArray write(const QList<PhoneBookEntry> &entries)
     return out;
 }
 
-bool looksLikeVCard(const QByteArray &bytes)
+QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding, const Progress &progress,
+                      bool *cancelled)
 {
-    QByteArray start = bytes.left(512);
-    if (start.startsWith("\xef\xbb\xbf"))
-        start = start.mid(3);
-    return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
-}
+    QByteArray body = bytes;
+    Decoder decoder;
+    // A UTF-16 file is read as its UTF-8 text; its CHARSET parameters, if
+    // any, spoke of the bytes before.
+    if (encoding == Encoding::Utf16 || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
+        || unmarkedUtf16(bytes)) {
+        body = utf16Text(bytes).toUtf8();
+        decoder.utf16 = true;
+    } else if (body.startsWith("\xef\xbb\xbf")) {
+        body = body.mid(3);
+    }
+    const QList<QByteArray> lines = logicalLines(body);
+    decoder.unnamedSample = unnamedSample(lines);
 
-QList<ImportRow> read(const QByteArray &bytes)
-{
     QList<ImportRow> rows;
-    QByteArray body = bytes.startsWith("\xef\xbb\xbf") ? bytes.mid(3) : bytes;
-    bool inCard = false;
-    QByteArray version;
-    QString fn, n, org, email, note;
-    QStringList phones, addresses;
-    for (const QByteArray &line : logicalLines(body)) {
-        const Property p = parseLine(line);
-        if (p.name == "BEGIN" && p.value.trimmed().toUpper() == "VCARD") {
-            inCard = true;
-            version = "2.1";
-            fn.clear(), n.clear(), org.clear(), email.clear(), note.clear();
-            phones.clear(), addresses.clear();
+    QList<Property> card;
+    int depth = 0; // a card inside a card (vCard 2.1's AGENT) belongs to it
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (progress && i % 8192 == 0 && !progress(i, lines.size())) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
+        const QByteArray &line = lines.at(i);
+        Property p = parseLine(line);
+        const bool isCard = p.value.trimmed().toUpper() == "VCARD";
+        if (p.name == "BEGIN" && isCard) {
+            if (depth++ == 0)
+                card.clear();
             continue;
         }
-        if (!inCard)
+        if (depth == 0)
             continue;
-        const bool escapes = version != "2.1";
-        const auto value = [&] {
-            const QString raw = text(p);
-            return escapes ? unescaped(raw) : QString(raw).replace(QLatin1String("\\;"), QLatin1String(";"));
-        };
-        const auto parts = [&] {
-            QStringList list = splitUnescaped(text(p), QLatin1Char(';'));
-            for (QString &part : list)
-                part = unescaped(part).trimmed();
-            return list;
-        };
-        if (p.name == "VERSION") {
-            version = p.value.trimmed();
-        } else if (p.name == "FN") {
-            fn = value().trimmed();
-        } else if (p.name == "N") {
-            const QStringList s = parts(); // family; given; additional; prefix; suffix
-            QStringList ordered{s.value(3), s.value(1), s.value(2), s.value(0), s.value(4)};
-            ordered.removeAll(QString());
-            n = ordered.join(QLatin1Char(' '));
-        } else if (p.name == "ORG") {
-            org = parts().value(0);
-        } else if (p.name == "TEL") {
-            QString phone = value().trimmed();
-            if (phone.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-                phone = phone.mid(4);
-            if (!phone.isEmpty())
-                phones.append(phone);
-        } else if (p.name == "EMAIL") {
-            if (email.isEmpty())
-                email = value().trimmed();
-        } else if (p.name == "ADR") {
-            QStringList s = parts(); // box; extended; street; city; region; code; country
-            s.removeAll(QString());
-            QString address = s.join(QStringLiteral(", "));
-            address.replace(QLatin1Char('\n'), QStringLiteral(", "));
-            if (!address.isEmpty())
-                addresses.append(address);
-        } else if (p.name == "NOTE") {
-            note = value();
-        } else if (p.name == "END" && p.value.trimmed().toUpper() == "VCARD") {
-            inCard = false;
-            ImportRow row;
-            row.record = int(rows.size()) + 1;
-            PhoneBookEntry &entry = row.contact;
-            entry.fields[PhoneBookEntry::Name] = !fn.isEmpty() ? fn : !n.isEmpty() ? n : org;
-            entry.fields[PhoneBookEntry::Phone1] = phones.value(0);
-            entry.fields[PhoneBookEntry::Phone2] = phones.value(1);
-            entry.fields[PhoneBookEntry::Address] = addresses.value(0);
-            entry.fields[PhoneBookEntry::Email] = email;
-            entry.fields[PhoneBookEntry::Remark] = note;
-            if (phones.size() > 2)
-                row.reason = QStringLiteral("מספרים שלא נשמרו: ") + phones.mid(2).join(QStringLiteral(", "));
-            row.cells = QStringList(entry.fields.begin(), entry.fields.end());
-            rows.append(std::move(row));
+        if (p.name == "END" && isCard) {
+            if (--depth == 0)
+                rows.append(rowOf(card, decoder, int(rows.size()) + 1));
+            continue;
         }
+        if (depth == 1 && !p.name.isEmpty())
+            card.append(std::move(p));
     }
     // A file cut short: its last contact is reported, not lost unseen.
-    if (inCard) {
-        ImportRow row;
-        row.record = int(rows.size()) + 1;
+    if (depth > 0) {
+        ImportRow row = rowOf(card, decoder, int(rows.size()) + 1);
         row.action = ImportRow::Reject;
         row.reason = QStringLiteral("הכרטיס האחרון בקובץ קטוע (אין בו END:VCARD)");
-        row.cells = QStringList{!fn.isEmpty() ? fn : n, phones.value(0), phones.value(1),
-                                addresses.value(0),     email,           note};
         rows.append(std::move(row));
     }
     return rows;
+}
+
+bool looksLikeVCard(const QByteArray &bytes)
+{
+    QByteArray start = bytes.left(512);
+    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff") || unmarkedUtf16(start))
+        start = utf16Text(start).toUtf8();
+    if (start.startsWith("\xef\xbb\xbf"))
+        start = start.mid(3);
+    return start.trimmed().toUpper().startsWith("BEGIN:VCARD");
 }
 
 } // namespace Exchange::VCard

@@ -5,7 +5,7 @@
 #include "domain/exchange/Export.h"
 #include "storage/ImportWrite.h"
 #include "widgets/Look.h"
-#include "widgets/frm42MSG.h"
+#include "widgets/MessageDialog.h"
 #include "windows/Messages.h"
 
 #include <QCheckBox>
@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -167,9 +168,15 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // The first reading detects everything; the controls then show what it found.
-    std::optional<ImportFile> file = readImportFile(m_bytes, m_target, {}, &error);
-    if (file)
-        m_file = std::move(*file);
+    {
+        WorkProgress progress(parent, QStringLiteral("קריאת הקובץ…"));
+        std::optional<ImportFile> file = readImportFile(m_bytes, m_target, {}, &error, progress.callback());
+        m_cancelled = progress.canceled();
+        if (m_cancelled)
+            return;
+        if (file)
+            m_file = std::move(*file);
+    }
     m_updating = true;
     cmbEncoding->setCurrentIndex(int(Encodings.indexOf(m_file.table.encoding)));
     cmbSeparator->setCurrentIndex(int(Csv::Separators.indexOf(m_file.table.separator)));
@@ -182,10 +189,53 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     reread(true, true);
 }
 
-QString ImportPreview::unreadable(const QByteArray &bytes, ImportTarget target)
+QString ImportPreview::unreadable(const QByteArray &bytes, ImportTarget target, const Progress &progress,
+                                  bool *cancelled)
 {
     QString error;
-    return readImportFile(bytes, target, {}, &error) ? QString() : error;
+    const bool read = readImportFile(bytes, target, {}, &error, progress).has_value();
+    if (cancelled)
+        *cancelled = !read && error.isEmpty();
+    return read ? QString() : error;
+}
+
+WorkProgress::WorkProgress(QWidget *parent, const QString &label)
+    : m_dialog(std::make_unique<QProgressDialog>(parent))
+{
+    m_dialog->setObjectName(QStringLiteral("dlgProgress"));
+    m_dialog->setWindowTitle(QStringLiteral("התקדמות"));
+    m_dialog->setLabelText(label);
+    m_dialog->setLayoutDirection(Qt::RightToLeft);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setAccessibleName(label);
+    auto *cancel = new QPushButton(QStringLiteral("ביטול"), m_dialog.get());
+    cancel->setObjectName(QStringLiteral("cmdCancelProgress"));
+    cancel->setAccessibleName(QStringLiteral("ביטול"));
+    m_dialog->setCancelButton(cancel);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setMinimumDuration(400);
+    m_dialog->setRange(0, 1000);
+    m_dialog->setValue(0);
+}
+
+WorkProgress::~WorkProgress() = default;
+
+Progress WorkProgress::callback()
+{
+    return [this](qint64 done, qint64 total) {
+        if (m_dialog->wasCanceled())
+            return false;
+        // setValue lets the dialog show itself and hear its Cancel.
+        m_dialog->setValue(int(total > 0 ? std::clamp<qint64>(done * 1000 / total, 0, 1000) : 0));
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    };
+}
+
+bool WorkProgress::canceled() const
+{
+    return m_dialog->wasCanceled();
 }
 
 void ImportPreview::reread(bool keepMapping, bool keepHeader)
@@ -205,7 +255,11 @@ void ImportPreview::reread(bool keepMapping, bool keepHeader)
         if (keepMapping && !m_file.table.mapping.isEmpty())
             options.mapping = m_file.table.mapping;
         QString error;
-        std::optional<ImportFile> file = readImportFile(m_bytes, m_target, options, &error);
+        WorkProgress progress(this, QStringLiteral("קריאת הקובץ…"));
+        std::optional<ImportFile> file =
+            readImportFile(m_bytes, m_target, options, &error, progress.callback());
+        if (!file && error.isEmpty())
+            error = QStringLiteral("הקריאה בוטלה");
         if (!file) {
             // The choice does not read the file: say so and show nothing to import.
             m_file.rows.clear();
@@ -315,16 +369,19 @@ void ImportPreview::saveRejects()
     QString error;
     if (!writeFile(path, m_plan.rejectsFile(), &error)) {
         qCWarning(lcWindows).noquote() << "writing the rejected rows failed:" << error;
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), MessageButtons::OK, this);
     }
 }
 
 void ImportPreview::importRows()
 {
     QString error;
-    if (!ImportWrite::apply(m_store, m_plan, &error)) {
+    WorkProgress progress(this, QStringLiteral("שמירת הרשומות…"));
+    if (!ImportWrite::apply(m_store, m_plan, &error, progress.callback())) {
+        if (error.isEmpty())
+            return; // cancelled before the write: nothing is written, the preview stays
         qCWarning(lcWindows).noquote() << "import failed:" << error;
-        Mmsg(Messages::SaveFailed, 1, this);
+        Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     }
     accept();

@@ -4,12 +4,30 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DataStore;
+class QProgressDialog;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+
+// A progress bar for long work (reading, checking, writing a file), right to
+// left, with a working Cancel; it shows itself only when the work lasts.
+class WorkProgress {
+public:
+    WorkProgress(QWidget *parent, const QString &label);
+    ~WorkProgress();
+    // Moves the bar; false once the user has cancelled.
+    Exchange::Progress callback();
+    bool canceled() const;
+    QProgressDialog *dialog() const { return m_dialog.get(); }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
 
 // What an import will do, before it does it: the first rows as they will be
 // stored, the column of each field (detected, changeable), the encoding and
@@ -24,7 +42,13 @@ public:
 
     // Nothing, with the message for the user, when the file cannot be read
     // at all (no text in any encoding tried, a quote left open).
-    static QString unreadable(const QByteArray &bytes, Exchange::ImportTarget target);
+    // With progress, a cancelled reading comes back as an empty message and
+    // *cancelled set.
+    static QString unreadable(const QByteArray &bytes, Exchange::ImportTarget target,
+                              const Exchange::Progress &progress = {}, bool *cancelled = nullptr);
+
+    // True when the user cancelled the first reading: there is nothing to show.
+    bool cancelled() const { return m_cancelled; }
 
     const Exchange::ImportPlan &plan() const { return m_plan; }
 
@@ -63,4 +87,5 @@ private:
     QList<RegisterEntry> m_storedRegister;
     QList<PhoneBookEntry> m_storedBook;
     bool m_updating = false;
+    bool m_cancelled = false;
 };

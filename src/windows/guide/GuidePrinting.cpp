@@ -5,8 +5,8 @@
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
 #include "windows/guide/frm02TDA.h"
 
@@ -78,10 +78,10 @@ void frm02TDA::buildPrintButton()
 
 std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
 {
-    const Family *family = Navigator::findFamily(m_session.CurrentFamily);
+    const Family *family = Navigator::findFamily(int(m_session.CurrentFamily));
     // DT and T7600 share a family value; the tree on show tells them apart.
     for (const Family &candidate : families()) {
-        if (candidate.value == m_session.CurrentFamily && !m_tree.nodes().isEmpty()) {
+        if (candidate.value == int(m_session.CurrentFamily) && !m_tree.nodes().isEmpty()) {
             const QStringList texts = m_tree.textsInOrder();
             if (Navigator::familyTree(candidate).textsInOrder() == texts) {
                 family = &candidate;
@@ -96,7 +96,7 @@ std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
         if (TVW1->currentItem())
             node = TVW1->currentItem()->text(0);
         if (node.isEmpty()) {
-            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), 1, this);
+            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), MessageButtons::OK, this);
             return std::nullopt;
         }
     }
@@ -131,7 +131,7 @@ bool frm02TDA::savePdf(Paper::Scope scope, const QString &path)
     if (target.exists()
         && target.canonicalFilePath()
                == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), MessageButtons::OK, this);
         return false;
     }
     const std::optional<Paper::Document> document = paperDocument(scope);
@@ -139,7 +139,8 @@ bool frm02TDA::savePdf(Paper::Scope scope, const QString &path)
         return false;
     QString error;
     if (!Paper::writePdf(*document, path, &error)) {
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), MessageButtons::OK,
+             this);
         return false;
     }
     return true;
@@ -157,8 +158,8 @@ void frm02TDA::askSavePdf(Paper::Scope scope)
         if (QFileInfo::exists(path)
             && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
                         + QStringLiteral(" קיים. להחליף אותו?"),
-                    2, this)
-                   != frm42MSG::AnswerOK)
+                    MessageButtons::OKCancel, this)
+                   != MessageButton::OK)
             return;
     }
     savePdf(scope, path);

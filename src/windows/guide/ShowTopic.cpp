@@ -36,8 +36,8 @@ void frm02TDA::ClearPage()
 
 void frm02TDA::ShowTopic(const QString &text)
 {
-    const Navigator::TopicView view =
-        Navigator::showTopic(text, m_session.CurrentFamily, m_session.FamilyTitle, m_session.FeatureCodes);
+    const Navigator::TopicView view = Navigator::showTopic(text, int(m_session.CurrentFamily),
+                                                           m_session.FamilyTitle, m_session.FeatureCodes);
     switch (view.action()) {
     case TopicAction::Nothing:
         return;

@@ -288,7 +288,7 @@ void frm02TDA::buildFamilyButtons()
 void frm02TDA::selectFamily(const Family &family)
 {
     // The value first: what is called next already reads it.
-    m_session.CurrentFamily = family.value;
+    m_session.CurrentFamily = PhoneFamily(family.value);
     m_family = &family;
     // The DT and T7600 families share the description; each shows its own model.
     imgDemo7665->setFile(family.series == PhoneSeries::T7600

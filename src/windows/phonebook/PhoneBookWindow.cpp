@@ -1,9 +1,9 @@
 #include "windows/phonebook/PhoneBookWindow.h"
 
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
@@ -157,7 +157,7 @@ void PhoneBookWindow::cmdExport_Click()
 {
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries) || entries.isEmpty()) {
-        Mmsg(m_session.store ? Messages::EmptyTable : Messages::NoDataFile, 1, this);
+        Mmsg(m_session.store ? Messages::EmptyTable : Messages::NoDataFile, MessageButtons::OK, this);
         return;
     }
     QMenu *menu = ExchangeActions::exportMenu(cmdExport, true);
@@ -171,7 +171,7 @@ void PhoneBookWindow::cmdExport_Click()
         const auto it = std::find_if(entries.begin(), entries.end(),
                                      [id](const PhoneBookEntry &e) { return e.id == id; });
         if (it == entries.end()) {
-            Mmsg(QStringLiteral("יש לבחור שם ברשימה"), 1, this);
+            Mmsg(QStringLiteral("יש לבחור שם ברשימה"), MessageButtons::OK, this);
             return;
         }
         entries = {*it};
@@ -303,7 +303,7 @@ void PhoneBookWindow::cmdDelData_Click()
     if (m_session.store && (!seen || seen->id != id))
         seen = m_session.store->phoneBook().entry(id);
     const QString name = seen ? seen->name() : m_entries->name(m_entries->rowOf(id));
-    if (!Messages::confirmDelete(this, name, &m_session.MsgAnswer))
+    if (!Messages::confirmDelete(this, name))
         return;
     const ChangeResult result = !m_session.store ? ChangeResult::Failed
                                 : seen           ? m_session.store->phoneBook().remove(*seen)

@@ -2,9 +2,9 @@
 
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
@@ -271,7 +271,8 @@ std::unique_ptr<EditRegisterEntryDialog> RegisterWindow::newEditDialog(EntryId i
 
 std::unique_ptr<RegisterPrintDialog> RegisterWindow::newPrintDialog()
 {
-    return std::make_unique<RegisterPrintDialog>(m_session, GridData, this);
+    return std::make_unique<RegisterPrintDialog>(m_session, shownEntries(),
+                                                 Paper::registerColumns(m_session.RegisterList), this);
 }
 
 void RegisterWindow::cmdAddData_Click()
@@ -299,7 +300,7 @@ void RegisterWindow::showStored(EntryId id, bool added)
 int RegisterWindow::chosenRow()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return -1;
     }
     // Only a row the user chose; the heading row holds no entry.
@@ -340,7 +341,7 @@ void RegisterWindow::cmdDelData_Click()
         return;
     // The entry the chosen row shows: a delete never takes what the user did not see.
     const RegisterEntry seen = m_entries->entry(row);
-    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name, &m_session.MsgAnswer))
+    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name))
         Messages::tellNotDone(m_session.store
                                   ? m_session.store->registers().remove(m_session.RegisterList, seen)
                                   : ChangeResult::Failed,
@@ -352,7 +353,7 @@ void RegisterWindow::cmdDelData_Click()
 void RegisterWindow::cmdPrint_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     runDialog(newPrintDialog());
@@ -369,7 +370,7 @@ void RegisterWindow::cmdImport_Click()
 void RegisterWindow::cmdExport_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     QMenu *menu = ExchangeActions::exportMenu(cmdExport, false);
@@ -378,14 +379,18 @@ void RegisterWindow::cmdExport_Click()
     if (!chosen)
         return;
     const auto format = ExchangeActions::Format(chosen->data().toInt());
-    // The list on show, in the grid's order.
-    const QList<RegisterEntry> entries = m_entries->entries();
+    const QList<RegisterEntry> entries = shownEntries();
     const RegisterKind kind = m_session.RegisterList;
     ExchangeActions::saveAs(
         this, format, kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("extensions"),
         [&](const QString &path) {
             return ExchangeActions::registerDocuments(this, format, kind, entries, path);
         });
+}
+
+QList<RegisterEntry> RegisterWindow::shownEntries() const
+{
+    return m_entries->entries();
 }
 
 void RegisterWindow::paintEvent(QPaintEvent *)

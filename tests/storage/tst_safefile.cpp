@@ -1,0 +1,210 @@
+// Writing a file whole or not at all: a write that fails midway, a disk that
+// fills, and a signal while the temporary file exists leave the old file as
+// it was and no temporary file behind; pbxguide-cli says so and exits non-zero.
+
+#include "domain/CodeFile.h"
+#include "domain/SafeFile.h"
+#include "support/ProgramRun.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QString run(const QStringList &command)
+{
+    QProcess process;
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QStringLiteral("%1 failed: %2%3")
+            .arg(command.join(u' '), QString::fromLocal8Bit(process.readAllStandardError()),
+                 process.errorString());
+    return {};
+}
+
+// A 64 KB tmpfs on a temporary folder for the life of the object.
+class TinyDisk {
+public:
+    TinyDisk()
+    {
+        m_error =
+            run({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=64k"), QStringLiteral("tmpfs"), m_dir.path()});
+        m_mounted = m_error.isEmpty();
+    }
+    ~TinyDisk()
+    {
+        if (m_mounted)
+            run({QStringLiteral("umount"), QStringLiteral("-l"), m_dir.path()});
+    }
+    QString error() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    // Takes every free byte.
+    void fill() const
+    {
+        QFile filler(QDir(path()).filePath(QStringLiteral("filler")));
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+    bool m_mounted = false;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The files of a folder, hidden ones too.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class tst_SafeFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesAndReplaces()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QString reason;
+        QVERIFY2(SafeFile::write(path, "first", SafeFile::Existing::Keep, &reason), qPrintable(reason));
+        bool exists = false;
+        QVERIFY(!SafeFile::write(path, "second", SafeFile::Existing::Keep, &reason, &exists));
+        QVERIFY(exists);
+        QCOMPARE(contents(path), QByteArray("first"));
+        QVERIFY2(SafeFile::write(path, "third", SafeFile::Existing::Replace, &reason), qPrintable(reason));
+        QCOMPARE(contents(path), QByteArray("third"));
+        QVERIFY(!SafeFile::write(dir.path(), "x", SafeFile::Existing::Replace, &reason));
+        QCOMPARE(filesIn(dir.path()), QStringList{"out.txt"});
+        // A new file gets the usual permissions, not the temporary file's.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (!(mask & 004))
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+    }
+
+    void failureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<int>("size");
+        QTest::newRow("a write fails midway") << false << 200 * 1024;
+        QTest::newRow("a small file on a full disk") << true << 3000;
+        QTest::newRow("a large file on a full disk") << true << 200 * 1024;
+    }
+    void failureKeepsTheOldFile()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        std::unique_ptr<TinyDisk> disk;
+        QString folder = dir.path();
+        if (fullDisk) {
+            if (::geteuid() != 0)
+                QSKIP("a full disk is a tmpfs this test mounts, which needs root");
+            disk = std::make_unique<TinyDisk>();
+            QVERIFY2(disk->error().isEmpty(), qPrintable(disk->error()));
+            folder = disk->path();
+        }
+        const QString path = QDir(folder).filePath(QStringLiteral("codes.json"));
+        QVERIFY(put(path, "the old file"));
+        if (fullDisk)
+            disk->fill();
+        else
+            SafeFile::failWritesAfter(100 * 1024);
+        QString reason;
+        const bool written =
+            SafeFile::write(path, QByteArray(size, 'n'), SafeFile::Existing::Replace, &reason);
+        SafeFile::failWritesAfter(-1);
+        QVERIFY(!written);
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(contents(path), QByteArray("the old file"));
+        QCOMPARE(filesIn(folder).filter(u"codes"), QStringList{"codes.json"});
+    }
+
+    // The command line on a full disk: the code file it replaces stays whole.
+    void commandLineOnAFullDisk()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a full disk is a tmpfs this test mounts, which needs root");
+        TinyDisk disk;
+        QVERIFY2(disk.error().isEmpty(), qPrintable(disk.error()));
+        const QString path = QDir(disk.path()).filePath(QStringLiteral("codes.json"));
+        const QByteArray old = CodeFile::write(defaultFeatureCodes());
+        QVERIFY(put(path, old));
+        disk.fill();
+        TestFolder folder;
+        const TextRun cli =
+            asText(runProgram(QStringLiteral(PBXGUIDE_CLI_PATH),
+                              {"codes", "export", path, "--replace", "--db", folder.dataFile()}));
+        QCOMPARE(cli.exitCode, 2);
+        QVERIFY2(cli.err.contains(path), qPrintable(cli.err));
+        QCOMPARE(contents(path), old);
+        QCOMPARE(filesIn(disk.path()), (QStringList{"codes.json", "filler"}));
+    }
+
+    // A signal while a temporary file exists: it is removed, and the process
+    // ends with 128 + the signal.
+    void signalRemovesTemporaryFiles_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalRemovesTemporaryFiles()
+    {
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString kept = dir.filePath(QStringLiteral(".kept-XXXXXX"));
+        const QString removed = dir.filePath(QStringLiteral(".draft-XXXXXX"));
+        const QString forgotten = dir.filePath(QStringLiteral(".done-XXXXXX"));
+        for (const QString &path : {kept, removed, forgotten})
+            QVERIFY(put(path, "x"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SafeFile::removeOnSignal(removed);
+            SafeFile::removeOnSignal(forgotten);
+            SafeFile::forget(forgotten);
+            SafeFile::installSignalHandlers();
+            ::raise(number);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 128 + number);
+        QVERIFY(!QFile::exists(removed));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(QFile::exists(forgotten));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SafeFile)
+#include "tst_safefile.moc"
