@@ -12,7 +12,7 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/frm01Main.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"

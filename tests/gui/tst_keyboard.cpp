@@ -3,11 +3,12 @@
 // a user expects it to, and the picture buttons show which has the focus.
 
 #include "support/TestFolder.h"
+#include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "widgets/frm42MSG.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/frm01Main.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
@@ -296,7 +297,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&main));
         main.cmdTDA_Click();
         QVERIFY(main.guide());
-        PictureButton *button = main.guide()->cmdNT;
+        PictureButton *button = control<PictureButton>(main.guide(), "cmdNT");
         const QImage before = button->grab().toImage();
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->hasFocus());

@@ -3,7 +3,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/codes/frm12code.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/frm01Main.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"

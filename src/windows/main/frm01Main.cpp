@@ -13,7 +13,9 @@
 #include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/codes/frm12code.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
+#include "windows/guide/ReferenceTables.h"
+#include "windows/guide/TopicTree.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -272,9 +274,9 @@ void frm01Main::openFound(int row)
     case Search::Group::FamilyOnShow:
     case Search::Group::OtherFamilies:
         cmdTDA_Click();
-        if (frm02TDA *tda = guide()) {
+        if (GuideWindow *tda = guide()) {
             tda->showFound(*result.family, result.topic, m_results.query);
-            tda->TVW1->setFocus();
+            tda->topicTree().setFocus();
         }
         return;
     case Search::Group::Extensions:
@@ -417,7 +419,7 @@ void frm01Main::storeChanged(int changes)
         FeatureCodeList codes;
         if (m_session.store->codes().readCodes(&codes) && codes != m_session.FeatureCodes) {
             m_session.FeatureCodes = codes;
-            if (frm02TDA *tda = guide())
+            if (GuideWindow *tda = guide())
                 tda->redrawPage();
         }
     }
@@ -518,7 +520,7 @@ void frm01Main::cmdCodes_Click()
         auto *editor = new frm12code(m_session);
         // The page on show prints the new codes at once.
         connect(editor, &frm12code::codesSaved, this, [this] {
-            if (frm02TDA *tda = guide())
+            if (GuideWindow *tda = guide())
                 tda->redrawPage();
         });
         return editor;
@@ -562,7 +564,7 @@ void frm01Main::loadGuide()
 {
     // Once loaded, the guide stays loaded for the life of the program.
     if (!m_guide) {
-        m_guide = addToArea(new frm02TDA(m_session));
+        m_guide = addToArea(new GuideWindow(m_session));
         m_guide->hide();
     }
 }
@@ -602,27 +604,27 @@ frm12code *frm01Main::codeEditor() const
                                      : nullptr;
 }
 
-frm02TDA *frm01Main::guide() const
+GuideWindow *frm01Main::guide() const
 {
-    return m_guide ? qobject_cast<frm02TDA *>(m_guide->widget()) : nullptr;
+    return m_guide ? qobject_cast<GuideWindow *>(m_guide->widget()) : nullptr;
 }
 
 void frm01Main::FillLetterTable()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillLetterTable();
+    if (GuideWindow *tda = guide())
+        tda->referenceTables().FillLetterTable();
 }
 
 void frm01Main::FillProgButtons()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillProgButtons();
+    if (GuideWindow *tda = guide())
+        tda->referenceTables().FillProgButtons();
 }
 
 void frm01Main::FillTklali()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillPersonalProgramming();
+    if (GuideWindow *tda = guide())
+        tda->referenceTables().FillTklali();
 }
 
 bool frm01Main::ExecuteLink(const QString &url)
