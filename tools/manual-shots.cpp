@@ -99,7 +99,7 @@ bool fillDataFile(const QString &path, const Samples &samples)
 }
 
 // Opens a topic as a click on its node does, with its section unfolded.
-void showTopic(GuideWindow *guide, const QString &topic)
+void openTopic(GuideWindow *guide, const QString &topic)
 {
     const auto found = guide->findChild<QTreeWidget *>(QStringLiteral("TVW1"))
                            ->findItems(topic, Qt::MatchExactly | Qt::MatchRecursive);
@@ -154,14 +154,14 @@ int main(int argc, char *argv[])
         window.cmdTDA_Click();
         GuideWindow *guide = window.guide();
 
-        showTopic(guide, QStringLiteral(u"העברת שיחה"));
+        openTopic(guide, QStringLiteral(u"העברת שיחה"));
         ok = save(&window, out, QStringLiteral("guide.png")) && ok;
 
-        showTopic(guide, QStringLiteral(u"PROG"));
+        openTopic(guide, QStringLiteral(u"PROG"));
         ok = save(guide, out, QStringLiteral("guide-prog.png")) && ok;
 
         guide->findChild<PictureButton *>(QStringLiteral("cmdDT"))->click();
-        showTopic(guide, QStringLiteral(u"DT-343"));
+        openTopic(guide, QStringLiteral(u"DT-343"));
         ok = save(guide, out, QStringLiteral("guide-model.png")) && ok;
         guide->findChild<PictureButton *>(QStringLiteral("cmdNT"))->click();
 

@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(shownPhotos(), QList<int>{10});
         QVERIFY(shownNotes().isEmpty());
 
-        guide->modelPanel().HideModelImages();
+        guide->models().HideModelImages();
         QVERIFY(shownPhotos().isEmpty());
     }
 

@@ -211,9 +211,9 @@ private slots:
         folder = std::make_unique<TestFolder>();
         guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         // The reference tables, as the main window's start-up fills them.
-        guide->referenceTables().FillLetterTable();
-        guide->referenceTables().FillProgButtons();
-        guide->referenceTables().FillTklali();
+        guide->tables().FillLetterTable();
+        guide->tables().FillProgButtons();
+        guide->tables().FillTklali();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }

@@ -30,7 +30,7 @@ struct ScopeChoice {
     const char16_t *text;
 };
 
-constexpr ScopeChoice Choices[] = {
+constexpr ScopeChoice PrintChoices[] = {
     {Paper::Scope::Topic, u"הדף המוצג"},
     {Paper::Scope::Branch, u"הענף המוצג"},
     {Paper::Scope::Guide, u"כל המדריך של המשפחה"},
@@ -64,7 +64,7 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
     auto *pdfMenu = new QMenu(QStringLiteral("שמירה כ-PDF"), menu);
     pdfMenu->setObjectName(QStringLiteral("pdfMenu"));
     pdfMenu->setLayoutDirection(Qt::RightToLeft);
-    for (const ScopeChoice &choice : Choices) {
+    for (const ScopeChoice &choice : PrintChoices) {
         const Paper::Scope scope = choice.scope;
         menu->addAction(QStringLiteral("הדפסת ") + choiceText(choice) + QStringLiteral("..."), this,
                         [this, scope] { printPreview(scope); });
@@ -79,12 +79,12 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
     connect(shortcut, &QShortcut::activated, cmdPrint, &QToolButton::showMenu);
 }
 
-std::optional<Paper::Document> GuidePrinting::paperDocument(Paper::Scope scope)
+std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
 {
     const Family *family = Navigator::findFamily(m_session.CurrentFamily);
     // DT and T7600 share a family value; the tree on show tells them apart.
     for (const Family &candidate : families()) {
-        const Navigator::Tree &shown = m_window.topicTree().shownTree();
+        const Navigator::Tree &shown = m_window.topics().shownTree();
         if (candidate.value == m_session.CurrentFamily && !shown.nodes().isEmpty()) {
             const QStringList texts = shown.textsInOrder();
             if (Navigator::familyTree(candidate).textsInOrder() == texts) {
@@ -97,7 +97,7 @@ std::optional<Paper::Document> GuidePrinting::paperDocument(Paper::Scope scope)
         return std::nullopt;
     QString node;
     if (scope == Paper::Scope::Topic || scope == Paper::Scope::Branch) {
-        node = m_window.topicTree().chosenTopic();
+        node = m_window.topics().chosenTopic();
         if (node.isEmpty()) {
             Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), 1, &m_window);
             return std::nullopt;
@@ -112,7 +112,7 @@ std::optional<Paper::Document> GuidePrinting::paperDocument(Paper::Scope scope)
 
 void GuidePrinting::printPreview(Paper::Scope scope)
 {
-    const std::optional<Paper::Document> document = paperDocument(scope);
+    const std::optional<Paper::Document> document = documentFor(scope);
     if (!document)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -137,7 +137,7 @@ bool GuidePrinting::savePdf(Paper::Scope scope, const QString &path)
         Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), 1, &m_window);
         return false;
     }
-    const std::optional<Paper::Document> document = paperDocument(scope);
+    const std::optional<Paper::Document> document = documentFor(scope);
     if (!document)
         return false;
     QString error;

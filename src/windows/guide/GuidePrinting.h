@@ -30,7 +30,7 @@ public:
 private:
     // The scope for the family and the node on show; empty, after telling the
     // user, when a page or branch is asked for and no node is chosen.
-    std::optional<Paper::Document> paperDocument(Paper::Scope scope);
+    std::optional<Paper::Document> documentFor(Paper::Scope scope);
 
     GuideWindow &m_window;
     Session &m_session;

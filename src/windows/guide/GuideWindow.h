@@ -49,10 +49,10 @@ public:
     QWidget *frontPanel() const { return m_front; }
     void bringToFront(QWidget *panel);
 
-    TopicTree &topicTree() const { return *m_tree; }
-    GuidePage &page() const { return *m_page; }
-    ModelPanel &modelPanel() const { return *m_models; }
-    ReferenceTables &referenceTables() const { return *m_tables; }
+    // Its parts, for what other windows and tests do through their interfaces.
+    TopicTree &topics() const { return *m_tree; }
+    ModelPanel &models() const { return *m_models; }
+    ReferenceTables &tables() const { return *m_tables; }
     GuidePrinting &printing() const { return *m_printing; }
 
 protected:

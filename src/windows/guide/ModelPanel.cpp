@@ -14,12 +14,12 @@
 namespace {
 
 // Where each photograph lies in the panel; the picture is modelPhotoPath(i).
-struct Photo {
+struct PhotoPlace {
     QRect place; // twips, in the panel
 };
 
 // Image1(0) to Image1(10); T7633 and T7630 share Image1(9).
-constexpr std::array<Photo, ModelPhotoCount> Photos{{
+constexpr std::array<PhotoPlace, ModelPhotoCount> Photos{{
     {{240, 720, 4875, 4935}},
     {{240, 720, 4875, 4920}},
     {{240, 720, 4875, 4605}},
@@ -68,7 +68,7 @@ ModelPanel::ModelPanel(QWidget *parent) : QWidget(parent)
     makeWhitePanel(this, "picPhones");
     hide();
     for (std::size_t i = 0; i < Photos.size(); ++i) {
-        const Photo &photo = Photos[i];
+        const PhotoPlace &photo = Photos[i];
         auto *image = new SvgPicture(modelPhotoPath(i), this);
         image->setObjectName(QStringLiteral("Image1_%1").arg(i));
         image->setGeometry(

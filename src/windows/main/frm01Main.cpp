@@ -276,7 +276,7 @@ void frm01Main::openFound(int row)
         cmdTDA_Click();
         if (GuideWindow *tda = guide()) {
             tda->showFound(*result.family, result.topic, m_results.query);
-            tda->topicTree().setFocus();
+            tda->topics().setFocus();
         }
         return;
     case Search::Group::Extensions:
@@ -612,19 +612,19 @@ GuideWindow *frm01Main::guide() const
 void frm01Main::FillLetterTable()
 {
     if (GuideWindow *tda = guide())
-        tda->referenceTables().FillLetterTable();
+        tda->tables().FillLetterTable();
 }
 
 void frm01Main::FillProgButtons()
 {
     if (GuideWindow *tda = guide())
-        tda->referenceTables().FillProgButtons();
+        tda->tables().FillProgButtons();
 }
 
 void frm01Main::FillTklali()
 {
     if (GuideWindow *tda = guide())
-        tda->referenceTables().FillTklali();
+        tda->tables().FillTklali();
 }
 
 bool frm01Main::ExecuteLink(const QString &url)
