@@ -18,7 +18,7 @@ namespace Search {
 struct Query;
 }
 
-// The guide window (GuideWindow): the family buttons at the right, the topic
+// The guide window, form frm02TDA: the family buttons at the right, the topic
 // tree beside them, and the page area at the left, where one of seven panels
 // lying on the same rectangle is seen at a time. Its parts own their
 // controls: the topic tree, the page, the model panel, the reference tables
