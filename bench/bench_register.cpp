@@ -143,12 +143,13 @@ int main(int argc, char **argv)
     report("raw_scan_100k_ms",
            median(3,
                   [&] {
-                      auto cursor = raw->openTable(QStringLiteral("stations"));
                       qsizetype characters = 0;
-                      for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext())
-                          characters += cursor->text(QStringLiteral("data_number")).size()
-                                        + cursor->text(QStringLiteral("data_name")).size()
-                                        + cursor->text(QStringLiteral("data_group")).size();
+                      raw->forEachRow(
+                          QStringLiteral(
+                              "SELECT data_number, data_name, data_group FROM stations ORDER BY rowid"),
+                          {}, [&characters](const QStringList &, QStringList &row) {
+                              characters += row[0].size() + row[1].size() + row[2].size();
+                          });
                       if (characters == 0)
                           qFatal("the scan read nothing");
                   }),

@@ -9,7 +9,9 @@
 #include "support/gui/Typing.h"
 #include "widgets/FoundList.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -199,31 +201,49 @@ int main(int argc, char **argv)
         qFatal("the searches found nothing");
     report("search_query_100k_ms", median(times), "ms");
     report("search_query_100k_cpu_ms", median(cpuTimes), "ms");
+    // The first keystroke's query alone: one letter reaches the most words.
+    times.clear();
+    for (int round = 0; round < 5; ++round)
+        times.push_back(milliseconds([&] { found += index.search(QStringLiteral("א"), shown).total(); }));
+    report("search_query_one_letter_100k_ms", median(times), "ms");
 
     // The main window on a data file with 100,000 register and 100,000 phone
     // book entries: a key press in the field to the list shown and painted.
     TestFolder folder;
     fillDataFile(folder, 90000, 10000, 100000);
-    frm01Main window(MainWindowOptions{folder.path(), {}});
+    MainWindow window(MainWindowOptions{folder.path(), {}});
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    auto *list = window.findChild<FoundList *>(QStringLiteral("lstFound"));
+    SearchEntries &entries = window.searchBar()->entries();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     window.show();
     while (!window.guide() || !window.guide()->isVisible())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // The first search reads the entries; that is not a keystroke's time.
-    const double load = milliseconds([&] { typeText(window.txtFind, QStringLiteral("א")); });
-    report("search_first_keystroke_100k_ms", load, "ms");
+    // The entries are read on a thread after start-up: how long until they
+    // are in, and then the first keystroke, which no longer reads them.
+    while (entries.reading() || !entries.fresh())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    report("search_entries_read_100k_ms", double(sinceShown.nsecsElapsed()) / 1e6, "ms");
+    const double first = milliseconds([&] {
+        typeText(field, QStringLiteral("א"));
+        list->repaint();
+    });
+    report("search_first_keystroke_100k_ms", first, "ms");
+    report("search_first_keystroke_100k_cpu_ms", lastCpuMs, "ms");
     times.clear();
     cpuTimes.clear();
     for (int round = 0; round < 3; ++round) {
         for (const QString &text : keystrokes()) {
-            window.txtFind->setText(text.chopped(1));
+            field->setText(text.chopped(1));
             times.push_back(milliseconds([&] {
-                typeText(window.txtFind, text.right(1));
-                window.lstFound->repaint();
+                typeText(field, text.right(1));
+                list->repaint();
             }));
             cpuTimes.push_back(lastCpuMs);
         }
     }
-    if (window.lstFound->count() == 0)
+    if (list->count() == 0)
         qFatal("the window's searches found nothing");
     report("search_keystroke_100k_ms", median(times), "ms");
     report("search_keystroke_100k_cpu_ms", median(cpuTimes), "ms");

@@ -219,7 +219,7 @@ int main()
     std::printf("BENCH startup_ratio %.2f x\n", paintMs / floorMs);
     std::printf("BENCH startup_rss_kb %.0f kB\n", rssKb);
     std::printf("BENCH startup_floor_rss_kb %.0f kB\n", floorKb);
-    std::printf("BENCH startup_rss_ratio %.2f x\n", rssKb / floorKb);
+    std::printf("BENCH startup_rss_ratio %.3f x\n", rssKb / floorKb);
     std::printf("BENCH guide_shown_ms %.1f ms\n", median(guide));
     // The part of guide_shown_ms that the main window's start timer waits.
     std::printf("BENCH guide_shown_start_timer_ms %.0f ms\n", median(timer));

@@ -3,12 +3,13 @@
 // entries of assets/manual/sample-data.txt, each view grabbed to a PNG file.
 // The build runs it under the offscreen platform.
 
+#include "storage/DataFile.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/frm10AddData.h"
@@ -80,22 +81,34 @@ bool readSamples(const QString &file, Samples *samples)
 bool fillDataFile(const QString &path, const Samples &samples)
 {
     QString error;
-    auto db = Database::open(path, QString::fromLatin1(Settings::DefaultDatabasePassword), &error);
-    if (!db) {
+    auto store = DataFile::open(path, QString::fromLatin1(Settings::DefaultDatabasePassword), &error);
+    if (!store) {
         err << "manual-shots: " << error << "\n";
         return false;
     }
+    QList<RegisterEntry> stations;
+    QList<RegisterEntry> lines;
+    QList<PhoneBookEntry> book;
     for (const QStringList &row : samples.rows) {
-        auto table = db->openTable(row.first(), &error);
-        ColumnValues values;
-        for (int i = 1; i < row.size(); ++i)
-            values.append({Column(i - 1), row.at(i)});
-        if (!table || !table->addNew(values, &error)) {
-            err << "manual-shots: " << row.first() << ": " << error << "\n";
+        if (row.first() == QLatin1String("my_phone")) {
+            PhoneBookEntry entry;
+            for (int i = 0; i < PhoneBookEntry::FieldCount && i + 1 < row.size(); ++i)
+                entry.fields[size_t(i)] = row.at(i + 1);
+            book << entry;
+        } else if (row.first() == QLatin1String("stations") || row.first() == QLatin1String("lines")) {
+            (row.first() == QLatin1String("lines") ? lines : stations)
+                << RegisterEntry{NoEntry, row.value(1), row.value(2), row.value(3)};
+        } else {
+            err << "manual-shots: no table " << row.first() << "\n";
             return false;
         }
     }
-    return true;
+    const bool written = store->registers().writeAll(RegisterKind::Extensions, &stations, &error)
+                         && store->registers().writeAll(RegisterKind::Lines, &lines, &error)
+                         && store->phoneBook().addAll(&book, &error);
+    if (!written)
+        err << "manual-shots: " << error << "\n";
+    return written;
 }
 
 // Opens a topic as a click on its node does, with its section unfolded.
@@ -143,7 +156,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     {
-        frm01Main window(MainWindowOptions{folder.path(), {}});
+        MainWindow window(MainWindowOptions{folder.path(), {}});
         if (!window.startupSucceeded()) {
             err << "manual-shots: the main window did not open its data file\n";
             return 1;

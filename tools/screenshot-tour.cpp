@@ -12,14 +12,16 @@
 //              "\n" in a field stands for a line break.
 
 #include "domain/exchange/Encoding.h"
-#include "storage/Database.h"
+#include "storage/DataFile.h"
 #include "storage/Settings.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/frm21PrintFile.h"
@@ -56,42 +58,47 @@ bool loadSample(const QString &folder, const QString &sampleFile)
         return false;
     }
     QString error;
-    auto db = Database::open(Settings::dataFilePath(folder), Settings::databasePassword(folder), &error);
-    if (!db) {
+    auto store = DataFile::openInFolder(folder, &error);
+    if (!store) {
         err << "screenshot-tour: " << error << "\n";
         return false;
     }
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
-    return db->transaction([&](QString *error) {
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.isEmpty() || line.startsWith(u'#'))
-                continue;
-            QStringList fields = line.split(u'\t');
-            const QString table = fields.takeFirst();
-            for (QString &field : fields)
-                field.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-            const QStringList columns =
-                table == QStringLiteral("my_phone")
-                    ? QStringList{"name", "phone1", "phone2", "address", "email", "remark"}
-                    : QStringList{"data_number", "data_name", "data_group"};
-            ColumnValues values;
-            for (int i = 0; i < columns.size() && i < fields.size(); ++i)
-                values.append({columns[i], fields[i]});
-            auto cursor = db->openTable(table, error);
-            if (!cursor || !cursor->addNew(values, error))
-                return false;
+    QList<RegisterEntry> stations;
+    QList<RegisterEntry> lines;
+    QList<PhoneBookEntry> book;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        QStringList fields = line.split(u'\t');
+        const QString table = fields.takeFirst();
+        for (QString &field : fields)
+            field.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        if (table == QStringLiteral("my_phone")) {
+            PhoneBookEntry entry;
+            for (int i = 0; i < PhoneBookEntry::FieldCount && i < fields.size(); ++i)
+                entry.fields[size_t(i)] = fields[i];
+            book << entry;
+        } else {
+            (table == QStringLiteral("lines") ? lines : stations)
+                << RegisterEntry{NoEntry, fields.value(0), fields.value(1), fields.value(2)};
         }
-        return true;
-    });
+    }
+    const bool written = store->registers().writeAll(RegisterKind::Extensions, &stations, &error)
+                         && store->registers().writeAll(RegisterKind::Lines, &lines, &error)
+                         && store->phoneBook().addAll(&book, &error);
+    if (!written)
+        err << "screenshot-tour: " << error << "\n";
+    return written;
 }
 
 // The steps run one after the other from a timer, so that a step may open a
 // modal dialog and the next steps run inside it.
 class Tour : public QObject {
 public:
-    Tour(frm01Main *window, QString out) : m_window(window), m_out(std::move(out)) {}
+    Tour(MainWindow *window, QString out) : m_window(window), m_out(std::move(out)) {}
 
     void add(const QString &name, std::function<void()> action, int settleMs = 150)
     {
@@ -153,7 +160,7 @@ private:
             index.write((file + u'\t' + m_description + u'\n').toUtf8());
     }
 
-    frm01Main *m_window;
+    MainWindow *m_window;
     QString m_out;
     std::deque<Step> m_steps;
     QString m_name;
@@ -210,7 +217,7 @@ void clickNode(QTreeWidget *tree, QTreeWidgetItem *item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-void addGuideSteps(Tour &tour, frm01Main *window)
+void addGuideSteps(Tour &tour, MainWindow *window)
 {
     GuideWindow *guide = window->guide();
     const std::array<PictureButton *, 4> buttons{
@@ -245,29 +252,33 @@ void addGuideSteps(Tour &tour, frm01Main *window)
 
 // The search: a word typed, its results dropped down with the words marked;
 // Enter shows the first topic with the words marked on the page.
-void addSearchSteps(Tour &tour, frm01Main *window)
+void addSearchSteps(Tour &tour, MainWindow *window)
 {
     // Key by key, any script: QTest::keyClicks knows only the Latin keys.
     const auto type = [](QWidget *field, const QString &text) {
         for (const QChar ch : text)
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     };
-    tour.add(QStringLiteral("search-typed"), [window, type] {
-        window->txtFind->setFocus();
-        type(window->txtFind, QStringLiteral("חניה"));
+    auto *field = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
+    tour.add(QStringLiteral("search-typed"), [window, field, type] {
+        // The entries are read on a thread after start-up: the pictures show the list once they are in.
+        while (window->searchBar()->entries().reading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        field->setFocus();
+        type(field, QStringLiteral("חניה"));
     });
-    tour.add(QStringLiteral("search-number-typed"), [window, type] {
-        window->txtFind->clear();
-        type(window->txtFind, QStringLiteral("*75"));
+    tour.add(QStringLiteral("search-number-typed"), [field, type] {
+        field->clear();
+        type(field, QStringLiteral("*75"));
     });
-    tour.add(QStringLiteral("search-chosen"), [window] { QTest::keyClick(window->txtFind, Qt::Key_Return); });
-    tour.add(QString(), [window] {
-        window->txtFind->clear();
-        QTest::keyClick(window->txtFind, Qt::Key_Escape);
+    tour.add(QStringLiteral("search-chosen"), [field] { QTest::keyClick(field, Qt::Key_Return); });
+    tour.add(QString(), [field] {
+        field->clear();
+        QTest::keyClick(field, Qt::Key_Escape);
     });
 }
 
-void addLetterTableSteps(Tour &tour, frm01Main *window)
+void addLetterTableSteps(Tour &tour, MainWindow *window)
 {
     GuideWindow *guide = window->guide();
     tour.add(QString(), [guide] {
@@ -297,7 +308,7 @@ void addLetterTableSteps(Tour &tour, frm01Main *window)
     });
 }
 
-void addMainWindowSteps(Tour &tour, frm01Main *window)
+void addMainWindowSteps(Tour &tour, MainWindow *window)
 {
     tour.add(
         QStringLiteral("main-start"), [] {}, 800);
@@ -317,7 +328,7 @@ void addMainWindowSteps(Tour &tour, frm01Main *window)
     });
 }
 
-void addRegisterSteps(Tour &tour, frm01Main *window)
+void addRegisterSteps(Tour &tour, MainWindow *window)
 {
     const auto reg = [window] { return window->registerWindow(); };
     tour.add(
@@ -437,7 +448,7 @@ void addRegisterSteps(Tour &tour, frm01Main *window)
     tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
 }
 
-void addPhoneBookSteps(Tour &tour, frm01Main *window)
+void addPhoneBookSteps(Tour &tour, MainWindow *window)
 {
     const auto book = [window] { return window->phoneBook(); };
     tour.add(
@@ -466,14 +477,14 @@ void addPhoneBookSteps(Tour &tour, frm01Main *window)
     tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
 }
 
-void addCodeEditorSteps(Tour &tour, frm01Main *window)
+void addCodeEditorSteps(Tour &tour, MainWindow *window)
 {
     tour.add(
         QStringLiteral("codes"),
         [window] {
             QTest::mouseClick(window->cmdCodes, Qt::LeftButton);
             park();
-            if (frm12code *editor = window->codeEditor())
+            if (CodeEditor *editor = window->codeEditor())
                 editor->Text1[0]->setFocus(Qt::TabFocusReason);
         },
         400);
@@ -513,7 +524,7 @@ int main(int argc, char *argv[])
         return 1;
     QDir().mkpath(out);
 
-    frm01Main window(MainWindowOptions{folder, {}});
+    MainWindow window(MainWindowOptions{folder, {}});
     window.show();
     // In the middle of the screen, where the dialogs come up too.
     window.move(QGuiApplication::primaryScreen()->geometry().center() - window.rect().center());

@@ -7,13 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,18 @@ QString privateFolderIn(const QString &parent, const QString &name)
     const QByteArray encoded = QFile::encodeName(path);
     ::mkdir(encoded.constData(), 0700);
     return isPrivateFolder(path) ? path : QString();
+}
+
+// The address of the socket at path; false when the path is too long for one.
+bool socketAddress(const QString &path, sockaddr_un *address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
 
 } // namespace
@@ -73,21 +87,37 @@ SingleInstance::SingleInstance(const QString &programFolder)
     m_socketPath = QDir(folder).filePath(QStringLiteral("pbxguide-%1.socket").arg(key));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_serverFd < 0)
+        return;
+    m_notifier.reset();
+    ::close(m_serverFd);
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+}
 
 void SingleInstance::listen(const std::function<void()> &show)
 {
-    if (m_socketPath.isEmpty())
+    sockaddr_un address;
+    if (m_serverFd >= 0 || !socketAddress(m_socketPath, &address))
         return;
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
     // The lock is held: a socket file there is one a killed copy left.
-    QLocalServer::removeServer(m_socketPath);
-    if (!m_server->listen(m_socketPath))
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
         return;
-    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(), [this, show] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    }
+    m_serverFd = fd;
+    m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this, show] {
+        // Each start that knocks is one request to come to the front.
+        int knocked = 0;
+        while ((knocked = ::accept4(m_serverFd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0) {
+            ::close(knocked);
             show();
         }
     });
@@ -95,16 +125,20 @@ void SingleInstance::listen(const std::function<void()> &show)
 
 bool SingleInstance::askRunningCopyToShow() const
 {
-    if (m_socketPath.isEmpty())
+    sockaddr_un address;
+    if (!socketAddress(m_socketPath, &address))
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(2000))
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    socket.write("show\n");
-    socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return true;
+    // A copy that hangs does not hold this one for long.
+    const timeval wait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (answered)
+        ::send(fd, "show\n", 5, MSG_NOSIGNAL);
+    ::close(fd);
+    return answered;
 }
 
 bool SingleInstance::tryAcquire()

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // Makes sure one user runs only one copy of the program on one data file;
 // other users, and other data files, are not held back. The lock is a file in
@@ -47,5 +47,8 @@ private:
     QString m_path;
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    // The listening socket, a plain Unix one: Qt Network and what it loads
+    // would cost every start memory for this one message.
+    int m_serverFd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

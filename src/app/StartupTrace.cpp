@@ -1,7 +1,7 @@
 #include "app/StartupTrace.h"
 
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,7 +17,7 @@ double monotonicMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-StartupTrace::StartupTrace(double started, frm01Main *window) : m_started(started), m_window(window)
+StartupTrace::StartupTrace(double started, MainWindow *window) : m_started(started), m_window(window)
 {
     if (window->Timer1->isActive())
         m_timerMs = window->Timer1->interval();

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class frm01Main;
+class MainWindow;
 
 // The monotonic clock in ms.
 double monotonicMs();
@@ -15,7 +15,7 @@ double monotonicMs();
 // main() began.
 class StartupTrace : public QObject {
 public:
-    StartupTrace(double started, frm01Main *window);
+    StartupTrace(double started, MainWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -26,7 +26,7 @@ private:
     void print(const char *what, double at, const char *note) const;
 
     double m_started;
-    frm01Main *m_window;
+    MainWindow *m_window;
     int m_timerMs = 0;
     bool m_painted = false;
     bool m_guideShown = false;

@@ -10,11 +10,9 @@
 #include "app/cli/Print.h"
 #include "app/cli/Search.h"
 #include "app/cli/Server.h"
+#include "app/cli/Web.h"
 
 #include <QGuiApplication>
-#ifdef PBX_CLI_WIDGETS
-#include <QApplication>
-#endif
 
 #include <functional>
 #include <memory>
@@ -37,6 +35,7 @@ const Verb Verbs[] = {
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
     {"server", "server init|import FILE [--settings FILE]", Cli::server},
+    {"web", "web --out DIR [--default-codes | --db PATH] [--with-register]", Cli::web},
     {"import",
      "import register|lines|phonebook FILE [--encoding E] [--separator S] [--visual keep|reverse]"
      " [--on-duplicate skip|replace|stop] [--dry-run] [--rejects FILE] [--replace] [--db PATH]",
@@ -45,9 +44,7 @@ const Verb Verbs[] = {
      "export register|lines|phonebook --format csv|csv-1255|vcard|yealink|grandstream|cisco|snom"
      " [--with-lines] [--out FILE] [--replace] [--db PATH]",
      Cli::exportEntries},
-#ifdef PBX_CLI_WIDGETS
     {"print", "print register|lines --pdf FILE [--db PATH]", Cli::print, true},
-#endif
 };
 
 // Says how the verbs are called (all of them, or the one given); returns BadInput.
@@ -74,17 +71,7 @@ int main(int argc, char *argv[])
             chosen = &verb;
     }
     std::unique_ptr<QCoreApplication> app;
-#ifdef PBX_CLI_WIDGETS
-    // The register's printout is the register window's own: it needs Widgets.
-    const bool widgets = argc > 2 && qstrcmp(argv[1], "print") == 0
-                         && (qstrcmp(argv[2], "register") == 0 || qstrcmp(argv[2], "lines") == 0);
-    if (widgets) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
-    } else
-#endif
-        if (chosen && chosen->paints) {
+    if (chosen && chosen->paints) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -1,7 +1,7 @@
 #include "app/SessionEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     }
     const std::unique_ptr<QTemporaryDir> temporary = SessionEnd::privateTemporaryFolder();
 
-    frm01Main window;
+    MainWindow window;
     instance.listen([&window] { bringToFront(&window); });
     if (signalsCaught)
         SessionEnd::endOnSignal(&window);

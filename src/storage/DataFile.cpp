@@ -3,12 +3,16 @@
 #include "domain/Logging.h"
 #include "storage/Database.h"
 #include "storage/FeatureCodeTable.h"
+#include "storage/SchemaVersions.h"
+#include "storage/SeenCheck.h"
 #include "storage/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -58,28 +62,58 @@ PhoneBookEntry phoneBookEntry(const QStringList &row)
     return entry;
 }
 
+// The ids rows get as a batch adds them: SQLite's, unless the file's trigger
+// moved the row on to a fresh id (SQLite would hand out the id of a deleted
+// last row again). Made inside the batch's transaction.
+class AddedIds {
+public:
+    AddedIds(Database &database, QString table)
+        : m_database(database), m_table(std::move(table)), m_last(database.lastId(m_table, 0))
+    {
+    }
+    EntryId operator()(qint64 inserted)
+    {
+        if (inserted <= m_last)
+            inserted = m_database.lastId(m_table, inserted);
+        m_last = std::max(m_last, inserted);
+        return inserted;
+    }
+
+private:
+    Database &m_database;
+    QString m_table;
+    qint64 m_last;
+};
+
 } // namespace
 
 DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
 
 DataFile::~DataFile() = default;
 
-std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &password, QString *error)
+std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &password, QString *error,
+                                         QString *message)
 {
     QString reason;
-    auto database = Database::open(path, password, &reason);
+    bool newer = false;
+    auto database = Database::open(path, password, &reason, &newer);
     if (!database) {
+        if (newer && message)
+            *message = SchemaVersions::NewerFileMessage;
         failed(QStringLiteral("opening the data file"), reason, error);
         return nullptr;
     }
-    // A file of an earlier version gets lasting ids now; one that cannot be
-    // written still opens, and its edits still check what the user saw.
-    if (!database->keepIdsLasting(&reason))
-        qCWarning(lcStorage).noquote() << "the data file keeps plain row ids:" << reason;
+    // A file of an earlier version is brought up now; one that cannot be
+    // written (read-only, or held by another program) still opens as it is:
+    // the stores read and write every earlier version, and its edits still
+    // check what the user saw.
+    if (!database->upgrade(&reason))
+        qCWarning(lcStorage).noquote() << "the data file stays at its version:" << reason;
     return std::unique_ptr<DataFile>(new DataFile(std::move(database)));
 }
 
-std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error)
+std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error,
+                                                 QString *message)
 {
     QString password;
     QString reason;
@@ -99,10 +133,10 @@ std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, Q
             QFile::rename(partial, path);
         QFile::remove(partial);
     }
-    return open(path, password, error);
+    return open(path, password, error, message);
 }
 
-std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error)
+std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error, QString *message)
 {
     if (!QFileInfo::exists(path)) {
         setError(error, QStringLiteral("%1 does not exist").arg(path));
@@ -114,12 +148,12 @@ std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *e
         failed(QStringLiteral("reading the settings"), reason, error);
         return nullptr;
     }
-    return open(path, password, error);
+    return open(path, password, error, message);
 }
 
-bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error)
+bool DataFile::codesForGuide(const QString &path, FeatureCodeList *codes, QString *error, QString *message)
 {
-    const auto file = openExisting(path, error);
+    const auto file = openExisting(path, error, message);
     if (!file)
         return false;
     if (!readFeatureCodes(*file->m_database, codes))
@@ -158,12 +192,17 @@ FeatureCodeList DataFile::codesForEditor()
 
 ChangeResult DataFile::saveCodes(const FeatureCodeList &seen, const FeatureCodeList &codes, QString *error)
 {
+    SeenCheck check;
     QString reason;
-    bool changed = false;
-    if (saveFeatureCodes(*m_database, codes, &reason, &seen, &changed))
-        return ChangeResult::Done;
-    failed(QStringLiteral("saving the codes"), reason, error);
-    return changed ? ChangeResult::Changed : ChangeResult::Failed;
+    const bool saved = m_database->transaction(
+        [&](QString *why) {
+            return check.stillSeen(std::optional(loadFeatureCodesForEditor(*m_database)), seen, why)
+                   && writeFeatureCodes(*m_database, codes, why);
+        },
+        &reason);
+    if (!saved)
+        failed(QStringLiteral("saving the codes"), reason, error);
+    return check.result(saved);
 }
 
 // Register -----------------------------------------------------------------
@@ -249,30 +288,22 @@ ChangeResult DataFile::changeSeen(const QString &what, const Entry &seen,
                                   const std::function<std::optional<Entry>(QString *)> &stored,
                                   const std::function<bool(QString *)> &write, QString *error)
 {
-    ChangeResult result = ChangeResult::Failed;
+    SeenCheck check;
     QString reason;
     const bool done = m_database->transaction(
         [&](QString *why) {
             QString readError;
             const std::optional<Entry> now = stored(&readError);
-            if (!now) {
-                if (readError.isEmpty())
-                    result = ChangeResult::Gone;
-                *why = readError.isEmpty() ? QStringLiteral("the entry is no longer stored") : readError;
+            if (!now && !readError.isEmpty()) {
+                *why = readError;
                 return false;
             }
-            if (!(*now == seen)) {
-                result = ChangeResult::Changed;
-                *why = QStringLiteral("the entry was changed by another program");
-                return false;
-            }
-            return write(why);
+            return check.stillSeen(now, seen, why) && write(why);
         },
         &reason);
-    if (done)
-        return ChangeResult::Done;
-    failed(what, reason, error);
-    return result;
+    if (!done)
+        failed(what, reason, error);
+    return check.result(done);
 }
 
 ChangeResult DataFile::update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,
@@ -320,6 +351,7 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
                     [&numbers](const QStringList &, QStringList &row) { numbers.insert(row.value(0)); },
                     nullptr, why))
                 return false;
+            AddedIds addedId(*m_database, tableName(kind));
             for (RegisterEntry &entry : *entries) {
                 if (entry.id == NoEntry) {
                     if (numbers.contains(entry.number)) {
@@ -334,6 +366,7 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
                                      Database::quoted(GroupColumn)),
                             {entry.number, entry.name, entry.group}, nullptr, &entry.id, why))
                         return false;
+                    entry.id = addedId(entry.id);
                 } else {
                     int changes = 0;
                     if (!m_database->execute(
@@ -351,9 +384,7 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
         },
         &reason);
     if (!written) {
-        // The identities given inside the rolled-back transaction mean nothing.
-        for (const qsizetype i : added)
-            (*entries)[i].id = NoEntry;
+        forgetIdentities(entries, added);
         return failed(QStringLiteral("importing into %1").arg(tableName(kind)), reason, error);
     }
     return true;
@@ -457,9 +488,11 @@ bool DataFile::addAll(QList<PhoneBookEntry> *entries, QString *error)
                 const QString sql =
                     QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                         .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", ")));
+                AddedIds addedId(*m_database, PhoneBookTable);
                 for (PhoneBookEntry &entry : *entries) {
                     if (!m_database->execute(sql, fieldValues(entry), nullptr, &entry.id, why))
                         return false;
+                    entry.id = addedId(entry.id);
                 }
                 return true;
             },

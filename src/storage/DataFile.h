@@ -11,19 +11,25 @@ class DataFile final : public DataStore, private CodeStore, private RegisterStor
 public:
     ~DataFile() override;
 
-    // Opens an existing data file; see Database::open.
+    // Opens an existing data file (see Database::open) and brings a file of
+    // an earlier version up to this program's. error: the reason, for the
+    // log; message: the user's words, where there is more to say than that
+    // the file cannot be opened (a file of a newer program).
     static std::unique_ptr<DataFile> open(const QString &path, const QString &password,
-                                          QString *error = nullptr);
+                                          QString *error = nullptr, QString *message = nullptr);
     // The data file of a program folder, with the password its settings give.
-    static std::unique_ptr<DataFile> openInFolder(const QString &programFolder, QString *error = nullptr);
+    static std::unique_ptr<DataFile> openInFolder(const QString &programFolder, QString *error = nullptr,
+                                                  QString *message = nullptr);
 
     // An existing data file, with the password of the settings beside it; a
     // missing file is not made.
-    static std::unique_ptr<DataFile> openExisting(const QString &path, QString *error = nullptr);
+    static std::unique_ptr<DataFile> openExisting(const QString &path, QString *error = nullptr,
+                                                  QString *message = nullptr);
 
     // The codes the program would print with the data file at path: the first
     // 36 stored, or what the code editor shows when fewer are stored.
-    static bool codesForGuide(const QString &path, FeatureCodeList *codes, QString *error = nullptr);
+    static bool codesForGuide(const QString &path, FeatureCodeList *codes, QString *error = nullptr,
+                              QString *message = nullptr);
 
     CodeStore &codes() override { return *this; }
     RegisterStore &registers() override { return *this; }

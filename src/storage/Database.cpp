@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "domain/FeatureCodes.h"
+#include "storage/SchemaVersions.h"
 
 #include <QFile>
 
@@ -24,9 +25,6 @@ struct Connection {
 } // namespace detail
 
 namespace {
-
-// Rows a row-by-row scan reads with one statement.
-constexpr int RowsPerBlock = 256;
 
 // The smallest page SQLite writes: every database file holds at least one.
 constexpr qint64 MinimumPageSize = 512;
@@ -142,6 +140,12 @@ QString lastingIdsSql()
     return sql;
 }
 
+QString newerReason(int version)
+{
+    return SchemaVersions::newerReason(QStringLiteral("the data file's tables"), version,
+                                       Database::SchemaVersion);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -153,31 +157,99 @@ const QStringList &Database::entryTables()
     return tables;
 }
 
-bool Database::keepIdsLasting(QString *error)
+namespace {
+
+bool lastingIdsWhole(Database &db, QString *error)
 {
-    // Reading first: a file that has it all is not locked for writing.
     QStringList expected{IdsTable};
-    for (const QString &table : entryTables())
+    for (const QString &table : Database::entryTables())
         expected << triggerName(table);
-    Rows present;
-    if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger')"), {},
-               &present, error))
+    Database::Rows present;
+    if (!db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger')"), {},
+                  &present, error))
         return false;
     QStringList names;
     for (const QStringList &row : present.rows)
         names << row.value(0);
-    if (std::all_of(expected.cbegin(), expected.cend(),
-                    [&](const QString &name) { return names.contains(name); }))
+    return std::all_of(expected.cbegin(), expected.cend(),
+                       [&](const QString &name) { return names.contains(name); });
+}
+
+// Step n brings version n to n + 1. A shipped step is never changed: a later
+// change is a new step. Each is repeatable, so a file another tool took back
+// to an earlier state is mended by running it again.
+QString upgradeStep(int step)
+{
+    switch (step) {
+    case 0: // a file made without a version holds the first version's tables
+        return {};
+    case 1:
+        return lastingIdsSql();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool Database::storedVersion(int *version, QString *error)
+{
+    Rows rows;
+    if (!query(QStringLiteral("PRAGMA user_version"), {}, &rows, error))
+        return false;
+    *version = rows.rows.isEmpty() ? 0 : rows.rows.first().value(0).toInt();
+    return true;
+}
+
+bool Database::upgrade(QString *error)
+{
+    // Reading first: a file that has it all is not locked for writing.
+    int version = 0;
+    if (!storedVersion(&version, error))
+        return false;
+    if (version > SchemaVersion) {
+        setError(error, newerReason(version));
+        return false;
+    }
+    if (version == SchemaVersion && lastingIdsWhole(*this, error))
         return true;
     // A table that is missing altogether is left to the stores to report.
+    Rows tables;
+    if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, &tables, error))
+        return false;
     for (const QString &table : entryTables()) {
-        if (!names.contains(table)) {
+        if (!std::any_of(tables.rows.cbegin(), tables.rows.cend(),
+                         [&](const QStringList &row) { return row.value(0) == table; })) {
             setError(error, QStringLiteral("no table %1").arg(table));
             return false;
         }
     }
     return transaction(
-        [this](QString *why) { return exec(m_connection->db, lastingIdsSql().toUtf8().constData(), why); },
+        [&](QString *why) {
+            // Read again inside the transaction: another copy may have upgraded it meanwhile.
+            if (!storedVersion(&version, why))
+                return false;
+            if (version > SchemaVersion) {
+                *why = newerReason(version);
+                return false;
+            }
+            if (!SchemaVersions::runSteps(
+                    version, SchemaVersion,
+                    [this](int step, QString *stepWhy) {
+                        const QString sql = upgradeStep(step);
+                        return sql.isEmpty() || exec(m_connection->db, sql.toUtf8().constData(), stepWhy);
+                    },
+                    why))
+                return false;
+            // A file of this version whose triggers another tool dropped (by
+            // making a table again) gets them back, and catches up its ids.
+            if (version >= SchemaVersion && !lastingIdsWhole(*this, why)
+                && !exec(m_connection->db, lastingIdsSql().toUtf8().constData(), why))
+                return false;
+            return exec(m_connection->db,
+                        QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion).toUtf8().constData(),
+                        why);
+        },
         error);
 }
 
@@ -196,8 +268,11 @@ Database::Database(std::shared_ptr<detail::Connection> connection) : m_connectio
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error)
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error,
+                                         bool *newer)
 {
+    if (newer)
+        *newer = false;
     const QFileInfo info(path);
     if (!info.isFile()) {
         setError(error, QStringLiteral("no data file at %1").arg(path));
@@ -221,6 +296,9 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
                  connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
         return nullptr;
     }
+    // Before the first read: another copy committing at that moment holds
+    // the file for an instant, and a read without the wait would fail.
+    sqlite3_busy_timeout(connection->db, BusyTimeoutMs);
     if (!applyKey(connection->db, password, error))
         return nullptr;
 
@@ -228,8 +306,17 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!exec(connection->db, "SELECT count(*) FROM sqlite_master", error))
         return nullptr;
 
-    sqlite3_busy_timeout(connection->db, BusyTimeoutMs);
-    return std::unique_ptr<Database>(new Database(std::move(connection)));
+    std::unique_ptr<Database> database(new Database(std::move(connection)));
+    int version = 0;
+    if (!database->storedVersion(&version, error))
+        return nullptr;
+    if (version > SchemaVersion) {
+        setError(error, newerReason(version));
+        if (newer)
+            *newer = true;
+        return nullptr;
+    }
+    return database;
 }
 
 bool Database::create(const QString &path, const QString &password, QString *error)
@@ -291,14 +378,6 @@ bool Database::create(const QString &path, const QString &password, QString *err
     if (!ok)
         QFile::remove(temporary);
     return ok;
-}
-
-std::unique_ptr<TableCursor> Database::openTable(const QString &table, QString *error)
-{
-    std::unique_ptr<TableCursor> cursor(new TableCursor(m_connection, table));
-    if (!cursor->load(error))
-        return nullptr;
-    return cursor;
 }
 
 // Identifiers cannot be bound; the names come from the program or the file's
@@ -417,204 +496,4 @@ bool Database::transaction(const std::function<bool(QString *)> &work, QString *
         return true;
     exec(db, "ROLLBACK", nullptr);
     return false;
-}
-
-// ---------------------------------------------------------------------------
-
-TableCursor::TableCursor(std::shared_ptr<detail::Connection> connection, QString table)
-    : m_connection(std::move(connection)), m_table(std::move(table))
-{
-}
-
-TableCursor::~TableCursor()
-{
-    sqlite3_finalize(m_rowStatement);
-}
-
-bool TableCursor::load(QString *error)
-{
-    sqlite3 *db = m_connection->db;
-    {
-        Statement find(db,
-                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"));
-        if (!find.prepared()) {
-            setError(error, find.error());
-            return false;
-        }
-        bindText(find.get(), 1, m_table);
-        if (sqlite3_step(find.get()) != SQLITE_ROW) {
-            setError(error, QStringLiteral("no table %1").arg(m_table));
-            return false;
-        }
-    }
-    {
-        Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
-        if (!info.prepared()) {
-            setError(error, info.error());
-            return false;
-        }
-        while (sqlite3_step(info.get()) == SQLITE_ROW)
-            m_columns << columnText(info.get(), 1);
-    }
-    {
-        Statement rows(db, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoted(m_table)));
-        if (!rows.prepared()) {
-            setError(error, rows.error());
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW)
-            m_rowids << sqlite3_column_int64(rows.get(), 0);
-        if (rc != SQLITE_DONE) {
-            setError(error, rows.error());
-            return false;
-        }
-    }
-    const QString select =
-        QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
-            .arg(quoted(m_table));
-    const QByteArray utf8 = select.toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_rowStatement, nullptr) != SQLITE_OK) {
-        setError(error, lastMessage(db));
-        return false;
-    }
-    return true;
-}
-
-bool TableCursor::columnName(const Column &column, QString *name, QString *error) const
-{
-    if (column.byName()) {
-        if (!m_columns.contains(column.name())) {
-            setError(error, QStringLiteral("no column %1 in %2").arg(column.name(), m_table));
-            return false;
-        }
-        *name = column.name();
-        return true;
-    }
-    if (column.position() >= m_columns.size()) {
-        setError(error, QStringLiteral("no column %1 in %2").arg(column.position()).arg(m_table));
-        return false;
-    }
-    *name = m_columns.at(column.position());
-    return true;
-}
-
-const QStringList *TableCursor::currentRow() const
-{
-    if (atEnd())
-        return nullptr;
-    if (m_blockStart < 0 || m_position < m_blockStart || m_position >= m_blockStart + m_block.size()) {
-        // One statement reads the next rows of the snapshot; rows added since
-        // the snapshot are passed over, rows removed since stay empty.
-        const int count = std::min(RowsPerBlock, recordCount() - m_position);
-        m_block = QList<std::optional<QStringList>>(count);
-        m_blockStart = m_position;
-        sqlite3_reset(m_rowStatement);
-        sqlite3_bind_int64(m_rowStatement, 1, m_rowids.at(m_position));
-        sqlite3_bind_int64(m_rowStatement, 2, m_rowids.at(m_position + count - 1));
-        int index = 0;
-        while (index < count && sqlite3_step(m_rowStatement) == SQLITE_ROW) {
-            const qint64 rowid = sqlite3_column_int64(m_rowStatement, 0);
-            while (index < count && m_rowids.at(m_blockStart + index) < rowid)
-                ++index;
-            if (index == count || m_rowids.at(m_blockStart + index) != rowid)
-                continue;
-            QStringList row;
-            const int columns = sqlite3_column_count(m_rowStatement);
-            row.reserve(columns - 1);
-            for (int i = 1; i < columns; ++i)
-                row << columnText(m_rowStatement, i);
-            m_block[index++] = std::move(row);
-        }
-        sqlite3_reset(m_rowStatement);
-    }
-    const std::optional<QStringList> &row = m_block.at(m_position - m_blockStart);
-    return row ? &*row : nullptr;
-}
-
-QString TableCursor::text(const Column &column, bool *ok) const
-{
-    if (ok)
-        *ok = false;
-    const int index = column.byName() ? int(m_columns.indexOf(column.name())) : column.position();
-    const QStringList *row = index >= 0 ? currentRow() : nullptr;
-    if (!row || index >= row->size())
-        return {};
-    if (ok)
-        *ok = true;
-    return row->at(index);
-}
-
-bool TableCursor::execute(const QString &sql, const QStringList &binds, qint64 rowid, QString *error)
-{
-    sqlite3 *db = m_connection->db;
-    Statement statement(db, sql);
-    if (!statement.prepared()) {
-        setError(error, statement.error());
-        return false;
-    }
-    int index = 1;
-    for (const QString &value : binds)
-        bindText(statement.get(), index++, value);
-    if (rowid >= 0)
-        sqlite3_bind_int64(statement.get(), index, rowid);
-    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        setError(error, statement.error());
-        return false;
-    }
-    if (rowid >= 0 && sqlite3_changes(db) != 1) {
-        setError(error, QStringLiteral("the record is no longer in %1").arg(m_table));
-        return false;
-    }
-    dropBlock();
-    return true;
-}
-
-bool TableCursor::update(const ColumnValues &values, QString *error)
-{
-    if (atEnd()) {
-        setError(error, QStringLiteral("no current record"));
-        return false;
-    }
-    QStringList assignments;
-    QStringList binds;
-    for (const auto &[column, value] : values) {
-        QString name;
-        if (!columnName(column, &name, error))
-            return false;
-        assignments << quoted(name) + QStringLiteral(" = ?");
-        binds << value;
-    }
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                            .arg(quoted(m_table), assignments.join(QStringLiteral(", ")));
-    return execute(sql, binds, m_rowids.at(m_position), error);
-}
-
-bool TableCursor::addNew(const ColumnValues &values, QString *error)
-{
-    QStringList names;
-    QStringList marks;
-    QStringList binds;
-    for (const auto &[column, value] : values) {
-        QString name;
-        if (!columnName(column, &name, error))
-            return false;
-        names << quoted(name);
-        marks << QStringLiteral("?");
-        binds << value;
-    }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quoted(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    return execute(sql, binds, -1, error);
-}
-
-bool TableCursor::remove(QString *error)
-{
-    if (atEnd()) {
-        setError(error, QStringLiteral("no current record"));
-        return false;
-    }
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoted(m_table));
-    return execute(sql, {}, m_rowids.at(m_position), error);
 }

@@ -12,9 +12,8 @@ bool readFeatureCodes(Database &db, FeatureCodeList *codes, QString *error = nul
 // slot the table has no row for.
 FeatureCodeList loadFeatureCodesForEditor(Database &db);
 
-// Writes the 36 codes to the first 36 rows in one transaction, adding the rows
-// the table lacks; rows after the 36th are left as they are. All or nothing.
-// With seen, nothing is written (and *changed is set) unless the editor would
-// still show exactly seen.
-bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error = nullptr,
-                      const FeatureCodeList *seen = nullptr, bool *changed = nullptr);
+// Writes the 36 codes to the first 36 rows, adding the rows the table lacks;
+// rows after the 36th are left as they are. Inside the caller's transaction.
+bool writeFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error = nullptr);
+// The same in a transaction of its own: all or nothing.
+bool saveFeatureCodes(Database &db, const FeatureCodeList &codes, QString *error = nullptr);

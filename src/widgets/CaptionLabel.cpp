@@ -1,7 +1,6 @@
 #include "widgets/CaptionLabel.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTextLayout>
 
@@ -18,8 +17,20 @@ template <typename Visit> qreal CaptionLabel::layOut(Visit &&visit) const
     option.setTextDirection(layoutDirection());
     option.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
 
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList paragraphs = text().split(lineBreak);
+    // Split by hand, not by a regular expression: the first paint of the
+    // main window need not load and compile one.
+    const QString shown = text();
+    QStringList paragraphs;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] != u'\n' && shown[i] != u'\r')
+            continue;
+        paragraphs << shown.mid(start, i - start);
+        if (shown[i] == u'\r' && i + 1 < shown.size() && shown[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    paragraphs << shown.mid(start);
     // A line break ends the line before it; it does not open another.
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast();

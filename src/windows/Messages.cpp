@@ -1,14 +1,15 @@
 #include "windows/Messages.h"
 
-#include "widgets/frm42MSG.h"
+#include "widgets/MessageDialog.h"
 
 namespace Messages {
 
-bool confirmDelete(QWidget *parent, const QString &entry, int *answer)
+bool confirmDelete(QWidget *parent, const QString &entry)
 {
     // The entry by name: a search may have scrolled the list since it was chosen.
-    *answer = Mmsg(entry.trimmed().isEmpty() ? ConfirmDelete : entry + u'\n' + ConfirmDelete, 2, parent);
-    return *answer == frm42MSG::AnswerOK;
+    return Mmsg(entry.trimmed().isEmpty() ? ConfirmDelete : entry + u'\n' + ConfirmDelete,
+                MessageButtons::OKCancel, parent)
+           == MessageButton::OK;
 }
 
 void tellNotDone(ChangeResult result, QWidget *parent)
@@ -17,15 +18,15 @@ void tellNotDone(ChangeResult result, QWidget *parent)
     case ChangeResult::Done:
         return;
     case ChangeResult::Changed:
-        Mmsg(EntryChanged, 1, parent);
+        Mmsg(EntryChanged, MessageButtons::OK, parent);
         return;
     case ChangeResult::Gone:
-        Mmsg(EntryGone, 1, parent);
+        Mmsg(EntryGone, MessageButtons::OK, parent);
         return;
     case ChangeResult::Failed:
         break;
     }
-    Mmsg(SaveFailed, 1, parent);
+    Mmsg(SaveFailed, MessageButtons::OK, parent);
 }
 
 } // namespace Messages

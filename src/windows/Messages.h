@@ -23,8 +23,8 @@ inline const QString CodesChanged = QStringLiteral("הקודים שונו בינ
 inline const QString SaveAgain = QStringLiteral("לחיצה נוספת על אישור תשמור את מה שהוקלד");
 
 // Asks whether the entry described (its number and name, or its name) is to
-// be deleted; true for OK. answer gets the dialog's answer (1 OK, 2 otherwise).
-bool confirmDelete(QWidget *parent, const QString &entry, int *answer);
+// be deleted; true for OK.
+bool confirmDelete(QWidget *parent, const QString &entry);
 
 // Tells the user why a change was not done; nothing for one that was.
 void tellNotDone(ChangeResult result, QWidget *parent);

@@ -9,6 +9,14 @@
 
 #include <memory>
 
+// The phone families the guide tells apart, by the value the guide's data
+// gives each (Family::value).
+enum class PhoneFamily {
+    NT = 0,
+    DigitalOrT7600 = 1, // DT and T7600 show the same pages
+    Simple = 2,
+};
+
 // What the windows of one running program share, handed to each window through
 // its constructor. The main window owns it.
 struct Session {
@@ -22,8 +30,8 @@ struct Session {
     std::unique_ptr<DataStore> store;
     // The codes the guide pages print, loaded at start-up and written by the editor.
     FeatureCodeList FeatureCodes;
-    // The phone family the guide shows: 0 NT, 1 DT or T7600, 2 simple telephone.
-    int CurrentFamily = 0;
+    // The phone family the guide shows.
+    PhoneFamily CurrentFamily = PhoneFamily::NT;
     // The family's heading prefix, ending in " - "; empty until a family is chosen.
     QString FamilyTitle;
     // The register on show: extensions or outside lines.
@@ -32,8 +40,6 @@ struct Session {
     EntryId RegisterRecordIndex = NoEntry;
     // The phone book entry to edit; NoEntry when the entry dialog adds.
     EntryId BookRecordIndex = NoEntry;
-    // The answer of the last delete confirmation: 1 for OK, 2 otherwise.
-    int MsgAnswer = 0;
     // The printer the register prints on, by name; empty until the user
     // chooses one, which means the system's default printer.
     QString PrintTarget;

@@ -1,7 +1,11 @@
 #include "domain/guide/FamilyTrees.h"
+#include "domain/search/Query.h"
 #include "domain/search/SearchIndex.h"
+#include "domain/search/Text.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using Search::Group;
 
@@ -44,6 +48,20 @@ QStringList shown(const Search::Results &results, Group group)
     for (const Search::Result &result : results.groups[int(group)].results)
         titles << result.title.text;
     return titles;
+}
+
+// An index of extensions only, read in the order given or reversed, so that
+// an order the results keep can come only from the ranking.
+Search::SearchIndex extensionIndex(const QStringList &names, bool reversed)
+{
+    QList<RegisterEntry> entries;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        entries.append({EntryId(i + 1), QString::number(500 + i), names[i], QString()});
+    if (reversed)
+        std::reverse(entries.begin(), entries.end());
+    Search::SearchIndex index;
+    index.setEntries(entries, {}, {});
+    return index;
 }
 
 } // namespace
@@ -150,6 +168,228 @@ private slots:
             QCOMPARE(titles.isEmpty(), !found);
         else
             QVERIFY2(titles.contains(title) == found, qPrintable(titles.join(u'|')));
+    }
+
+    // Each final letter folds to its ordinary form: a name written with it is
+    // found typed either way, and typing the final form finds the ordinary
+    // one inside a longer word.
+    void finalLetters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("kaf, typed plain") << QStringLiteral("אלי מלך") << QStringLiteral("מלכ");
+        QTest::newRow("kaf, inside a word") << QStringLiteral("מלכה לוי") << QStringLiteral("מלך");
+        QTest::newRow("mem, typed plain") << QStringLiteral("בית שלום") << QStringLiteral("שלומ");
+        QTest::newRow("mem, inside a word") << QStringLiteral("שלומית") << QStringLiteral("שלום");
+        QTest::newRow("nun, typed plain") << QStringLiteral("משה כהן") << QStringLiteral("כהנ");
+        QTest::newRow("nun, inside a word") << QStringLiteral("כהנא") << QStringLiteral("כהן");
+        QTest::newRow("pe, typed plain") << QStringLiteral("יוסף") << QStringLiteral("יוספ");
+        QTest::newRow("pe, inside a word") << QStringLiteral("יוספה") << QStringLiteral("יוסף");
+        QTest::newRow("tsadi, typed plain") << QStringLiteral("ארץ") << QStringLiteral("ארצ");
+        QTest::newRow("tsadi, inside a word") << QStringLiteral("ארצי") << QStringLiteral("ארץ");
+    }
+    void finalLetters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        Search::SearchIndex index = extensionIndex({name, QStringLiteral("אחר")}, false);
+        QCOMPARE(shown(index.search(typed, family("NT")), Group::Extensions), QStringList{name});
+        // Both forms fold to the same key.
+        const QChar last = typed.back();
+        QCOMPARE(Search::tokenize(typed).value(0).key.back(),
+                 Search::tokenize(QString(last) + u'א').value(0).key.front());
+    }
+
+    // Every mark the Hebrew block puts on a letter is left out, and none of
+    // them splits the word.
+    void marksLeftOut_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("cantillation") << 0x0591 << 0x05AF;
+        QTest::newRow("niqqud and dagesh") << 0x05B0 << 0x05BC;
+        QTest::newRow("meteg") << 0x05BD << 0x05BD;
+        QTest::newRow("rafe") << 0x05BF << 0x05BF;
+        QTest::newRow("shin and sin dots") << 0x05C1 << 0x05C2;
+        QTest::newRow("upper and lower dots") << 0x05C4 << 0x05C5;
+        QTest::newRow("qamats qatan") << 0x05C7 << 0x05C7;
+    }
+    void marksLeftOut()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        Search::SearchIndex index = extensionIndex({QStringLiteral("משה כהן")}, false);
+        for (int mark = first; mark <= last; ++mark) {
+            const QString marked = QStringLiteral("מ") + QChar(mark) + QStringLiteral("שה");
+            const QList<Search::Token> tokens = Search::tokenize(marked);
+            QVERIFY2(tokens.size() == 1 && tokens.front().key == QStringLiteral("משה"),
+                     qPrintable(QString::number(mark, 16)));
+            QVERIFY2(!shown(index.search(marked, family("NT")), Group::Extensions).isEmpty(),
+                     qPrintable(QString::number(mark, 16)));
+        }
+    }
+
+    // Each of the seven one-letter prefixes alone and in the usual runs of
+    // two and three; other letters are part of the word.
+    void prefixes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("found");
+        for (const QChar letter : QStringView(u"והבכלמש"))
+            QTest::addRow("%s", qPrintable(QString(letter)))
+                << QString(letter) + QStringLiteral("רינה") << true;
+        for (const char16_t *run : {u"וה", u"וב", u"וכ", u"ול", u"ומ", u"וש", u"שה", u"שב", u"של", u"כש",
+                                    u"מה", u"לכש", u"ושה", u"וכש", u"ומה"}) {
+            const QString prefix = QString::fromUtf16(run);
+            QTest::addRow("%s", qPrintable(prefix)) << prefix + QStringLiteral("רינה") << true;
+        }
+        QTest::newRow("not a prefix letter") << QStringLiteral("ארינה") << false;
+        QTest::newRow("four prefix letters") << QStringLiteral("ושבהרינה") << false;
+    }
+    void prefixes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, found);
+        Search::SearchIndex index = extensionIndex({QStringLiteral("רינה שלומי")}, false);
+        QCOMPARE(!shown(index.search(typed, family("NT")), Group::Extensions).isEmpty(), found);
+    }
+
+    // The forms a number is kept and found by, exactly.
+    void numberForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("forms");
+        const QStringList local{QStringLiteral("031234567"), QStringLiteral("+31234567")};
+        QTest::newRow("trunk zero, hyphen") << QStringLiteral("03-1234567") << local;
+        QTest::newRow("spaces") << QStringLiteral("03 123 4567") << local;
+        QTest::newRow("dots and brackets") << QStringLiteral("(03) 123.4567") << local;
+        QTest::newRow("slash") << QStringLiteral("03/1234567") << local;
+        QTest::newRow("plus and country")
+            << QStringLiteral("+972-3-1234567") << QStringList{"97231234567", "+31234567"};
+        QTest::newRow("plus, country and trunk zero")
+            << QStringLiteral("+972 (0)3 1234567") << QStringList{"972031234567", "+31234567"};
+        QTest::newRow("double zero and country")
+            << QStringLiteral("00972 3 1234567") << QStringList{"0097231234567", "+31234567"};
+        QTest::newRow("mobile") << QStringLiteral("050-1234567") << QStringList{"0501234567", "+501234567"};
+        QTest::newRow("another country kept whole")
+            << QStringLiteral("+44 20 7946 0000") << QStringList{"442079460000"};
+        QTest::newRow("972 without a plus is a number")
+            << QStringLiteral("9723123") << QStringList{"9723123"};
+        QTest::newRow("extension") << QStringLiteral("301") << QStringList{"301"};
+        QTest::newRow("code with a star") << QStringLiteral("*751") << QStringList{"*751", "751"};
+        QTest::newRow("code with a hash") << QStringLiteral("#55") << QStringList{"#55", "55"};
+        QTest::newRow("code with a star, spaced") << QStringLiteral("* 7 5 1") << QStringList{"*751", "751"};
+        QTest::newRow("no digits") << QStringLiteral("*#") << QStringList{};
+    }
+    void numberForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, forms);
+        QCOMPARE(Search::numberForms(text), forms);
+    }
+
+    // A number stored in one form is found typed in each of the others.
+    void numberTypedAnyWay_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        const QString local = QStringLiteral("03-1234567");
+        const QString international = QStringLiteral("+972-3-1234567");
+        for (const QString &stored : {local, international}) {
+            for (const char *typed :
+                 {"031234567", "03 123 4567", "03-123-4567", "03.123.4567", "(03) 1234567", "+972 3 1234567",
+                  "+97231234567", "00972-3-1234567", "+972 (0)3 1234567", "31234567"}) {
+                QTest::addRow("%s as %s", qPrintable(stored), typed) << stored << QString::fromLatin1(typed);
+            }
+        }
+    }
+    void numberTypedAnyWay()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        Search::SearchIndex index;
+        PhoneBookEntry entry;
+        entry.id = 1;
+        entry.fields[PhoneBookEntry::Name] = QStringLiteral("ספק");
+        entry.fields[PhoneBookEntry::Phone1] = stored;
+        index.setEntries({}, {}, {entry});
+        QCOMPARE(shown(index.search(typed, family("NT")), Group::PhoneBook), QStringList{"ספק"});
+    }
+
+    // How one typed word matches one word, for every level of the ranking.
+    void matchLevels_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("level");
+        QTest::newRow("whole word") << QStringLiteral("לוי") << QStringLiteral("לוי")
+                                    << int(Search::WholeWord);
+        QTest::newRow("whole word left by a prefix")
+            << QStringLiteral("הדר") << QStringLiteral("דר") << int(Search::PrefixTakenOffWhole);
+        QTest::newRow("start of a word")
+            << QStringLiteral("לוי") << QStringLiteral("לויטן") << int(Search::WordStart);
+        QTest::newRow("start of a word left by a prefix")
+            << QStringLiteral("ולוי") << QStringLiteral("לויטן") << int(Search::PrefixTakenOffStart);
+        QTest::newRow("two letters left by a prefix: whole only")
+            << QStringLiteral("הדר") << QStringLiteral("דרור") << int(Search::NoMatch);
+        QTest::newRow("inside a word")
+            << QStringLiteral("לוי") << QStringLiteral("אבלוי") << int(Search::InsideWord);
+        QTest::newRow("a prefix is not looked for inside")
+            << QStringLiteral("ולוי") << QStringLiteral("אבלוי") << int(Search::NoMatch);
+        QTest::newRow("number whole")
+            << QStringLiteral("301") << QStringLiteral("301") << int(Search::WholeWord);
+        QTest::newRow("number start")
+            << QStringLiteral("30") << QStringLiteral("301") << int(Search::WordStart);
+        QTest::newRow("number not inside")
+            << QStringLiteral("01") << QStringLiteral("301") << int(Search::NoMatch);
+    }
+    void matchLevels()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, word);
+        QFETCH(int, level);
+        const Search::Query query = Search::parseQuery(typed);
+        QCOMPARE(query.variants.size(), 1);
+        QCOMPARE(Search::matchLevel(query.variants.front().front(), word), level);
+    }
+
+    // The order of the results comes from the ranking alone: the same whether
+    // the entries are read in one order or the other.
+    void rankingWhateverTheOrder_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<bool>("reversed");
+        // Names in the order they must come; no two share a level.
+        const auto both = [](const char *name, const QString &query, const QStringList &names,
+                             const QString &department = QString()) {
+            QTest::addRow("%s", name) << query << names << department << false;
+            QTest::addRow("%s, reversed", name) << query << names << department << true;
+        };
+        both("whole, start, inside", QStringLiteral("לוי"), {"לוי", "לויטן", "אבלוי"});
+        both("whole as typed before whole with a prefix taken off", QStringLiteral("הדר"), {"הדר", "דר"});
+        both("whole with a prefix taken off before the start as typed", QStringLiteral("הדר"),
+             {"דר", "הדרה"});
+        both("start as typed before start with a prefix taken off", QStringLiteral("ולוי"),
+             {"ולויטן", "לויטן"});
+        both("name before department", QStringLiteral("כספים"), {"כספים", "רינה"}, QStringLiteral("כספים"));
+    }
+    void rankingWhateverTheOrder()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, names);
+        QFETCH(QString, department);
+        QFETCH(bool, reversed);
+        QList<RegisterEntry> entries;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            entries.append(
+                {EntryId(i + 1), QString::number(500 + i), names[i], i > 0 ? department : QString()});
+        if (reversed)
+            std::reverse(entries.begin(), entries.end());
+        Search::SearchIndex index;
+        index.setEntries(entries, {}, {});
+        QCOMPARE(shown(index.search(query, family("NT")), Group::Extensions), names);
     }
 
     // Whole word before the start of a word before inside a word; as typed

@@ -7,8 +7,7 @@
 // "codes <generation>", "added <number>" or "removed <number>".
 
 #include "domain/FeatureCodes.h"
-#include "storage/Database.h"
-#include "storage/FeatureCodeTable.h"
+#include "storage/DataFile.h"
 #include "storage/Settings.h"
 
 #include <QString>
@@ -45,24 +44,25 @@ int main(int argc, char *argv[])
         return 2;
     }
     QString error;
-    auto db = Database::open(QString::fromLocal8Bit(argv[1]),
-                             QString::fromLatin1(Settings::DefaultDatabasePassword), &error);
-    if (!db) {
+    auto file = DataFile::open(QString::fromLocal8Bit(argv[1]),
+                               QString::fromLatin1(Settings::DefaultDatabasePassword), &error);
+    if (!file) {
         std::fprintf(stderr, "fault_writer: %s\n", qPrintable(error));
         return 1;
     }
+    RegisterStore &stations = file->registers();
 
     // Carry on from what the last run left.
     long long generation = 0;
     long long number = 0;
     {
         FeatureCodeList codes;
-        if (readFeatureCodes(*db, &codes))
+        if (file->codes().readCodes(&codes))
             generation = codes[0].section(u'*', 0, 0).toLongLong();
-        if (auto stations = db->openTable(QStringLiteral("stations"))) {
-            stations->moveFirst();
-            for (int i = 0; i < stations->recordCount(); ++i, stations->moveNext())
-                number = qMax(number, stations->text("data_number").toLongLong());
+        QList<RegisterEntry> entries;
+        if (stations.entries(RegisterKind::Extensions, &entries)) {
+            for (const RegisterEntry &entry : entries)
+                number = qMax(number, entry.number.toLongLong());
         }
     }
     say("ready", 0);
@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
     for (long long round = 0;; ++round) {
         if (round % 2 == 0) {
             ++generation;
-            if (!saveFeatureCodes(*db, codesOfGeneration(generation), &error)) {
+            const FeatureCodeList seen = file->codes().codesForEditor();
+            if (file->codes().saveCodes(seen, codesOfGeneration(generation), &error) != ChangeResult::Done) {
                 std::fprintf(stderr, "fault_writer: save: %s\n", qPrintable(error));
                 return 1;
             }
@@ -81,40 +82,22 @@ int main(int argc, char *argv[])
         // and the insert in one write.
         ++number;
         const QString text = QString::number(number);
-        long long removed = -1;
-        const bool added = db->transaction(
-            [&](QString *reason) {
-                auto table = db->openTable(QStringLiteral("stations"), reason);
-                if (!table)
-                    return false;
-                table->moveFirst();
-                for (int i = 0; i < table->recordCount(); ++i, table->moveNext()) {
-                    if (table->text("data_number") == text) {
-                        *reason = QStringLiteral("duplicate %1").arg(text);
-                        return false;
-                    }
-                }
-                return table->addNew({{"data_number", text},
-                                      {"data_name", QStringLiteral("name of %1").arg(text)},
-                                      {"data_group", QStringLiteral("group of %1").arg(text)}},
-                                     reason);
-            },
-            &error);
-        if (!added) {
-            std::fprintf(stderr, "fault_writer: add: %s\n", qPrintable(error));
+        const RegisterEntry entry{NoEntry, text, QStringLiteral("name of %1").arg(text),
+                                  QStringLiteral("group of %1").arg(text)};
+        if (stations.add(RegisterKind::Extensions, entry, nullptr, &error)
+            != RegisterStore::AddResult::Added) {
+            std::fprintf(stderr, "fault_writer: add %s: %s\n", qPrintable(text), qPrintable(error));
             return 1;
         }
         say("added", number);
 
-        auto table = db->openTable(QStringLiteral("stations"), &error);
-        if (table && table->recordCount() > RegisterSize) {
-            table->moveFirst();
-            removed = table->text("data_number").toLongLong();
-            if (!table->remove(&error)) {
+        QList<RegisterEntry> entries;
+        if (stations.entries(RegisterKind::Extensions, &entries, &error) && entries.size() > RegisterSize) {
+            if (stations.remove(RegisterKind::Extensions, entries.first(), &error) != ChangeResult::Done) {
                 std::fprintf(stderr, "fault_writer: remove: %s\n", qPrintable(error));
                 return 1;
             }
-            say("removed", removed);
+            say("removed", entries.first().number.toLongLong());
         }
     }
 }

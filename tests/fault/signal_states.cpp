@@ -6,10 +6,10 @@
 #include "app/SessionEnd.h"
 #include "storage/DataFile.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
 #include "windows/registers/frm21PrintFile.h"
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     Frm09UpDate window(session);
     SessionEnd::endOnSignal(&window);
     window.show();
-    frm12code codes(session);
+    CodeEditor codes(session);
 
     QTimer::singleShot(0, &window, [&] {
         window.GridData->chooseRow(1);
@@ -77,10 +77,10 @@ int main(int argc, char *argv[])
             window.cmdDelData->click();
         } else if (state == u"message") {
             readyWhenDialogIsUp();
-            Mmsg(QStringLiteral("הודעה"), 1, &window);
+            Mmsg(QStringLiteral("הודעה"), MessageButtons::OK, &window);
         } else if (state == u"printer") {
             readyWhenDialogIsUp();
-            frm21PrintFile(session, window.GridData, &window).exec();
+            window.newPrintDialog()->exec();
         } else if (state == u"codes") {
             codes.show();
             codes.findChild<QLineEdit *>(QStringLiteral("Text1_0"))->setText(QStringLiteral("*999"));
@@ -90,7 +90,9 @@ int main(int argc, char *argv[])
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(temporary->filePath(QStringLiteral("register.pdf")));
             ready();
-            if (PrintRegister(printer, *window.GridData->gridModel(), window.GridData->metrics()) > 0)
+            if (printRegister(printer, window.shownEntries(),
+                              Paper::registerColumns(RegisterKind::Extensions))
+                > 0)
                 std::puts("PRINTED");
         }
     });

@@ -7,13 +7,13 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -91,7 +91,7 @@ class tst_FaultBadFiles : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    std::unique_ptr<MainWindow> window;
 
     void arrange(const QString &how)
     {
@@ -156,7 +156,7 @@ private:
 
     void start()
     {
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -327,10 +327,10 @@ private slots:
 
         // The editor saves all 36 codes, completing a short table.
         button("cmdCodes")->click();
-        frm12code *editor = window->codeEditor();
+        CodeEditor *editor = window->codeEditor();
         QVERIFY(editor);
         // What a damaged file leaves in the boxes may be marked: the user saves anyway.
-        MessageAnswers said({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+        MessageAnswers said({MessageButton::OK, MessageButton::OK});
         editor->CmdUpdate->click();
         const QStringList messages = said.messages();
         QCOMPARE(messages.size() - int(!editor->marks().isEmpty()), codesWrite ? 0 : 1);

@@ -8,12 +8,12 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
-#include "windows/main/frm01Main.h"
+#include "windows/codes/CodeEditor.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -152,12 +152,14 @@ private:
             content.code0 = codes[0];
         for (const auto &[table, column] :
              {std::pair{"stations", "data_number"}, std::pair{"my_phone", "name"}}) {
-            auto cursor = db->openTable(QString::fromLatin1(table));
+            Database::Rows rows;
+            db->query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                          .arg(QLatin1String(column), QLatin1String(table)),
+                      {}, &rows);
             QStringList &into =
                 QLatin1String(table) == QLatin1String("stations") ? content.stations : content.book;
-            cursor->moveFirst();
-            for (int i = 0; i < cursor->recordCount(); ++i, cursor->moveNext())
-                into << cursor->text(column);
+            for (const QStringList &row : rows.rows)
+                into << row.value(0);
         }
         return content;
     }
@@ -172,7 +174,7 @@ private:
     {
         Said said;
         {
-            frm12code editor(windows);
+            CodeEditor editor(windows);
             editor.Text1[0]->setText(newCode);
             MessageAnswer message;
             editor.CmdUpdate->click();
@@ -200,7 +202,7 @@ private:
                     list.GridData->setCurrentCell(row, 1);
             }
             // OK to the confirmation; what follows it is the outcome.
-            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+            MessageAnswers answers({MessageButton::OK, MessageButton::OK});
             list.cmdDelData->click();
             const QStringList messages = answers.messages();
             said.registerDelete =
@@ -348,7 +350,7 @@ private slots:
 
         // The program starts as usual and shows the stored codes.
         {
-            frm01Main window(MainWindowOptions{disk.path(), QDate(2026, 1, 1)});
+            MainWindow window(MainWindowOptions{disk.path(), QDate(2026, 1, 1)});
             QVERIFY(window.startupSucceeded());
             QVERIFY(window.session().store);
             const Said said = writeEverything(window.session(), QStringLiteral("*9003"));

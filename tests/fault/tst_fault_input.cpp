@@ -75,26 +75,14 @@ private:
 
     QStringList storedRow(const QString &table, const QString &where) const
     {
-        auto db = folder->open();
-        auto cursor = db->openTable(table);
-        cursor->moveFirst();
-        for (int i = 0; i < cursor->recordCount(); ++i, cursor->moveNext()) {
-            if (cursor->text(0) == where) {
-                QStringList row;
-                for (int c = 0; c < cursor->columns().size(); ++c)
-                    row << cursor->text(c);
+        for (const QStringList &row : folder->rows(table)) {
+            if (row.value(0) == where)
                 return row;
-            }
         }
         return {};
     }
 
-    int count(const QString &table) const
-    {
-        auto db = folder->open();
-        auto cursor = db ? db->openTable(table) : nullptr;
-        return cursor ? cursor->recordCount() : -1;
-    }
+    int count(const QString &table) const { return int(folder->rows(table).size()); }
 
     // Paints a widget into an image: drawing hostile text must not fail.
     static void paintOnce(QWidget *widget)

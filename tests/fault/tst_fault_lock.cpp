@@ -6,11 +6,11 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -124,7 +124,7 @@ private:
     {
         Outcome outcome;
         if (kind == QLatin1String("codes")) {
-            auto *editor = new frm12code(session);
+            auto *editor = new CodeEditor(session);
             window.reset(editor);
             editor->Text1[0]->setText(QStringLiteral("*000"));
             lockUp();
@@ -228,13 +228,7 @@ private:
 
     QStringList namesOf(const QString &table) const
     {
-        auto db = folder->open();
-        auto cursor = db->openTable(table);
-        QStringList names;
-        cursor->moveFirst();
-        for (int i = 0; i < cursor->recordCount(); ++i, cursor->moveNext())
-            names << cursor->text("data_name");
-        return names;
+        return folder->column(table, QStringLiteral("data_name"));
     }
 
 private slots:
@@ -318,7 +312,7 @@ private slots:
         FeatureCodeList codes;
         QVERIFY(session.store->codes().readCodes(&codes));
 
-        auto editor = std::make_unique<frm12code>(session);
+        auto editor = std::make_unique<CodeEditor>(session);
         QCOMPARE(editor->Text1[1]->text(), defaultFeatureCodes()[1]);
 
         auto list = std::make_unique<Frm09UpDate>(session);

@@ -1,8 +1,9 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 
 #include "domain/CodeFile.h"
 
@@ -29,22 +30,19 @@ QString withoutMarks(QString text)
 
 } // namespace
 
-class tst_CodeEditor : public QObject {
+class tst_CodeEditor : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm12code> editor;
+    CodeEditor *editor = nullptr;
 
     void openEditor()
     {
-        session.store = folder->openStore();
-        QVERIFY(session.store);
-        editor = std::make_unique<frm12code>(session);
+        openStore();
+        QVERIFY(session().store);
+        editor = make<CodeEditor>(session());
         editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
     }
 
     QLineEdit *box(int slot) { return editor->findChild<QLineEdit *>(QStringLiteral("Text1_%1").arg(slot)); }
@@ -61,7 +59,7 @@ private:
         QCOMPARE(box(slot)->text(), code);
     }
 
-    bool marked(int slot) { return box(slot)->palette().color(QPalette::Base) == frm12code::MarkedColour; }
+    bool marked(int slot) { return box(slot)->palette().color(QPalette::Base) == CodeEditor::MarkedColour; }
 
     QList<int> markedSlots()
     {
@@ -77,7 +75,7 @@ private:
 
     void addExtensions(const QStringList &numbers)
     {
-        std::unique_ptr<DataFile> store = folder->openStore();
+        std::unique_ptr<DataFile> store = folder().openStore();
         for (const QString &number : numbers) {
             QCOMPARE(
                 store->registers().add(RegisterKind::Extensions, {NoEntry, number, QStringLiteral("שם"), {}}),
@@ -86,22 +84,11 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        editor.reset();
-        session = {};
-        folder.reset();
-    }
 
     void showsStoredCodesBesideTheirNames()
     {
-        folder->sql(QStringLiteral("UPDATE codes SET code = '*123' WHERE rowid = 12"));
-        session.FeatureCodes[11] = QStringLiteral("not shown");
+        folder().sql(QStringLiteral("UPDATE codes SET code = '*123' WHERE rowid = 12"));
+        session().FeatureCodes[11] = QStringLiteral("not shown");
         openEditor();
         QCOMPARE(box(11)->text(), QStringLiteral("*123"));
         QCOMPARE(box(0)->text(), QStringLiteral("0"));
@@ -117,7 +104,7 @@ private slots:
 
     void saveWritesTableAndFeatureCodes()
     {
-        folder->sql(QStringLiteral("UPDATE codes SET code = 'X3' WHERE rowid = 18"));
+        folder().sql(QStringLiteral("UPDATE codes SET code = 'X3' WHERE rowid = 18"));
         openEditor();
         box(1)->setFocus();
         QTRY_COMPARE(box(1)->selectedText(), box(1)->text());
@@ -136,8 +123,8 @@ private slots:
         expected[2] = QString();
         expected[3] = expected[4];
         expected[17] = QStringLiteral("X3");
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(expected));
-        QCOMPARE(toList(session.FeatureCodes), toList(expected));
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(expected));
+        QCOMPARE(toList(session().FeatureCodes), toList(expected));
         QVERIFY(editor->isVisible());
     }
 
@@ -179,7 +166,7 @@ private slots:
 
     void shortTableIsCompletedBySave()
     {
-        folder->setCodeRows({QStringLiteral("a"), QStringLiteral("b")});
+        folder().setCodeRows({QStringLiteral("a"), QStringLiteral("b")});
         openEditor();
         QCOMPARE(box(0)->text(), QStringLiteral("a"));
         QCOMPARE(box(2)->text(), defaultFeatureCodes()[2]);
@@ -189,29 +176,29 @@ private slots:
         QStringList expected = toList(defaultFeatureCodes());
         expected[0] = QStringLiteral("a");
         expected[1] = QStringLiteral("b");
-        QCOMPARE(folder->column0(QStringLiteral("codes")), expected);
+        QCOMPARE(folder().column0(QStringLiteral("codes")), expected);
     }
 
     // A save that cannot be written says so and keeps what was typed.
     void failedSaveIsReportedAndWritesNothing()
     {
         openEditor();
-        session.FeatureCodes = defaultFeatureCodes();
+        session().FeatureCodes = defaultFeatureCodes();
         box(0)->setText(QStringLiteral("*000"));
         {
-            WriteLock lock(folder->dataFile());
+            WriteLock lock(folder().dataFile());
             DialogAnswer reply(press("cmdOK"));
             editor->CmdUpdate->click();
             QVERIFY(reply.seen());
             QCOMPARE(reply.message(), QStringLiteral("שמירת הנתונים נכשלה"));
         }
         QCOMPARE(box(0)->text(), QStringLiteral("*000"));
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
-        QCOMPARE(session.FeatureCodes[0], defaultFeatureCodes()[0]);
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(session().FeatureCodes[0], defaultFeatureCodes()[0]);
 
         editor->CmdUpdate->click();
-        QCOMPARE(folder->column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
-        QCOMPARE(session.FeatureCodes[0], QStringLiteral("*000"));
+        QCOMPARE(folder().column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
+        QCOMPARE(session().FeatureCodes[0], QStringLiteral("*000"));
     }
 
     // Another copy saved codes after this editor opened: nothing is written
@@ -220,8 +207,8 @@ private slots:
     void codesSavedByAnotherCopyAreNotOverwritten()
     {
         openEditor();
-        session.FeatureCodes = defaultFeatureCodes();
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        session().FeatureCodes = defaultFeatureCodes();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         FeatureCodeList theirs = other->codes().codesForEditor();
         theirs[5] = QStringLiteral("*55");
         QCOMPARE(other->codes().saveCodes(other->codes().codesForEditor(), theirs), ChangeResult::Done);
@@ -231,11 +218,11 @@ private slots:
         editor->CmdUpdate->click();
         QCOMPARE(told.message().section(u'\n', 0, 0), QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי"));
         QCOMPARE(box(0)->text(), QStringLiteral("*000"));
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(theirs));
-        QCOMPARE(session.FeatureCodes, defaultFeatureCodes());
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(theirs));
+        QCOMPARE(session().FeatureCodes, defaultFeatureCodes());
 
         editor->CmdUpdate->click();
-        QCOMPARE(folder->column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
+        QCOMPARE(folder().column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
     }
 
     void factoryTableHasNoMark()
@@ -294,11 +281,11 @@ private slots:
     void saveWithMarksAsksOnceAndCancelWritesNothing()
     {
         openEditor();
-        session.FeatureCodes = defaultFeatureCodes();
+        session().FeatureCodes = defaultFeatureCodes();
         type(4, QStringLiteral("*41"));
         type(2, QString());
         {
-            MessageAnswers cancel({frm42MSG::AnswerCancel});
+            MessageAnswers cancel({MessageButton::Cancel});
             editor->CmdUpdate->click();
             const QStringList asked = cancel.messages();
             QCOMPARE(asked.size(), 1);
@@ -306,15 +293,15 @@ private slots:
             QVERIFY(asked[0].contains(featureCodeSlots()[13].name.toString()));
             QVERIFY(asked[0].contains(featureCodeSlots()[2].name.toString()));
         }
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
-        QCOMPARE(session.FeatureCodes, defaultFeatureCodes());
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(session().FeatureCodes, defaultFeatureCodes());
         QCOMPARE(box(4)->text(), QStringLiteral("*41"));
 
-        MessageAnswers confirm({frm42MSG::AnswerOK});
+        MessageAnswers confirm({MessageButton::OK});
         editor->CmdUpdate->click();
         QCOMPARE(confirm.messages().size(), 1);
-        QCOMPARE(folder->column0(QStringLiteral("codes")).at(4), QStringLiteral("*41"));
-        QCOMPARE(session.FeatureCodes[2], QString());
+        QCOMPARE(folder().column0(QStringLiteral("codes")).at(4), QStringLiteral("*41"));
+        QCOMPARE(session().FeatureCodes[2], QString());
     }
 
     // The long list of a table full of marks is shown whole in a grown dialog.
@@ -334,7 +321,7 @@ private slots:
         QVERIFY(reply.seen());
         QVERIFY(wholeTextShown);
         QVERIFY(reply.message().contains(u"ועוד 2 סימונים"));
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
     }
 
     void changedCodeIsShownInAnotherFace()
@@ -364,35 +351,35 @@ private slots:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(reset).center());
         QCOMPARE(box(1)->text(), QStringLiteral("9"));
         QCOMPARE(box(2)->text(), QStringLiteral("8"));
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
     }
 
     void resetAllAfterConfirmation()
     {
-        folder->sql(QStringLiteral("UPDATE codes SET code = '*99' WHERE rowid IN (2, 11, 30)"));
+        folder().sql(QStringLiteral("UPDATE codes SET code = '*99' WHERE rowid IN (2, 11, 30)"));
         openEditor();
         QCOMPARE(box(1)->text(), QStringLiteral("*99"));
         {
-            MessageAnswers cancel({frm42MSG::AnswerCancel});
+            MessageAnswers cancel({MessageButton::Cancel});
             editor->cmdDefaults->click();
             QCOMPARE(cancel.messages().size(), 1);
         }
         QCOMPARE(box(10)->text(), QStringLiteral("*99"));
-        MessageAnswers confirm({frm42MSG::AnswerOK});
+        MessageAnswers confirm({MessageButton::OK});
         editor->cmdDefaults->click();
         QCOMPARE(toList(editor->typedCodes()), toList(defaultFeatureCodes()));
         QCOMPARE(markedSlots(), QList<int>{});
         // Nothing is written until the save.
-        QCOMPARE(folder->column0(QStringLiteral("codes")).at(29), QStringLiteral("*99"));
+        QCOMPARE(folder().column0(QStringLiteral("codes")).at(29), QStringLiteral("*99"));
         editor->CmdUpdate->click();
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
     }
 
     void exportWritesTheBoxes()
     {
         openEditor();
         type(1, QStringLiteral("71"));
-        const QString path = folder->path() + QStringLiteral("/desk.json");
+        const QString path = folder().path() + QStringLiteral("/desk.json");
         DialogAnswer chosen(choosePath(path));
         editor->cmdExport->click();
         QVERIFY(chosen.seen());
@@ -406,17 +393,17 @@ private slots:
 
     void importListsChangesThenFillsTheBoxes_data()
     {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("cancel") << int(frm42MSG::AnswerCancel);
-        QTest::newRow("fill") << int(frm42MSG::AnswerOK);
+        QTest::addColumn<MessageButton>("answer");
+        QTest::newRow("cancel") << MessageButton::Cancel;
+        QTest::newRow("fill") << MessageButton::OK;
     }
     void importListsChangesThenFillsTheBoxes()
     {
-        QFETCH(int, answer);
+        QFETCH(MessageButton, answer);
         FeatureCodeList incoming = defaultFeatureCodes();
         incoming[1] = QStringLiteral("71");
         incoming[4] = QStringLiteral("*41");
-        const QString path = folder->path() + QStringLiteral("/other desk.json");
+        const QString path = folder().path() + QStringLiteral("/other desk.json");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(CodeFile::write(incoming)) > 0);
         file.close();
@@ -430,16 +417,16 @@ private slots:
         QVERIFY2(question.contains(featureCodeSlots()[1].name.toString() + QStringLiteral(": 9 ← 71")),
                  qPrintable(question));
         QVERIFY(question.contains(u"סימון אחד"));
-        const bool filled = answer == frm42MSG::AnswerOK;
+        const bool filled = answer == MessageButton::OK;
         QCOMPARE(box(1)->text(), filled ? QStringLiteral("71") : QStringLiteral("9"));
         QCOMPARE(marked(4), filled);
         // Nothing is written before the save.
-        QCOMPARE(folder->column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
+        QCOMPARE(folder().column0(QStringLiteral("codes")), toList(defaultFeatureCodes()));
     }
 
     void damagedImportChangesNothing()
     {
-        const QString path = folder->path() + QStringLiteral("/damaged.json");
+        const QString path = folder().path() + QStringLiteral("/damaged.json");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly)
                 && file.write(CodeFile::write(defaultFeatureCodes()).left(200)) > 0);

@@ -2,6 +2,7 @@
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
@@ -71,11 +72,8 @@ QStringList column(const QTableWidget *table, int col)
 
 // The import and export buttons of the register and the phone book, and the
 // preview between a file and the store, driven as a user drives them.
-class tst_ExchangeWindows : public QObject {
+class tst_ExchangeWindows : public GuiTestBase {
     Q_OBJECT
-
-    std::unique_ptr<TestFolder> folder;
-    Session session;
 
     // What the preview showed before its answer.
     struct Seen {
@@ -112,26 +110,21 @@ class tst_ExchangeWindows : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<TestFolder>();
-        session.store = folder->openStore();
-        session.RegisterList = RegisterKind::Extensions;
-    }
-    void cleanup()
-    {
-        session.store.reset();
-        folder.reset();
+        GuiTestBase::init();
+        openStore();
+        session().RegisterList = RegisterKind::Extensions;
     }
 
     // The new buttons sit left of the existing ones, which stay where they were.
     void buttonsBesideTheOld()
     {
-        Frm09UpDate window(session);
+        Frm09UpDate window(session());
         QCOMPARE(window.cmdImport->text(), QStringLiteral("ייבוא…"));
         QCOMPARE(window.cmdExport->text(), QStringLiteral("ייצוא…"));
         QVERIFY(window.cmdImport->geometry().right() < window.cmdPrint->geometry().left());
         QVERIFY(window.cmdExport->geometry().right() < window.cmdImport->geometry().left());
         QVERIFY(window.rect().contains(window.cmdExport->geometry()));
-        frm13Book book(session);
+        frm13Book book(session());
         QVERIFY(book.cmdImport->geometry().right() < book.cmdDelData->geometry().left());
         QVERIFY(book.cmdExport->geometry().right() < book.cmdImport->geometry().left());
         QVERIFY(book.rect().contains(book.cmdExport->geometry()));
@@ -141,9 +134,9 @@ private slots:
     // reasons, written on OK, and the grid refilled.
     void importThroughPreview()
     {
-        QVERIFY(session.store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
+        QVERIFY(session().store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
                 == RegisterStore::AddResult::Added);
-        Frm09UpDate window(session);
+        Frm09UpDate window(session());
         window.show();
         Seen seen;
         DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
@@ -154,7 +147,7 @@ private slots:
                 QTest::mouseClick(p->cmdOK, Qt::LeftButton);
             },
             QStringLiteral("ImportPreview"));
-        MessageAnswers answers({1});
+        MessageAnswers answers({MessageButton::OK});
         QTest::mouseClick(window.cmdImport, Qt::LeftButton);
         QVERIFY(file.seen());
         QVERIFY(preview.seen());
@@ -174,7 +167,7 @@ private slots:
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()
     {
-        Frm09UpDate window(session);
+        Frm09UpDate window(session());
         QStringList before, reversed, remapped;
         QString badSeparator;
         DialogAnswer file(choosePath(fixture("visual-hebrew.csv")), QStringLiteral("QFileDialog"));
@@ -208,7 +201,7 @@ private slots:
     // The rejected rows saved from the preview, as a file to fix and import again.
     void rejectedRowsSaved()
     {
-        Frm09UpDate window(session);
+        Frm09UpDate window(session());
         QTemporaryDir files;
         const QString rejects = files.filePath("rejected.csv");
         std::shared_ptr<DialogAnswer> saveAs;
@@ -237,9 +230,9 @@ private slots:
     // A file that is no text is refused before any preview, naming what was tried.
     void unreadableFileIsRefused()
     {
-        frm13Book book(session);
+        frm13Book book(session());
         DialogAnswer file(choosePath(fixture("not-text.csv")), QStringLiteral("QFileDialog"));
-        MessageAnswers answers({1});
+        MessageAnswers answers({MessageButton::OK});
         QTest::mouseClick(book.cmdImport, Qt::LeftButton);
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY(answers.messages().first().contains(QStringLiteral("UTF-8, UTF-16, Windows-1255")));
@@ -253,9 +246,9 @@ private slots:
                         "d@example.com",      "שורה 1\nשורה 2"};
         PhoneBookEntry other;
         other.fields = {"אחר", "1", "", "", "", ""};
-        QVERIFY(session.store->phoneBook().add(other));
-        QVERIFY(session.store->phoneBook().add(entry));
-        frm13Book book(session);
+        QVERIFY(session().store->phoneBook().add(other));
+        QVERIFY(session().store->phoneBook().add(entry));
+        frm13Book book(session());
         book.show();
         book.List1->setCurrentRow(1); // by name: "אחר", then "כהן…"
         QTemporaryDir files;
@@ -275,9 +268,9 @@ private slots:
     void registerExportInGridOrder()
     {
         for (const char *n : {"9", "10", "200"})
-            session.store->registers().add(RegisterKind::Extensions,
-                                           {NoEntry, n, QStringLiteral("שם %1").arg(n), "x"});
-        Frm09UpDate window(session);
+            session().store->registers().add(RegisterKind::Extensions,
+                                             {NoEntry, n, QStringLiteral("שם %1").arg(n), "x"});
+        Frm09UpDate window(session());
         window.show();
         // A heading click sorts by number descending.
         QHeaderView *header = window.GridData->horizontalHeader();
@@ -303,13 +296,13 @@ private slots:
         QList<RegisterEntry> entries;
         for (int i = 30; i >= 1; --i)
             entries.append({NoEntry, QString::number(i), QStringLiteral("עובד %1").arg(i), "כללי"});
-        QVERIFY(session.store->registers().writeAll(RegisterKind::Extensions, &entries));
-        session.store.reset();
+        QVERIFY(session().store->registers().writeAll(RegisterKind::Extensions, &entries));
+        session().store.reset();
         QTemporaryDir files;
         const QString pdf = files.filePath("register.pdf");
         const auto cli = [&](const QStringList &args) {
             QProcess process;
-            process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args + QStringList{"--db", folder->dataFile()});
+            process.start(QStringLiteral(PBXGUIDE_CLI_PATH), args + QStringList{"--db", folder().dataFile()});
             process.waitForFinished(120000);
             return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         };
@@ -324,8 +317,8 @@ private slots:
         // No lines: nothing to print, said so; the data file is never the target.
         QCOMPARE(cli({"print", "lines", "--pdf", files.filePath("lines.pdf")}), 1);
         QVERIFY(!QFile::exists(files.filePath("lines.pdf")));
-        QCOMPARE(cli({"print", "register", "--pdf", folder->dataFile()}), 2);
-        QVERIFY(folder->openStore());
+        QCOMPARE(cli({"print", "register", "--pdf", folder().dataFile()}), 2);
+        QVERIFY(folder().openStore());
         QCOMPARE(cli({"print", "register"}), 2);
     }
 };

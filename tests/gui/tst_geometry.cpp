@@ -4,14 +4,14 @@
 #include "support/TestFolder.h"
 #include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -55,7 +55,7 @@ class tst_Geometry : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> main;
+    std::unique_ptr<MainWindow> main;
     std::map<QString, std::unique_ptr<QWidget>> windows;
 
     QWidget *window(const QString &name) const
@@ -81,7 +81,7 @@ private slots:
         folder = std::make_unique<TestFolder>();
         folder->sql(QStringLiteral("INSERT INTO stations VALUES ('100', 'a', 'b');"
                                    "INSERT INTO my_phone VALUES ('a', '1', '2', 'c', 'd', 'e');"));
-        main = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2008, 1, 1)});
+        main = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2008, 1, 1)});
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         QTRY_VERIFY(main->guide());
@@ -90,13 +90,13 @@ private slots:
         auto *book = new frm13Book(shared());
         windows["Frm09UpDate"].reset(registerWindow);
         windows["frm13Book"].reset(book);
-        windows["frm12code"] = std::make_unique<frm12code>(shared());
+        windows["frm12code"] = std::make_unique<CodeEditor>(shared());
         windows["frm10AddData"] = registerWindow->newAddDialog();
         windows["frm11EditData"] = registerWindow->newEditDialog(
             registerWindow->GridData->textMatrix(1, Frm09UpDate::IdColumn).toLongLong());
         windows["frm14AddP"] = book->newEntryDialog(NoEntry);
         windows["frm21PrintFile"] = registerWindow->newPrintDialog();
-        windows["frm42MSG"] = std::make_unique<frm42MSG>();
+        windows["frm42MSG"] = std::make_unique<MessageDialog>();
     }
     void cleanupTestCase()
     {
@@ -239,7 +239,7 @@ private slots:
             cancelShown = dialog->findChild<QWidget *>(QStringLiteral("cmdCancel"))->isVisible();
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        Mmsg(QStringLiteral("x"), 1);
+        Mmsg(QStringLiteral("x"), MessageButtons::OK);
         QCOMPARE(ok, QPoint(tw(1635), tw(1200)));
         QVERIFY(!cancelShown);
     }

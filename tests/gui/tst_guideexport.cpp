@@ -12,7 +12,7 @@
 #include "widgets/PageSurface.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -238,7 +238,7 @@ private slots:
         const QJsonArray rows = tables["GridLetters"].toArray();
         QCOMPARE(rows.size(), 13);
 
-        frm01Main window(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        MainWindow window(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(window.startupSucceeded());
         window.show();
         QTRY_VERIFY(window.referenceTablesFilled());
@@ -288,7 +288,7 @@ private slots:
     void tablesEqualWhatTheWindowShows()
     {
         const QJsonObject tables = exportedDocument({"--json", "--default-codes"})["tables"].toObject();
-        frm01Main main(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        MainWindow main(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(main.startupSucceeded());
         main.cmdTDA_Click();
         GuideWindow *guide = main.guide();

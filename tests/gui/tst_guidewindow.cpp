@@ -13,9 +13,9 @@
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -81,7 +81,7 @@ class tst_GuideWindow : public QObject {
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<GuideWindow> ownGuide;
-    std::unique_ptr<frm01Main> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     GuideWindow *guide = nullptr; // the one the helpers drive
 
     void openGuide()
@@ -137,12 +137,13 @@ private:
 
     RenderedPage expected(const char *routine)
     {
-        return renderPage(page(routine), shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes);
+        return renderPage(page(routine), int(shared().CurrentFamily), shared().FamilyTitle,
+                          shared().FeatureCodes);
     }
 
     void startMainWindow()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     }
@@ -166,7 +167,7 @@ private slots:
     void opensOnTheNtFamily()
     {
         openGuide();
-        QCOMPARE(shared().CurrentFamily, 0);
+        QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפוני IP מסדרת NT - "));
         QCOMPARE(control<QLabel>(guide, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(allNodes(control<QTreeWidget>(guide, "TVW1")).size(), 65);
@@ -241,7 +242,7 @@ private slots:
         clickNode(QStringLiteral("תכנות לחיצים")); // another panel in front
 
         clickButton(button);
-        QCOMPARE(shared().CurrentFamily, family);
+        QCOMPARE(int(shared().CurrentFamily), family);
         QCOMPARE(shared().FamilyTitle, title);
         QCOMPARE(control<QLabel>(guide, "lblKot")->text(), caption);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
@@ -291,8 +292,9 @@ private slots:
                 clickNode(leaf);
                 if (topic->action == TopicAction::PageRoutine) {
                     if (const Page *page = findPage(topic->routine)) {
-                        const RenderedPage rendered = renderPage(
-                            *page, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes, leaf);
+                        const RenderedPage rendered =
+                            renderPage(*page, int(shared().CurrentFamily), shared().FamilyTitle,
+                                       shared().FeatureCodes, leaf);
                         QCOMPARE(seenPanel(), QStringLiteral("picText"));
                         QCOMPARE(control<QLabel>(guide, "lblKot")->text(), rendered.heading);
                         QCOMPARE(control<PageSurface>(guide, "picText")->printedLines().size(),
@@ -300,7 +302,7 @@ private slots:
                         ++shown;
                     }
                 } else if (topic->action != TopicAction::ModelPage) {
-                    QCOMPARE(seenPanel(), topicPanel(*topic, shared().CurrentFamily));
+                    QCOMPARE(seenPanel(), topicPanel(*topic, int(shared().CurrentFamily)));
                     ++shown;
                 }
             }
@@ -484,9 +486,9 @@ private slots:
             clickButton(QString::fromLatin1(familyButton));
             for (const auto area : {callHandlingPages, extensionSettingPages, diallingPages}) {
                 for (const Page &p : area()) {
-                    const QString heading =
-                        renderPage(p, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes)
-                            .heading;
+                    const QString heading = renderPage(p, int(shared().CurrentFamily), shared().FamilyTitle,
+                                                       shared().FeatureCodes)
+                                                .heading;
                     QVERIFY2(label->fontMetrics().horizontalAdvance(heading) <= room, qPrintable(heading));
                 }
             }
@@ -679,7 +681,8 @@ private slots:
             clickButton(QString::fromLatin1(familyButton));
             QStringList headings{label->text()};
             for (const Page &p : basicOperationPages())
-                headings << renderPage(p, shared().CurrentFamily, shared().FamilyTitle, shared().FeatureCodes)
+                headings << renderPage(p, int(shared().CurrentFamily), shared().FamilyTitle,
+                                       shared().FeatureCodes)
                                 .heading;
             for (const Topic &topic : topics())
                 headings << topicHeading(topic, shared().FamilyTitle);
@@ -696,7 +699,7 @@ private slots:
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
         GuideWindow *opened = mainWindow->guide();
         QCOMPARE(frontSubWindow(), opened);
-        QCOMPARE(shared().CurrentFamily, 0);
+        QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(opened->findChild<QTreeWidget *>("TVW1")->topLevelItemCount(), 8);
     }
@@ -720,7 +723,7 @@ private slots:
         QTRY_VERIFY(!mainWindow->codeEditor());
         QCOMPARE(mainWindow->lblPBXtype->text(), QStringLiteral("TDA / TDE / NCP"));
         QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
-        QCOMPARE(shared().CurrentFamily, 1);
+        QCOMPARE(int(shared().CurrentFamily), 1);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפון דיגיטלי מסדרת DT - "));
         guide = opened;
         QCOMPARE(childTexts(node(QStringLiteral("דגמי מכשירים"))),

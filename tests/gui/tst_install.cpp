@@ -1,7 +1,7 @@
 // Installs the build into a temporary prefix as a user does (cmake --install)
 // and starts the installed program through its menu entry and its command link.
 
-#include "storage/Database.h"
+#include "storage/DataFile.h"
 #include "storage/Settings.h"
 #include "support/Processes.h"
 
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -117,26 +118,20 @@ const QString Marker = QStringLiteral("install-test-marker");
 
 bool addMarker(const QString &dataFile)
 {
-    auto db = Database::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
-    if (!db)
-        return false;
-    auto book = db->openTable(QStringLiteral("my_phone"));
-    return book && book->addNew({{Column(0), Marker}});
+    auto file = DataFile::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
+    PhoneBookEntry marker;
+    marker.fields[PhoneBookEntry::Name] = Marker;
+    return file && file->phoneBook().add(marker);
 }
 
 bool hasMarker(const QString &dataFile)
 {
-    auto db = Database::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
-    if (!db)
+    auto file = DataFile::open(dataFile, QString::fromLatin1(Settings::DefaultDatabasePassword));
+    QList<PhoneBookEntry> book;
+    if (!file || !file->phoneBook().entries(&book))
         return false;
-    auto book = db->openTable(QStringLiteral("my_phone"));
-    if (!book)
-        return false;
-    for (book->moveFirst(); !book->atEnd(); book->moveNext()) {
-        if (book->text(0) == Marker)
-            return true;
-    }
-    return false;
+    return std::any_of(book.cbegin(), book.cend(),
+                       [](const PhoneBookEntry &entry) { return entry.name() == Marker; });
 }
 
 } // namespace

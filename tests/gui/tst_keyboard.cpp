@@ -3,13 +3,15 @@
 // a user expects it to, and the picture buttons show which has the focus.
 
 #include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -25,26 +27,20 @@
 
 #include <functional>
 
-class tst_Keyboard : public QObject {
+class tst_Keyboard : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<Frm09UpDate> registerWindow;
-    std::unique_ptr<frm13Book> book;
+    Frm09UpDate *registerWindow = nullptr;
+    frm13Book *book = nullptr;
 
     // Every text of the register and the phone book, as stored.
     QStringList tableTexts() const
     {
         QStringList texts;
         for (const QString &table : {QStringLiteral("stations"), QStringLiteral("my_phone")}) {
-            const auto cursor = folder->open()->openTable(table);
-            for (cursor->moveFirst(); !cursor->atEnd(); cursor->moveNext()) {
-                for (int c = 0; c < cursor->columns().size(); ++c)
-                    texts << cursor->text(c);
-            }
+            for (const QStringList &row : folder().rows(table))
+                texts << row;
         }
         return texts;
     }
@@ -67,12 +63,13 @@ private:
             return book->newEntryDialog(book->List1->item(0)->data(Qt::UserRole).toLongLong());
         if (name == QLatin1String("frm21PrintFile"))
             return registerWindow->newPrintDialog();
-        return std::make_unique<frm42MSG>();
+        return std::make_unique<MessageDialog>();
     }
 
     // Runs the dialog modally; action runs once it is up. Returns exec()'s result.
     static int runModal(QDialog *dialog, const std::function<void()> &action)
     {
+        const ExpectDialog expected(dialog->objectName());
         bool ran = false;
         QTimer::singleShot(0, dialog, [&] {
             ran = true;
@@ -91,19 +88,12 @@ private:
 private slots:
     void init()
     {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-        folder->sql(QStringLiteral("INSERT INTO stations VALUES ('100', 'first', 'dept');"
-                                   "INSERT INTO my_phone VALUES ('name', '1', '2', 'c', 'd', 'e');"));
-        session.store = folder->openStore();
-        registerWindow = std::make_unique<Frm09UpDate>(session);
-        book = std::make_unique<frm13Book>(session);
-    }
-    void cleanup()
-    {
-        registerWindow.reset();
-        book.reset();
-        session.store.reset();
+        GuiTestBase::init();
+        folder().sql(QStringLiteral("INSERT INTO stations VALUES ('100', 'first', 'dept');"
+                                    "INSERT INTO my_phone VALUES ('name', '1', '2', 'c', 'd', 'e');"));
+        openStore();
+        registerWindow = make<Frm09UpDate>(session());
+        book = make<frm13Book>(session());
     }
 
     // The focus order, round and back to the start.
@@ -227,21 +217,28 @@ private slots:
     // button with the focus (OK when it opens), Escape is Cancel.
     void messageKeys_data()
     {
-        QTest::addColumn<int>("btype");
+        QTest::addColumn<MessageButtons>("buttons");
         QTest::addColumn<QList<int>>("keys");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("message, Enter") << 1 << QList<int>{Qt::Key_Return} << 1;
-        QTest::newRow("message, Escape") << 1 << QList<int>{Qt::Key_Escape} << 2;
-        QTest::newRow("question, Enter") << 2 << QList<int>{Qt::Key_Return} << 1;
-        QTest::newRow("question, Space") << 2 << QList<int>{Qt::Key_Space} << 1;
-        QTest::newRow("question, Tab to Cancel, Enter") << 2 << QList<int>{Qt::Key_Tab, Qt::Key_Return} << 2;
-        QTest::newRow("question, Escape") << 2 << QList<int>{Qt::Key_Escape} << 2;
+        QTest::addColumn<MessageButton>("answer");
+        QTest::newRow("message, Enter")
+            << MessageButtons::OK << QList<int>{Qt::Key_Return} << MessageButton::OK;
+        QTest::newRow("message, Escape")
+            << MessageButtons::OK << QList<int>{Qt::Key_Escape} << MessageButton::Cancel;
+        QTest::newRow("question, Enter")
+            << MessageButtons::OKCancel << QList<int>{Qt::Key_Return} << MessageButton::OK;
+        QTest::newRow("question, Space")
+            << MessageButtons::OKCancel << QList<int>{Qt::Key_Space} << MessageButton::OK;
+        QTest::newRow("question, Tab to Cancel, Enter")
+            << MessageButtons::OKCancel << QList<int>{Qt::Key_Tab, Qt::Key_Return} << MessageButton::Cancel;
+        QTest::newRow("question, Escape")
+            << MessageButtons::OKCancel << QList<int>{Qt::Key_Escape} << MessageButton::Cancel;
     }
     void messageKeys()
     {
-        QFETCH(int, btype);
+        QFETCH(MessageButtons, buttons);
         QFETCH(QList<int>, keys);
-        QFETCH(int, answer);
+        QFETCH(MessageButton, answer);
+        const ExpectDialog expected(QStringLiteral("frm42MSG"));
         QTimer::singleShot(0, this, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
@@ -252,7 +249,7 @@ private slots:
                     QTest::qWait(200); // the button's click follows its release
             }
         });
-        QCOMPARE(Mmsg(QStringLiteral("x"), btype), answer);
+        QCOMPARE(Mmsg(QStringLiteral("x"), buttons), answer);
     }
 
     // The button with the focus shows it, in a colour that stands out from its face.
@@ -291,7 +288,7 @@ private slots:
     // A click gives the focus without a frame, as push buttons do.
     void clickShowsNoFocusFrame()
     {
-        frm01Main main(MainWindowOptions{folder->path(), {}});
+        MainWindow main(MainWindowOptions{folder().path(), {}});
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));

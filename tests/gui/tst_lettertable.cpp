@@ -8,7 +8,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -34,12 +34,12 @@ class tst_LetterTable : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    std::unique_ptr<MainWindow> window;
 
     // The main window started as the program starts it; its timer shows the guide.
     GuideWindow *start()
     {
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -267,7 +267,7 @@ private slots:
     void failedStartupLeavesTheTableEmpty()
     {
         folder->setCodeRows(QStringList(35, QStringLiteral("1")));
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(!window->startupSucceeded());

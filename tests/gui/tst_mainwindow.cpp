@@ -1,10 +1,11 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -33,39 +34,18 @@ QStringList siteCodes(int count)
 
 } // namespace
 
-class tst_MainWindow : public QObject {
+class tst_MainWindow : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-    // What the windows under test share: the main window's once it runs.
-    Session &shared() { return window ? window->session() : session; }
+    MainWindow *window = nullptr;
 
-private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    void start(QDate today = QDate(2026, 1, 1)) { window = startMainWindow(today); }
 
-    void start(QDate today = QDate(2026, 1, 1))
-    {
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), today});
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    QString title() const { return window->lblPBXtype->text(); }
+    QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
+    void click(const char *button) const { control<QAbstractButton>(QString::fromLatin1(button))->click(); }
+    QString title() const { return control<QLabel>(QStringLiteral("lblPBXtype"))->text(); }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        window.reset();
-        session = {};
-        folder.reset();
-    }
-
     void startup_data()
     {
         QTest::addColumn<QString>("arrange");
@@ -91,49 +71,50 @@ private slots:
 
         if (arrange == QLatin1String("36") || arrange == QLatin1String("40")
             || arrange == QLatin1String("35"))
-            folder->setCodeRows(siteCodes(arrange.toInt()));
+            folder().setCodeRows(siteCodes(arrange.toInt()));
         else if (arrange == QLatin1String("drop"))
-            folder->sql(QStringLiteral("DROP TABLE codes"));
+            folder().sql(QStringLiteral("DROP TABLE codes"));
         else if (arrange == QLatin1String("missing"))
-            QVERIFY(QFile::remove(folder->dataFile()));
+            QVERIFY(QFile::remove(folder().dataFile()));
         else if (arrange == QLatin1String("password"))
-            QSettings(folder->path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
+            QSettings(folder().path() + QStringLiteral("/settings.ini"), QSettings::IniFormat)
                 .setValue(QStringLiteral("database/password"), QStringLiteral("other"));
         else if (arrange == QLatin1String("garbage")) {
-            QFile file(folder->dataFile());
+            QFile file(folder().dataFile());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, '\x5a'));
         }
-        shared().FeatureCodes.fill(QStringLiteral("stale"));
+        session().FeatureCodes.fill(QStringLiteral("stale"));
 
         start();
-        QCOMPARE(toList(shared().FeatureCodes), codes);
-        QCOMPARE(bool(shared().store), databaseOpen);
+        QCOMPARE(toList(session().FeatureCodes), codes);
+        QCOMPARE(bool(session().store), databaseOpen);
         QCOMPARE(window->startupSucceeded(), guideTimer);
-        QCOMPARE(window->Timer1->isActive(), guideTimer);
+        QCOMPARE(timer()->isActive(), guideTimer);
         // A good start loads the guide unseen right after the window first
         // paints, for the reference tables; the timer shows it later.
         if (guideTimer) {
             QTRY_VERIFY(window->referenceTablesFilled());
-            QVERIFY(window->Timer1->isActive());
+            QVERIFY(timer()->isActive());
             QVERIFY(!window->guide()->isVisible());
         } else {
             QTest::qWait(50);
             QVERIFY(!window->referenceTablesFilled());
             QVERIFY(!window->guide());
         }
-        QCOMPARE(window->cmdTDA->text(), QStringLiteral("הוראות\r\nהפעלה"));
+        QCOMPARE(control<QAbstractButton>(QStringLiteral("cmdTDA"))->text(),
+                 QStringLiteral("הוראות\r\nהפעלה"));
     }
 
     void timerTicksOnceLikeTheGuideButton()
     {
         start();
-        window->cmdCodes->click();
+        click("cmdCodes");
         QCOMPARE(title(), QStringLiteral("עדכון קודים להפעלת המרכזיה"));
-        QTRY_VERIFY(!window->Timer1->isActive());
+        QTRY_VERIFY(!timer()->isActive());
         QCOMPARE(title(), QStringLiteral("TDA / TDE / NCP"));
         QVERIFY(!window->openGroupWindow());
-        QCOMPARE(window->Timer1->interval(), 300);
+        QCOMPARE(timer()->interval(), 300);
     }
 
     // A dialog opened before the start timer's moment keeps its window: the
@@ -141,13 +122,13 @@ private slots:
     void timerWaitsForAnOpenDialog()
     {
         start();
-        window->cmdList->click();
+        click("cmdList");
         QPointer<Frm09UpDate> list = window->registerWindow();
         QVERIFY(list);
         bool listStayed = false;
         DialogAnswer slowUser(
             [&](QWidget *dialog) {
-                QTest::qWait(window->Timer1->interval() * 2);
+                QTest::qWait(timer()->interval() * 2);
                 listStayed = list && list->isVisible();
                 press(QStringLiteral("cmdQuit"))(dialog);
             },
@@ -155,7 +136,7 @@ private slots:
         list->cmdAddData->click();
         QVERIFY(slowUser.seen());
         QVERIFY(listStayed);
-        QTRY_VERIFY(!window->Timer1->isActive());
+        QTRY_VERIFY(!timer()->isActive());
         QVERIFY(!window->openGroupWindow());
         QVERIFY(window->guide()->isVisible());
     }
@@ -164,25 +145,25 @@ private slots:
     void openingButtons()
     {
         start();
-        window->Timer1->stop();
-        window->cmdCodes->click();
-        QPointer<frm12code> editor = window->codeEditor();
+        timer()->stop();
+        click("cmdCodes");
+        QPointer<CodeEditor> editor = window->codeEditor();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
         QCOMPARE(window->openGroupWindow()->pos(), QPoint(0, 0));
 
-        window->cmdCodes->click(); // shown again, not reloaded
+        click("cmdCodes"); // shown again, not reloaded
         QCOMPARE(window->codeEditor(), editor.data());
 
-        window->cmdList->click();
+        click("cmdList");
         QCOMPARE(title(), QStringLiteral("רשימת קווים ושלוחות"));
         QTRY_VERIFY(!editor);
         QVERIFY(window->registerWindow());
         QCOMPARE(window->openGroupWindow()->widget(), window->registerWindow());
 
-        window->cmdCodes->click();
+        click("cmdCodes");
         QVERIFY(window->codeEditor());
-        window->cmdPhoneB->click();
+        click("cmdPhoneB");
         QCOMPARE(title(), QStringLiteral("ספר טלפונים"));
         QTRY_VERIFY(!window->codeEditor());
         QVERIFY(window->phoneBook());
@@ -199,7 +180,7 @@ private slots:
     void windowsThatNeedTheDataFile()
     {
         QFETCH(QString, button);
-        QVERIFY(QFile::remove(folder->dataFile()));
+        QVERIFY(QFile::remove(folder().dataFile()));
         start();
         MessageAnswer reply;
         window->findChild<QAbstractButton *>(button)->click();
@@ -220,7 +201,7 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(bool, shown);
         start(today);
-        QCOMPARE(window->lblZerakon->isVisible(), shown);
+        QCOMPARE(control<QLabel>(QStringLiteral("lblZerakon"))->isVisible(), shown);
     }
 
     void sizeStaysFixed()
@@ -239,8 +220,9 @@ private slots:
     void topBarButtonsInReadingOrder()
     {
         start();
-        const QList<PictureButton *> leftToRight{window->cmdPhoneB, window->cmdList, window->cmdCodes,
-                                                 window->cmdTDA, window->cmdExit};
+        QList<QAbstractButton *> leftToRight;
+        for (const char *name : {"cmdPhoneB", "cmdList", "cmdCodes", "cmdTDA", "cmdExit"})
+            leftToRight << control<QAbstractButton>(QString::fromLatin1(name));
         const QStringList tips{QStringLiteral("ספר טלפונים"), QStringLiteral("רשימת קווים ושלוחות"),
                                QStringLiteral("קודי הפעלה"), QStringLiteral("הוראות הפעלה"),
                                QStringLiteral("יציאה")};
@@ -255,19 +237,19 @@ private slots:
     void longestTitleIsNotClipped()
     {
         start();
-        window->cmdCodes->click();
-        const QLabel *label = window->lblPBXtype;
+        click("cmdCodes");
+        const QLabel *label = control<QLabel>(QStringLiteral("lblPBXtype"));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
 
     void exitUnloadsChildrenThenReleasesTheFile()
     {
         start();
-        window->cmdCodes->click();
+        click("cmdCodes");
         QPointer<QMdiSubWindow> editor = window->openGroupWindow();
-        window->cmdExit->click();
+        click("cmdExit");
         QVERIFY(!window->isVisible());
-        QVERIFY(!shared().store);
+        QVERIFY(!session().store);
         QTRY_VERIFY(!editor);
     }
 };

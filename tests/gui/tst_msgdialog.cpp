@@ -1,36 +1,46 @@
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
+#include "windows/Messages.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
-class tst_MsgDialog : public QObject {
+namespace {
+// Set in the copy of this test that plants an unexpected dialog.
+constexpr auto PlantedRun = "PBX_TEST_PLANTED_DIALOG";
+} // namespace
+
+class tst_MsgDialog : public GuiTestBase {
     Q_OBJECT
 
 private slots:
     void answers_data()
     {
-        QTest::addColumn<int>("btype");
+        QTest::addColumn<MessageButtons>("buttons");
         QTest::addColumn<QString>("how"); // a button's name, "escape" or "close"
-        QTest::addColumn<int>("answer");
-        QTest::newRow("message, OK") << 1 << "cmdOK" << 1;
-        QTest::newRow("message, closed by the window manager") << 1 << "close" << 2;
-        QTest::newRow("question, OK") << 2 << "cmdOK" << 1;
-        QTest::newRow("question, Cancel") << 2 << "cmdCancel" << 2;
-        QTest::newRow("question, Escape") << 2 << "escape" << 2;
-        QTest::newRow("question, closed by the window manager") << 2 << "close" << 2;
-        QTest::newRow("any other btype is a question") << 0 << "cmdCancel" << 2;
+        QTest::addColumn<MessageButton>("answer");
+        const auto OK = MessageButtons::OK;
+        const auto OKCancel = MessageButtons::OKCancel;
+        QTest::newRow("message, OK") << OK << "cmdOK" << MessageButton::OK;
+        QTest::newRow("message, closed by the window manager") << OK << "close" << MessageButton::Cancel;
+        QTest::newRow("question, OK") << OKCancel << "cmdOK" << MessageButton::OK;
+        QTest::newRow("question, Cancel") << OKCancel << "cmdCancel" << MessageButton::Cancel;
+        QTest::newRow("question, Escape") << OKCancel << "escape" << MessageButton::Cancel;
+        QTest::newRow("question, closed by the window manager")
+            << OKCancel << "close" << MessageButton::Cancel;
     }
     void answers()
     {
-        QFETCH(int, btype);
+        QFETCH(MessageButtons, buttons);
         QFETCH(QString, how);
-        QFETCH(int, answer);
+        QFETCH(MessageButton, answer);
 
         bool cancelShown = false;
         QPoint okPosition;
@@ -45,21 +55,22 @@ private slots:
                 dialog->findChild<QAbstractButton *>(how)->click();
         });
         const QString text = QStringLiteral("נתון זה ימחק. האם להמשיך?");
-        QCOMPARE(Mmsg(text, btype), answer);
+        QCOMPARE(Mmsg(text, buttons), answer);
         QVERIFY(reply.seen());
         QCOMPARE(reply.message(), text);
-        QCOMPARE(cancelShown, btype != 1);
-        QCOMPARE(okPosition.x(), btype == 1 ? tw(1635) : tw(2775));
+        QCOMPARE(cancelShown, buttons == MessageButtons::OKCancel);
+        QCOMPARE(okPosition.x(), buttons == MessageButtons::OK ? tw(1635) : tw(2775));
         QVERIFY(!QApplication::activeModalWidget());
     }
 
     void eachShowingStartsWithoutAnAnswer()
     {
-        frm42MSG dialog;
+        MessageDialog dialog;
         DialogAnswer first(press("cmdOK"));
-        QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), 2), 1);
+        QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), MessageButtons::OKCancel), MessageButton::OK);
         DialogAnswer second([](QWidget *d) { d->close(); });
-        QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), 2), 2);
+        QCOMPARE(dialog.Mmsg(QStringLiteral("אין ערכים בטבלה"), MessageButtons::OKCancel),
+                 MessageButton::Cancel);
     }
 
     // A message over an entry dialog (both centred on the screen) leaves the
@@ -80,7 +91,7 @@ private slots:
         };
         {
             DialogAnswer reply(seen);
-            Mmsg(QStringLiteral("יש להזין מספר"), 1, &owner);
+            Mmsg(QStringLiteral("יש להזין מספר"), MessageButtons::OK, &owner);
             QVERIFY(reply.seen());
         }
         for (const PictureButton *button : buttons) {
@@ -95,8 +106,36 @@ private slots:
 
         owner.hide();
         DialogAnswer reply(seen);
-        Mmsg(QStringLiteral("יש להזין מספר"), 1);
+        Mmsg(QStringLiteral("יש להזין מספר"), MessageButtons::OK);
         QVERIFY((shown.center() - owner.screen()->availableGeometry().center()).manhattanLength() <= 2);
+    }
+
+    // A modal dialog that no test announced fails the test within moments,
+    // naming the dialog, instead of hanging until the time limit: a copy of
+    // this test runs the planted test below and fails it.
+    void unexpectedDialogFailsTheTest()
+    {
+        if (qEnvironmentVariableIsSet(PlantedRun))
+            QSKIP("the planted run itself");
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(PlantedRun), QStringLiteral("1"));
+        run.setProcessEnvironment(env);
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("plantedUnexpectedDialog")});
+        QVERIFY(run.waitForFinished(60000));
+        const QString said = QString::fromUtf8(run.readAllStandardOutput());
+        QCOMPARE(run.exitCode(), 1); // one test failed
+        QVERIFY2(said.contains(QLatin1String("FAIL!  : tst_MsgDialog::plantedUnexpectedDialog()")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("frm42MSG")), qPrintable(said));
+        QVERIFY2(said.contains(Messages::ConfirmDelete), qPrintable(said));
+    }
+    void plantedUnexpectedDialog()
+    {
+        if (!qEnvironmentVariableIsSet(PlantedRun))
+            QSKIP("run by unexpectedDialogFailsTheTest in a copy of this test");
+        // Nobody answers it: the guard names it, fails the test and closes it.
+        QCOMPARE(Mmsg(Messages::ConfirmDelete, MessageButtons::OKCancel), MessageButton::Cancel);
     }
 };
 

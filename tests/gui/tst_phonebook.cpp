@@ -271,7 +271,7 @@ private slots:
             QCOMPARE(kept, QStringLiteral("mine"));
         } else {
             otherCopyActs();
-            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+            MessageAnswers answers({MessageButton::OK, MessageButton::OK});
             book->cmdDelData->click();
             QCOMPARE(answers.messages(),
                      (QStringList{QStringLiteral("b\nנתון זה ימחק. האם להמשיך?"), expected}));
@@ -288,10 +288,9 @@ private slots:
         addEntries({{"a", "1"}, {"b", "2"}});
         open();
         clickItem(1);
-        MessageAnswers cancel({frm42MSG::AnswerCancel});
+        MessageAnswers cancel({MessageButton::Cancel});
         book->cmdDelData->click();
         QCOMPARE(cancel.messages().value(0), QStringLiteral("b\nנתון זה ימחק. האם להמשיך?"));
-        QCOMPARE(session.MsgAnswer, 2);
         QCOMPARE(names(), (QStringList{"a", "b"}));
         QCOMPARE(selectedName(), QStringLiteral("b"));
         QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("2"));

@@ -45,7 +45,7 @@ private:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        *pages = PrintRegister(printer, *window->GridData->gridModel(), window->GridData->metrics(),
+        *pages = printRegister(printer, window->shownEntries(), Paper::registerColumns(session.RegisterList),
                                QDate(2026, 12, 13));
         if (qEnvironmentVariableIsSet("PBX_KEEP_PDF"))
             QFile::copy(file, qEnvironmentVariable("PBX_KEEP_PDF"));
@@ -167,10 +167,10 @@ private slots:
             QString(30, QChar(0x05D0)),
         };
         session.store = folder->openStore();
-        auto table = folder->open()->openTable(QStringLiteral("stations"));
         for (int i = 0; i < names.size(); ++i)
-            QVERIFY(table->addNew({{"data_number", QString::number(i + 1)}, {"data_name", names[i]}}));
-        table.reset();
+            QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
+                                                    {NoEntry, QString::number(i + 1), names[i], {}}),
+                     RegisterStore::AddResult::Added);
         window = std::make_unique<Frm09UpDate>(session);
         window->show();
         QCOMPARE(window->GridData->rows(), names.size() + 1);
@@ -189,7 +189,7 @@ private slots:
     // The Hebrew short date whatever the locale, a space before it.
     void headingIsCaptionAndShortDate()
     {
-        QCOMPARE(registerPrintHeading(QDate(2026, 3, 4)),
+        QCOMPARE(Paper::registerPrintHeading(QDate(2026, 3, 4)),
                  QStringLiteral("רשימת שלוחות/קווים נכון לתאריך 4.3.2026"));
     }
 
@@ -208,9 +208,9 @@ private slots:
         QFETCH(bool, whole);
         QCOMPARE(name.size(), 30);
         session.store = folder->openStore();
-        auto table = folder->open()->openTable(QStringLiteral("stations"));
-        QVERIFY(table->addNew({{"data_number", QStringLiteral("101")}, {"data_name", name}}));
-        table.reset();
+        QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
+                                                {NoEntry, QStringLiteral("101"), name, {}}),
+                 RegisterStore::AddResult::Added);
         window = std::make_unique<Frm09UpDate>(session);
         window->show();
         int printed = 0;

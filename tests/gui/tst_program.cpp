@@ -123,6 +123,27 @@ private slots:
         QVERIFY2(db, "the data file must still open after the program ended");
     }
 
+    // A signal while the search reads a long register on its thread: the
+    // program still ends at once, with exit code 0 and nothing said.
+    void endsCleanlyWhileTheSearchReads()
+    {
+        TestFolder folder;
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                           "INSERT INTO my_phone (name, phone1, phone2, address, email, remark) "
+                           "SELECT 'אדם ' || i, '03-' || i, '', '', '', '' FROM n;"));
+        auto program = launch(copyProgram(folder));
+        const QString failure = waitForMainWindow(*program);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        program->terminate();
+        QVERIFY(program->waitForFinished(10000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(program->readAllStandardError());
+        QVERIFY2(!said.contains(QLatin1String("QThread")), qPrintable(said));
+    }
+
     void secondCopyEndsSilently()
     {
         TestFolder folder;

@@ -16,7 +16,7 @@
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -130,7 +130,7 @@ class tst_RefTables : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<GuideWindow> ownGuide;
     GuideWindow *guide = nullptr;
 
@@ -145,7 +145,7 @@ private:
     // The guide as start-up leaves it: loaded unseen and its tables filled.
     void startProgram()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         mainWindow->cmdTDA_Click();
@@ -411,7 +411,7 @@ private slots:
     // The guide that start-up loaded unseen shows whole when the timer opens it.
     void guideLoadedAtStartUpShowsWhole()
     {
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
@@ -426,7 +426,7 @@ private slots:
     void failedStartUpLeavesThemEmpty()
     {
         QVERIFY(QFile::remove(folder->dataFile()));
-        mainWindow = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(!mainWindow->startupSucceeded());
         QVERIFY(!mainWindow->guide());
         mainWindow->cmdTDA_Click();

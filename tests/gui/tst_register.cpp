@@ -375,11 +375,10 @@ private slots:
         clickHeading(0); // descending: the fill afterwards sorts by number again
         chooseRow(rowOf(QStringLiteral("20")));
         MessageAnswers confirm(
-            {answer == QLatin1String("cmdOK") ? frm42MSG::AnswerOK : frm42MSG::AnswerCancel});
+            {answer == QLatin1String("cmdOK") ? MessageButton::OK : MessageButton::Cancel});
         window->cmdDelData->click();
         // The entry is named: a search may have scrolled the list since it was chosen.
         QCOMPARE(confirm.messages().value(0), QStringLiteral("20 b\nנתון זה ימחק. האם להמשיך?"));
-        QCOMPARE(session.MsgAnswer, answer == QLatin1String("cmdOK") ? 1 : 2);
         QCOMPARE(column(0), left);
         QCOMPARE(grid()->row(), 0);
     }
@@ -495,7 +494,7 @@ private slots:
             QCOMPARE(column(1), (QStringList{"a", deletedMeanwhile ? otherName : QStringLiteral("שלי")}));
         } else {
             otherCopyActs();
-            MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+            MessageAnswers answers({MessageButton::OK, MessageButton::OK});
             window->cmdDelData->click();
             said = answers.messages();
             QCOMPARE(said.size(), 2);
@@ -535,7 +534,7 @@ private slots:
         QCOMPARE(kept, QStringLiteral("שונה"));
 
         chooseRow(1);
-        MessageAnswers answers({frm42MSG::AnswerOK, frm42MSG::AnswerOK});
+        MessageAnswers answers({MessageButton::OK, MessageButton::OK});
         window->cmdDelData->click();
         QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(answers.messages().value(1), QStringLiteral("שמירת הנתונים נכשלה"));

@@ -1,6 +1,7 @@
 #include "domain/guide/FamilyTrees.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/Typing.h"
@@ -8,9 +9,11 @@
 #include "widgets/Grid.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -21,17 +24,16 @@
 #include <QTreeWidget>
 
 // The search field of the main window, driven by keyboard and mouse.
-class tst_SearchWindow : public QObject {
+class tst_SearchWindow : public GuiTestBase {
     Q_OBJECT
 
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm01Main> window;
+    MainWindow *window = nullptr;
     EntryId extension = NoEntry;
     EntryId line = NoEntry;
     EntryId person = NoEntry;
 
-    QLineEdit *field() const { return window->txtFind; }
-    FoundList *list() const { return window->lstFound; }
+    QLineEdit *field() const { return window->findChild<QLineEdit *>(QStringLiteral("txtFind")); }
+    FoundList *list() const { return window->findChild<FoundList *>(QStringLiteral("lstFound")); }
 
     // The shown items' titles, in order.
     QStringList items() const
@@ -49,16 +51,19 @@ class tst_SearchWindow : public QObject {
         return row < 0 ? QString() : list()->rows().at(row).title;
     }
 
-    // Clears the field and types text into it, as the keys do.
-    void search(const QString &text)
+    // Clears the field and types text into it, as the keys do; with settled,
+    // waits until the entries read on their thread are in the list.
+    void search(const QString &text, bool settled = true)
     {
         // A dialog that closed may leave no window active.
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(field()->hasFocus());
         field()->clear();
         typeText(field(), text);
+        if (settled)
+            QTRY_VERIFY(!window->searchBar()->entries().reading());
     }
     // Moves down the list to the item with this title, by the arrow key.
     void arrowTo(const QString &title)
@@ -71,9 +76,9 @@ class tst_SearchWindow : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<TestFolder>();
+        GuiTestBase::init();
         {
-            const std::unique_ptr<DataFile> store = folder->openStore();
+            const std::unique_ptr<DataFile> store = folder().openStore();
             QList<RegisterEntry> filler;
             // Enough rows that the chosen one must be scrolled to.
             for (int i = 0; i < 60; ++i)
@@ -90,17 +95,11 @@ private slots:
             entry.fields = {QStringLiteral("דוד לוי"), QStringLiteral("03-7654321"), {}, {}, {}, {}};
             store->phoneBook().add(entry, &person);
         }
-        window = std::make_unique<frm01Main>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
-        window->show();
+        window = startMainWindow();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
         // The guide comes up by itself.
         QTRY_VERIFY(window->guide() && window->guide()->isVisible());
-    }
-    void cleanup()
-    {
-        window.reset();
-        folder.reset();
     }
 
     // Type, move with the arrows, Enter: the guide shows the topic with its
@@ -152,7 +151,7 @@ private slots:
         arrowTo(QStringLiteral("SIMPLE - חנית שיחה"));
         QTest::keyClick(field(), Qt::Key_Enter);
         QCOMPARE(&guide->shownFamily(), Search::familyByName(u"SIMPLE"));
-        QCOMPARE(window->session().CurrentFamily, 2);
+        QCOMPARE(window->session().CurrentFamily, PhoneFamily::Simple);
         QCOMPARE(control<QTreeWidget>(guide, "TVW1")->currentItem()->text(0), QStringLiteral("חנית שיחה"));
         // Now the simple telephone is the family on show, and its topics come first.
         search(QStringLiteral("חנית שיחה"));
@@ -271,14 +270,14 @@ private slots:
         QCOMPARE(items(), QStringList{QStringLiteral("יעל ברק")});
         QTest::keyClick(field(), Qt::Key_Return);
         {
-            MessageAnswers yes({1});
+            MessageAnswers yes({MessageButton::OK});
             window->registerWindow()->cmdDelData->click();
         }
         search(QStringLiteral("יעל"));
         QVERIFY(items().isEmpty());
 
         window->cmdCodes_Click();
-        frm12code *editor = window->codeEditor();
+        CodeEditor *editor = window->codeEditor();
         editor->Text1[3]->setText(QStringLiteral("*999"));
         editor->Text1[8]->setText(QStringLiteral("*999"));
         editor->CmdUpdate->click();
@@ -294,7 +293,7 @@ private slots:
     {
         search(QStringLiteral("כהן"));
         QCOMPARE(items(), QStringList{QStringLiteral("משה כהן")});
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         EntryId added = NoEntry;
         QCOMPARE(other->registers().add(RegisterKind::Lines, {NoEntry, "088", QStringLiteral("רינה כהן"), {}},
                                         &added),
@@ -305,8 +304,44 @@ private slots:
             other->registers().entry(RegisterKind::Extensions, extension);
         QVERIFY(moshe);
         QCOMPARE(other->registers().remove(RegisterKind::Extensions, *moshe), ChangeResult::Done);
-        search(QStringLiteral("כהן"));
-        QCOMPARE(items(), QStringList{QStringLiteral("רינה כהן")});
+        // At once, before the entries are read again: none of them, so not the deleted one.
+        search(QStringLiteral("כהן"), false);
+        QVERIFY(!items().contains(QStringLiteral("משה כהן")));
+        QTRY_COMPARE(items(), QStringList{QStringLiteral("רינה כהן")});
+    }
+
+    // With a register long enough that its reading takes a while: a write
+    // made while the thread reads is found once the reading is over, and the
+    // window closes at once while the thread reads.
+    void longRegisterRead_data()
+    {
+        QTest::addColumn<bool>("closeWhileReading");
+        QTest::newRow("written while read") << false;
+        QTest::newRow("closed while read") << true;
+    }
+    void longRegisterRead()
+    {
+        QFETCH(bool, closeWhileReading);
+        closeMainWindow();
+        folder().sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+                           "INSERT INTO stations (data_number, data_name, data_group) "
+                           "SELECT 10000 + i, 'עובד ' || i, 'מחלקה' FROM n;"));
+        window = startMainWindow();
+        SearchEntries &entries = window->searchBar()->entries();
+        QTRY_VERIFY(entries.reading());
+        if (closeWhileReading) {
+            closeMainWindow();
+            return;
+        }
+        EntryId added = NoEntry;
+        QCOMPARE(window->session().store->registers().add(
+                     RegisterKind::Extensions, {NoEntry, "9999", QStringLiteral("יעל ברק"), {}}, &added),
+                 RegisterStore::AddResult::Added);
+        QVERIFY(entries.reading());
+        QTRY_VERIFY_WITH_TIMEOUT(!entries.reading(), 30000);
+        search(QStringLiteral("יעל"));
+        QCOMPARE(items(), QStringList{QStringLiteral("יעל ברק")});
     }
 };
 

@@ -3,6 +3,7 @@
 // books, conflicts between desks, notifications, and a server that stops.
 
 #include "storage/DataFile.h"
+#include "storage/SchemaVersions.h"
 #include "storage/server/PgConnection.h"
 #include "storage/server/ServerAdmin.h"
 #include "storage/server/ServerSchema.h"
@@ -142,9 +143,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(heard.changes, StoreChange::Register, 2000);
 
         QVERIFY(!m_server->sql(QStringLiteral("UPDATE pbxguide.schema_version SET version = 99")).isNull());
-        QVERIFY(desk(QStringLiteral("carol"))->unreachable().contains(QStringLiteral("newer")));
-        QVERIFY(!ServerAdmin::init(root, &from, &error));
+        const QString refused = desk(QStringLiteral("carol"))->unreachable();
+        QVERIFY(refused.contains(QStringLiteral("newer")));
+        // The user is told in their words, as for a data file of a newer program.
+        QCOMPARE(refused.section(u'\n', 0, 0), SchemaVersions::NewerServerMessage);
+        QString message;
+        QVERIFY(!ServerAdmin::init(root, &from, &error, &message));
         QVERIFY(error.contains(QStringLiteral("newer")));
+        QCOMPARE(message, SchemaVersions::NewerServerMessage);
         QCOMPARE(m_server->sql(QStringLiteral("SELECT version FROM pbxguide.schema_version")),
                  QStringLiteral("99"));
     }

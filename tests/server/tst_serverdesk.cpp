@@ -10,8 +10,8 @@
 #include "widgets/PictureButton.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
-#include "windows/codes/frm12code.h"
-#include "windows/main/frm01Main.h"
+#include "windows/codes/CodeEditor.h"
+#include "windows/main/MainWindow.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -27,7 +27,7 @@ class TestServerDesk : public QObject {
 
     PostgresSandbox *m_server = nullptr;
     QTemporaryDir m_folder;
-    std::unique_ptr<frm01Main> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
     // The desk's program folder holds only its settings.
     void start(const QString &ini)
@@ -36,7 +36,7 @@ class TestServerDesk : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini.toUtf8());
         file.close();
-        m_window = std::make_unique<frm01Main>(MainWindowOptions{m_folder.path(), QDate(2026, 1, 1)});
+        m_window = std::make_unique<MainWindow>(MainWindowOptions{m_folder.path(), QDate(2026, 1, 1)});
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // The guide shows itself shortly after start-up, closing the other windows.
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(list->cmdList[1]->isEnabled());
         QVERIFY(list->lblServer->isHidden());
         m_window->cmdCodes->click();
-        frm12code *editor = m_window->codeEditor();
+        CodeEditor *editor = m_window->codeEditor();
         QVERIFY(editor);
         QVERIFY(!editor->CmdUpdate->isEnabled());
         QCOMPARE(editor->CmdUpdate->toolTip(), Messages::AdminOnly);

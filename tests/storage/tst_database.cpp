@@ -1,175 +1,110 @@
+#include "storage/DataFile.h"
 #include "storage/Database.h"
+#include "storage/SchemaVersions.h"
 #include "storage/Settings.h"
 #include "support/TestFolder.h"
 
 #include <QFile>
 #include <QTest>
 
+namespace {
+
+// What the lasting ids added to a file of the first version.
+const QString DropLastingIds =
+    QStringLiteral("DROP TRIGGER stations_lasting_id; DROP TRIGGER lines_lasting_id;"
+                   "DROP TRIGGER my_phone_lasting_id; DROP TABLE entry_ids;");
+
+QString password()
+{
+    return QString::fromLatin1(Settings::DefaultDatabasePassword);
+}
+
+QString fileVersion(const TestFolder &folder)
+{
+    return folder.value(QStringLiteral("PRAGMA user_version"));
+}
+
+QStringList ids(DataFile &file)
+{
+    QList<RegisterEntry> entries;
+    file.registers().entries(RegisterKind::Extensions, &entries);
+    QStringList list;
+    for (const RegisterEntry &entry : entries)
+        list << QStringLiteral("%1:%2:%3").arg(entry.id).arg(entry.number, entry.name);
+    return list;
+}
+
+} // namespace
+
 class tst_Database : public QObject {
     Q_OBJECT
 
 private:
-    // Adds register rows through a cursor, as the entry dialogs do.
-    static void addStations(Database &db, const QStringList &numbers)
+    static QList<QStringList> rows(Database &db, const QString &sql, QStringList *columns = nullptr)
     {
-        auto table = db.openTable(QStringLiteral("stations"));
-        QVERIFY(table);
-        for (const QString &number : numbers) {
-            QVERIFY(table->addNew({{"data_number", number},
-                                   {"data_name", QStringLiteral("name ") + number},
-                                   {"data_group", QStringLiteral("group")}}));
-        }
+        Database::Rows read;
+        QString error;
+        if (!db.query(sql, {}, &read, &error))
+            qWarning("%s: %s", qPrintable(sql), qPrintable(error));
+        if (columns)
+            *columns = read.columns;
+        return read.rows;
     }
 
 private slots:
-    void walkReadsStoredOrderByPositionAndName()
+    void readsStoredOrderWithColumnNames()
     {
         TestFolder folder;
+        folder.sql(QStringLiteral("INSERT INTO stations VALUES ('30', 'name 30', 'group'), "
+                                  "('10', 'name 10', 'group'), ('20', 'name 20', 'group');"));
         auto db = folder.open();
         QVERIFY(db);
-        addStations(*db, {QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("20")});
-
-        auto table = db->openTable(QStringLiteral("stations"));
-        QVERIFY(table);
-        QCOMPARE(table->recordCount(), 3);
-        QStringList walked;
-        table->moveFirst();
-        for (int i = 0; i < table->recordCount(); ++i, table->moveNext())
-            walked << table->text("data_number");
-        QCOMPARE(walked, (QStringList{"30", "10", "20"}));
-        QVERIFY(table->atEnd());
-
-        table->moveFirst();
-        table->move(2);
-        QCOMPARE(table->text(0), QStringLiteral("20"));
-        QCOMPARE(table->text(1), QStringLiteral("name 20"));
-        QCOMPARE(table->text("data_group"), QStringLiteral("group"));
-
-        bool ok = true;
-        table->text(3, &ok);
-        QVERIFY(!ok);
-        table->text("no_such_column", &ok);
-        QVERIFY(!ok);
+        QStringList columns;
+        const QList<QStringList> read =
+            rows(*db, QStringLiteral("SELECT * FROM stations ORDER BY rowid"), &columns);
+        QCOMPARE(columns, (QStringList{"data_number", "data_name", "data_group"}));
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read[0][0], QStringLiteral("30"));
+        QCOMPARE(read[2], (QStringList{"20", "name 20", "group"}));
+        QStringList found;
+        QVERIFY(db->tableColumns(QStringLiteral("my_phone"), &found));
+        QCOMPARE(found.size(), 6);
     }
 
-    void emptyTablesOpen_data()
+    void emptyTablesRead_data()
     {
         QTest::addColumn<QString>("table");
         QTest::newRow("stations") << "stations";
         QTest::newRow("lines") << "lines";
         QTest::newRow("my_phone") << "my_phone";
     }
-    void emptyTablesOpen()
+    void emptyTablesRead()
     {
         QFETCH(QString, table);
         TestFolder folder;
         auto db = folder.open();
-        auto cursor = db->openTable(table);
-        QVERIFY(cursor);
-        QCOMPARE(cursor->recordCount(), 0);
-        cursor->moveFirst();
-        QVERIFY(cursor->atEnd());
-        bool ok = true;
-        QCOMPARE(cursor->text(0, &ok), QString());
-        QVERIFY(!ok);
-        QVERIFY(!cursor->update({{0, "x"}}));
-        QVERIFY(!cursor->remove());
+        Database::Rows read;
+        QVERIFY(db->query(QStringLiteral("SELECT * FROM %1").arg(Database::quoted(table)), {}, &read));
+        QVERIFY(read.rows.isEmpty());
+        int changes = -1;
+        QVERIFY(db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(table)),
+                            {1}, &changes));
+        QCOMPARE(changes, 0);
     }
 
     void unknownTableFails()
     {
         TestFolder folder;
         auto db = folder.open();
+        const QString hostile = QStringLiteral("stations\"; DROP TABLE codes; --");
         QString error;
-        QVERIFY(!db->openTable(QStringLiteral("stations\"; DROP TABLE codes; --"), &error));
+        QStringList columns;
+        QVERIFY(!db->tableColumns(hostile, &columns, &error));
         QVERIFY(!error.isEmpty());
+        Database::Rows read;
+        QVERIFY(
+            !db->query(QStringLiteral("SELECT * FROM %1").arg(Database::quoted(hostile)), {}, &read, &error));
         QCOMPARE(folder.column0(QStringLiteral("codes")).size(), 36);
-    }
-
-    // A kept cursor still addresses the rows it showed after a delete; a
-    // reopened one sees the shifted positions.
-    void positionsAfterDelete()
-    {
-        TestFolder folder;
-        auto db = folder.open();
-        addStations(*db, {"1", "2", "3", "4"});
-
-        auto kept = db->openTable(QStringLiteral("stations"));
-        auto other = db->openTable(QStringLiteral("stations"));
-        other->moveFirst();
-        other->move(1);
-        QVERIFY(other->remove());
-
-        kept->moveFirst();
-        kept->move(2);
-        QCOMPARE(kept->text("data_number"), QStringLiteral("3"));
-        kept->moveFirst();
-        kept->move(1);
-        bool ok = true;
-        kept->text("data_number", &ok);
-        QVERIFY2(!ok, "a deleted row must not read as another row");
-        QVERIFY(!kept->update({{"data_name", "x"}}));
-
-        auto fresh = db->openTable(QStringLiteral("stations"));
-        QCOMPARE(fresh->recordCount(), 3);
-        fresh->moveFirst();
-        fresh->move(1);
-        QCOMPARE(fresh->text("data_number"), QStringLiteral("3"));
-    }
-
-    // A long row-by-row walk reads ahead; it still shows exactly the rows of its
-    // snapshot: a row removed since reads as gone, a row added since is not met,
-    // and a row read again after a jump shows what is stored now.
-    void longWalkSeesItsSnapshot()
-    {
-        TestFolder folder;
-        folder.sql(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                           "INSERT INTO stations (data_number, data_name, data_group) "
-                           "SELECT i, 'name ' || i, '' FROM n"));
-        auto db = folder.open();
-        auto walk = db->openTable(QStringLiteral("stations"));
-        QCOMPARE(walk->recordCount(), 1000);
-        walk->moveFirst();
-        QCOMPARE(walk->text("data_number"), QStringLiteral("1"));
-
-        folder.sql(QStringLiteral("DELETE FROM stations WHERE data_number IN ('300', '600');"
-                                  "UPDATE stations SET data_name = 'changed' WHERE data_number = '900';"
-                                  "INSERT INTO stations (data_number) VALUES ('new')"));
-        QStringList numbers;
-        int gone = 0;
-        for (walk->moveNext(); !walk->atEnd(); walk->moveNext()) {
-            bool ok = false;
-            const QString number = walk->text("data_number", &ok);
-            ok ? void(numbers << number) : void(++gone);
-        }
-        QCOMPARE(gone, 2);
-        QCOMPARE(numbers.size(), 997);
-        QCOMPARE(numbers.first(), QStringLiteral("2"));
-        QCOMPARE(numbers.last(), QStringLiteral("1000"));
-        QVERIFY(!numbers.contains(QStringLiteral("new")));
-
-        walk->moveFirst();
-        walk->move(899);
-        QCOMPARE(walk->text("data_name"), QStringLiteral("changed"));
-    }
-
-    void updateKeepsPosition()
-    {
-        TestFolder folder;
-        auto db = folder.open();
-        addStations(*db, {"1", "2", "3"});
-        auto table = db->openTable(QStringLiteral("stations"));
-        table->moveFirst();
-        table->move(1);
-        QVERIFY(table->update({{"data_name", "new"}, {"data_group", "dept"}}));
-        QCOMPARE(table->text("data_name"), QStringLiteral("new"));
-
-        auto fresh = db->openTable(QStringLiteral("stations"));
-        fresh->moveFirst();
-        fresh->move(1);
-        QCOMPARE(fresh->text("data_number"), QStringLiteral("2"));
-        QCOMPARE(fresh->text("data_group"), QStringLiteral("dept"));
     }
 
     void textRoundTripsVerbatim_data()
@@ -189,19 +124,15 @@ private slots:
         TestFolder folder;
         {
             auto db = folder.open();
-            auto book = db->openTable(QStringLiteral("my_phone"));
-            QVERIFY(book->addNew(
-                {{0, text}, {1, text}, {2, QString()}, {3, QString()}, {4, QString()}, {5, text}}));
+            QVERIFY(db->execute(QStringLiteral("INSERT INTO my_phone VALUES (?, ?, ?, ?, ?, ?)"),
+                                {text, text, QString(), QString(), QString(), text}));
         }
         auto db = folder.open();
-        auto book = db->openTable(QStringLiteral("my_phone"));
-        QCOMPARE(book->recordCount(), 1);
-        book->moveFirst();
-        QCOMPARE(book->text(0), text);
-        QCOMPARE(book->text(5), text);
-        bool ok = false;
-        QCOMPARE(book->text(2, &ok), QString());
-        QVERIFY(ok);
+        const QList<QStringList> book = rows(*db, QStringLiteral("SELECT * FROM my_phone"));
+        QCOMPARE(book.size(), 1);
+        QCOMPARE(book[0][0], text);
+        QCOMPARE(book[0][5], text);
+        QCOMPARE(book[0][2], QString());
         QCOMPARE(folder.column0(QStringLiteral("stations")).size(), 0);
     }
 
@@ -210,12 +141,7 @@ private slots:
         TestFolder folder;
         folder.sql(QStringLiteral("CREATE TABLE loose (a, b); INSERT INTO loose VALUES (NULL, 7);"));
         auto db = folder.open();
-        auto table = db->openTable(QStringLiteral("loose"));
-        table->moveFirst();
-        bool ok = false;
-        QCOMPARE(table->text(0, &ok), QString());
-        QVERIFY(ok);
-        QCOMPARE(table->text(1), QStringLiteral("7"));
+        QCOMPARE(rows(*db, QStringLiteral("SELECT * FROM loose")), (QList<QStringList>{{QString(), "7"}}));
     }
 
     void openFails_data()
@@ -252,9 +178,8 @@ private slots:
         QString error;
         const bool committed = db->transaction(
             [&](QString *reason) {
-                auto codes = db->openTable(QStringLiteral("codes"));
-                codes->moveFirst();
-                if (!codes->update({{0, "changed"}}))
+                if (!db->execute(QStringLiteral("UPDATE codes SET code = 'changed'"), {}, nullptr, nullptr,
+                                 reason))
                     return false;
                 *reason = QStringLiteral("stopped half way");
                 return false;
@@ -263,6 +188,112 @@ private slots:
         QVERIFY(!committed);
         QCOMPARE(error, QStringLiteral("stopped half way"));
         QCOMPARE(folder.column0(QStringLiteral("codes")).first(), QStringLiteral("0"));
+    }
+
+    // Every earlier kind of file opens with its rows, ids and order and is
+    // brought to this version; the previous program, which reads no version,
+    // still reads and writes it, and its adds never take an id handed out before.
+    void earlierVersionsOpen_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<QString>("nextId"); // of the row the previous program adds after the upgrade
+        QTest::newRow("no version, plain ids")
+            << QStringLiteral("PRAGMA user_version = 0;") + DropLastingIds << "3";
+        QTest::newRow("first version, plain ids")
+            << QStringLiteral("PRAGMA user_version = 1;") + DropLastingIds << "3";
+        // As the previous program made and left it.
+        QTest::newRow("first version, lasting ids") << QStringLiteral("PRAGMA user_version = 1;") << "4";
+        QTest::newRow("this version") << QString() << "4";
+    }
+    void earlierVersionsOpen()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(QString, nextId);
+        TestFolder folder;
+        folder.sql(
+            arrange
+            + QStringLiteral("INSERT INTO stations VALUES ('30','c','x'),('10','a','x'),('20','b','x');"
+                             "DELETE FROM stations WHERE data_number = '20';"));
+        {
+            auto file = folder.openStore();
+            QVERIFY(file);
+            QCOMPARE(ids(*file), (QStringList{"1:30:c", "2:10:a"}));
+        }
+        QCOMPARE(fileVersion(folder), QString::number(Database::SchemaVersion));
+
+        // The previous program's add, edit and delete.
+        folder.sql(
+            QStringLiteral("INSERT INTO stations (data_number, data_name, data_group) VALUES ('40','d','x');"
+                           "UPDATE stations SET data_name = 'A' WHERE rowid = 2;"
+                           "DELETE FROM stations WHERE rowid = 1;"));
+        auto file = folder.openStore();
+        QCOMPARE(ids(*file), (QStringList{"2:10:A", nextId + ":40:d"}));
+        // Its delete of the last entry and its add: a fresh id, even from a program that knows nothing of
+        // ids.
+        folder.sql(QStringLiteral("DELETE FROM stations WHERE data_number = '40';"
+                                  "INSERT INTO stations VALUES ('50','e','x');"));
+        QCOMPARE(ids(*file), (QStringList{"2:10:A", QString::number(nextId.toInt() + 1) + ":50:e"}));
+    }
+
+    // A file of a newer program is not opened, and not written: the user is
+    // told in their words, the log gets the versions.
+    void newerFileIsRefused()
+    {
+        TestFolder folder;
+        const QString newer = QString::number(Database::SchemaVersion + 1);
+        folder.sql(QStringLiteral("PRAGMA user_version = %1; INSERT INTO stations VALUES ('1','a','x');")
+                       .arg(newer));
+        QString error;
+        QString message;
+        QVERIFY(!DataFile::openInFolder(folder.path(), &error, &message));
+        QCOMPARE(message, SchemaVersions::NewerFileMessage);
+        QVERIFY2(error.contains(QStringLiteral("newer")) && error.contains(newer), qPrintable(error));
+        bool isNewer = false;
+        QVERIFY(!Database::open(folder.dataFile(), password(), &error, &isNewer));
+        QVERIFY(isNewer);
+        // Any other failure says nothing more than that the file cannot be opened.
+        message.clear();
+        QVERIFY(!DataFile::open(folder.dataFile(), QStringLiteral("wrong"), &error, &message));
+        QVERIFY(message.isEmpty());
+        QCOMPARE(fileVersion(folder), newer);
+        QCOMPARE(folder.column0(QStringLiteral("stations")), QStringList{"1"});
+    }
+
+    // An upgrade that cannot be written leaves the file as it was, and the
+    // file still opens; the next open upgrades it.
+    void upgradeIsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("locked"); // by another program; otherwise a step fails half way
+        QTest::newRow("a step fails") << false;
+        QTest::newRow("another program holds the file") << true;
+    }
+    void upgradeIsAllOrNothing()
+    {
+        QFETCH(bool, locked);
+        TestFolder folder;
+        folder.sql(QStringLiteral("PRAGMA user_version = 1;") + DropLastingIds
+                   + QStringLiteral("INSERT INTO stations VALUES ('1','a','x');"));
+        if (!locked) {
+            // The phone book without row ids: the step fails after the register's triggers were made.
+            folder.sql(
+                QStringLiteral("DROP TABLE my_phone; CREATE TABLE my_phone (name TEXT PRIMARY KEY, phone1,"
+                               " phone2, address, email, remark) WITHOUT ROWID;"));
+        }
+        {
+            auto lock = locked ? std::make_unique<WriteLock>(folder.dataFile()) : nullptr;
+            auto file = folder.openStore();
+            QVERIFY(file);
+            QCOMPARE(ids(*file), QStringList{"1:1:a"});
+        }
+        QCOMPARE(fileVersion(folder), QStringLiteral("1"));
+        const QStringList names = folder.column(QStringLiteral("sqlite_master"), QStringLiteral("name"));
+        QVERIFY2(!names.contains(QStringLiteral("entry_ids"))
+                     && !names.contains(QStringLiteral("stations_lasting_id")),
+                 qPrintable(names.join(u' ')));
+        if (locked) {
+            QVERIFY(folder.openStore());
+            QCOMPARE(fileVersion(folder), QString::number(Database::SchemaVersion));
+        }
     }
 
     void createNeverOverwrites()

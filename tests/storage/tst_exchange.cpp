@@ -395,6 +395,16 @@ private slots:
                              << "\t";
         QTest::newRow("commas inside quotes") << "\"a;b\",c\n\"d;e\",f\n"
                                               << ",";
+        // The wrong separator splits one record into more fields than the
+        // right one splits any: consistency decides, not the count.
+        QTest::newRow("semicolon, a remark full of commas")
+            << "מספר;שם;הערה\n1;כהן;א, ב, ג, ד, ה\n2;לוי;ו\n3;רון;ז\n"
+            << ";";
+        QTest::newRow("comma, a name full of semicolons") << "number,name\n1,a;b;c;d;e\n2,x\n3,y\n"
+                                                          << ",";
+        QTest::newRow("tab, an address full of commas")
+            << "מספר\tכתובת\n1\tהרצל 5, דירה 3, תל אביב, ישראל\n2\tב\n"
+            << "\t";
     }
     void separators()
     {

@@ -1,6 +1,7 @@
 #include "domain/guide/Navigator.h"
 #include "domain/paper/PaperDocument.h"
 #include "domain/paper/PaperPainter.h"
+#include "domain/paper/RegisterPaper.h"
 #include "support/PdfText.h"
 #include "support/ProgramRun.h"
 #include "support/TestFolder.h"
@@ -10,7 +11,15 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 // pbxguide-cli print, started as a user starts it; the PDFs read back with poppler.
 class tst_Print : public QObject {
@@ -197,6 +206,198 @@ private slots:
         const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
         QVERIFY(text.contains(QStringLiteral("תכנות לחיצים")));
         QVERIFY(text.contains(QStringLiteral("תכנות כללי")));
+    }
+
+    // The register's printout in every build, windows or none: in the number
+    // order, 29 entries a page, and nothing on standard error when it is no terminal.
+    void registerPrintsInNumberOrder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("register, one page") << "register"
+                                            << "stations" << 29 << 1;
+        QTest::newRow("lines, a second page") << "lines"
+                                              << "lines" << 30 << 2;
+        QTest::newRow("register, 70") << "register"
+                                      << "stations" << 70 << 3;
+    }
+    void registerPrintsInNumberOrder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        TestFolder folder;
+        // Stored from the highest number down: the printout orders them.
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i - 1 FROM n WHERE i > 1) "
+                           "INSERT INTO %2 (data_number, data_name, data_group) "
+                           "SELECT i, 'N' || (1000 + i), 'מחלקה' FROM n")
+                .arg(count)
+                .arg(table));
+        const QString pdf = folder.path() + QStringLiteral("/register.pdf");
+        QByteArray err;
+        QCOMPARE(run({kind, "--pdf", pdf, "--db", folder.dataFile()}, &err), 0);
+        // No progress line where no terminal shows it.
+        QVERIFY2(!err.contains('\r') && !err.contains("\033["), err.constData());
+        const QStringList text = pdfPages(pdf);
+        QCOMPARE(text.size(), pages);
+        QStringList names;
+        for (const QString &page : text) {
+            for (const QRegularExpressionMatch &m :
+                 QRegularExpression(QStringLiteral("N\\d{4}")).globalMatch(page))
+                names << m.captured();
+        }
+        QStringList expected;
+        for (int i = 1; i <= count; ++i)
+            expected << QStringLiteral("N%1").arg(1000 + i);
+        QCOMPARE(names, expected);
+        QVERIFY(text.last().contains(QStringLiteral("PAGE NUMBER : %1").arg(pages)));
+    }
+
+    // On a terminal a long print shows how far it has come, and clears its line at the end.
+    void registerPrintShowsProgressOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("script (util-linux) is not installed");
+        TestFolder folder;
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                           "INSERT INTO stations (data_number, data_name) SELECT i, 'N' || i FROM n"));
+        const QString pdf = folder.path() + QStringLiteral("/register.pdf");
+        // script gives the command a terminal and copies what it shows.
+        const QString command = QStringList{QStringLiteral(PBXGUIDE_CLI_PATH),
+                                            "print",
+                                            "register",
+                                            "--pdf",
+                                            pdf,
+                                            "--db",
+                                            folder.dataFile()}
+                                    .join(u' ');
+        const ProgramRun shown = runProgram(script, {"-qec", command, "/dev/null"});
+        QCOMPARE(shown.exitCode, 0);
+        const QString screen = QString::fromUtf8(shown.out);
+        QVERIFY2(screen.contains(QStringLiteral("600 מתוך 600")), qPrintable(screen));
+        // The line is cleared once the print is done.
+        QVERIFY(screen.lastIndexOf(QStringLiteral("\r\033[K"))
+                > screen.lastIndexOf(QStringLiteral("600 מתוך 600")));
+        QCOMPARE(pdfPageCount(pdf), 21);
+    }
+
+    // A signal in the middle of a long print stops it cleanly: a message, the
+    // signal's exit status, and the target as it was.
+    void registerPrintStopsOnASignal()
+    {
+        TestFolder folder;
+        folder.sql(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           "INSERT INTO stations (data_number, data_name) SELECT i, 'N' || i FROM n"));
+        const QString out = folder.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(out));
+        const QString pdf = out + QStringLiteral("/register.pdf");
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier printout") > 0);
+        earlier.close();
+
+        // Standard error on a terminal of the test's own, where the progress
+        // line tells that the pages are being painted.
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const QByteArray side = ::ptsname(terminal);
+        QProcess cli;
+        cli.setChildProcessModifier([side] {
+            const int fd = ::open(side.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDERR_FILENO);
+        });
+        cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
+                  {"print", "register", "--pdf", pdf, "--db", folder.dataFile()});
+        QVERIFY(cli.waitForStarted());
+        QByteArray shown;
+        const auto painting = [&] {
+            char buffer[4096];
+            pollfd ready{terminal, POLLIN, 0};
+            while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) {
+                const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                shown.append(buffer, got);
+            }
+            return shown.contains(" 20000") || cli.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(painting(), 60000);
+        cli.terminate();
+        QVERIFY(cli.waitForFinished(60000));
+        ::close(terminal);
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 128 + SIGTERM);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"register.pdf"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
+    }
+
+    // The register's first order: numbers as numbers, before any other text.
+    void registerSortsByNumber()
+    {
+        QList<RegisterEntry> entries;
+        for (const char *number : {"10", "b", "9", "A", "+3", "9", "2.5", "a"})
+            entries.append({NoEntry, QString::fromLatin1(number), QString::number(entries.size()), {}});
+        Paper::sortByNumber(&entries);
+        QStringList order;
+        for (const RegisterEntry &entry : entries)
+            order << entry.number + u'/' + entry.name;
+        QCOMPARE(order, (QStringList{"2.5/6", "+3/4", "9/2", "9/5", "10/0", "A/3", "a/7", "b/1"}));
+    }
+
+    // A cancelled print leaves the target as it was, with nothing beside it;
+    // progress counts the entries up to all of them.
+    void cancelledPrintWritesNothing_data()
+    {
+        QTest::addColumn<int>("cancelAfter"); // calls answered yes before the no; -1 never
+        QTest::newRow("before the first page") << 0;
+        QTest::newRow("after the first page") << 1;
+        QTest::newRow("not cancelled") << -1;
+    }
+    void cancelledPrintWritesNothing()
+    {
+        QFETCH(int, cancelAfter);
+        TestFolder folder;
+        const QString pdf = folder.path() + QStringLiteral("/register.pdf");
+        QSaveFile before(pdf);
+        QVERIFY(before.open(QIODevice::WriteOnly));
+        before.write("earlier printout");
+        QVERIFY(before.commit());
+        QList<RegisterEntry> entries;
+        for (int i = 1; i <= 60; ++i)
+            entries.append({NoEntry, QString::number(i), QStringLiteral("N%1").arg(i), {}});
+        QList<qint64> seen;
+        const auto progress = [&](qint64 done, qint64 total) {
+            if (total != entries.size())
+                return false;
+            seen << done;
+            return cancelAfter < 0 || seen.size() <= cancelAfter;
+        };
+        bool cancelled = true;
+        QString error;
+        const bool written =
+            Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(RegisterKind::Extensions),
+                                    QDate(2026, 12, 13), progress, &error, &cancelled);
+        QCOMPARE(written, cancelAfter < 0);
+        QCOMPARE(cancelled, cancelAfter >= 0);
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden),
+                 QStringList{"register.pdf"});
+        if (cancelAfter >= 0) {
+            QFile kept(pdf);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("earlier printout"));
+            QCOMPARE(seen.size(), cancelAfter + 1);
+        } else {
+            QCOMPARE(seen, (QList<qint64>{0, 29, 58, 60}));
+            QCOMPARE(pdfPageCount(pdf), 3);
+        }
     }
 
     void badInputLeavesNoFile_data()

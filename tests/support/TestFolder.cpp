@@ -27,6 +27,13 @@ void execRaw(sqlite3 *db, const QString &statements)
         qFatal("%s: %s", qPrintable(statements), message);
 }
 
+// The whole text, NUL characters and all.
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
 } // namespace
 
 TestFolder::TestFolder(Content content)
@@ -78,6 +85,54 @@ QStringList TestFolder::column0(const QString &table) const
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return values;
+}
+
+QList<QStringList> TestFolder::rows(const QString &table) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    QList<QStringList> rows;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+                row << columnText(stmt, i);
+            rows << row;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+QStringList TestFolder::column(const QString &table, const QString &name) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(name, table).toUtf8();
+    QStringList values;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            values << columnText(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return values;
+}
+
+QString TestFolder::value(const QString &statement) const
+{
+    sqlite3 *db = openRaw(dataFile());
+    sqlite3_stmt *stmt = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        value = columnText(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
 }
 
 void TestFolder::setCodeRows(const QStringList &codes) const

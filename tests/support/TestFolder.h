@@ -27,6 +27,12 @@ public:
     void sql(const QString &statements) const;
     // Column 0 of every row of a table, in stored order.
     QStringList column0(const QString &table) const;
+    // Every row of a table with all its columns (NULL as the empty text), in
+    // stored order; column names one of them.
+    QList<QStringList> rows(const QString &table) const;
+    QStringList column(const QString &table, const QString &name) const;
+    // The first column of the first row a statement reads; null when none.
+    QString value(const QString &statement) const;
     // Replaces table codes with these rows.
     void setCodeRows(const QStringList &codes) const;
 

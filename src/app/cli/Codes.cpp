@@ -150,9 +150,10 @@ int codes(QStringList args)
 
     const QString path = dataFilePath(db);
     QString error;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString message;
+    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
     if (!file)
-        return cannotOpen(path, error);
+        return cannotOpen(path, error, message);
     if (action == QLatin1String("check"))
         return check(*file);
     if (action == QLatin1String("export"))

@@ -38,10 +38,12 @@ QString dataFilePath(const QString &dbOption)
     return dbOption.isEmpty() ? Settings::dataFilePath(QCoreApplication::applicationDirPath()) : dbOption;
 }
 
-int cannotOpen(const QString &path, const QString &reason)
+int cannotOpen(const QString &path, const QString &reason, const QString &message)
 {
     qCWarning(lcApp).noquote() << "cannot open" << path << ":" << reason;
     say(QStringLiteral("לא ניתן לפתוח את קובץ הנתונים: ") + path);
+    if (!message.isEmpty())
+        say(message);
     return BadInput;
 }
 
@@ -68,9 +70,10 @@ bool guideCodes(bool defaults, const QString &dbOption, FeatureCodeList *codes)
         return true;
     const QString path = dataFilePath(dbOption);
     QString error;
-    if (DataFile::codesForGuide(path, codes, &error))
+    QString message;
+    if (DataFile::codesForGuide(path, codes, &error, &message))
         return true;
-    cannotOpen(path, error);
+    cannotOpen(path, error, message);
     return false;
 }
 

@@ -28,8 +28,9 @@ bool takeOption(QStringList *args, const QString &name, QString *value);
 
 // The data file a verb works on: --db PATH, else the program's own beside the command.
 QString dataFilePath(const QString &dbOption);
-// Says that the data file cannot be opened, and why in the log; returns BadInput.
-int cannotOpen(const QString &path, const QString &reason);
+// Says that the data file cannot be opened (and message, the store's words
+// for the user, when it has more to say), and why in the log; returns BadInput.
+int cannotOpen(const QString &path, const QString &reason, const QString &message = {});
 // True, after saying so, when target is the data file (--db PATH or the
 // program's own): a slip of the keyboard must not write over it.
 bool isDataFile(const QString &target, const QString &dbOption);

@@ -47,9 +47,10 @@ std::unique_ptr<DataFile> openData(const QString &db, QString *path)
 {
     *path = dataFilePath(db);
     QString error;
-    std::unique_ptr<DataFile> file = DataFile::openExisting(*path, &error);
+    QString message;
+    std::unique_ptr<DataFile> file = DataFile::openExisting(*path, &error, &message);
     if (!file)
-        cannotOpen(*path, error);
+        cannotOpen(*path, error, message);
     return file;
 }
 

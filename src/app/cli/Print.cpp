@@ -1,9 +1,7 @@
 #include "app/cli/Print.h"
 
 #include "app/cli/Common.h"
-#ifdef PBX_CLI_WIDGETS
 #include "app/cli/PrintRegister.h"
-#endif
 #include "domain/Logging.h"
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
@@ -14,16 +12,8 @@ namespace Cli {
 
 int print(QStringList args)
 {
-#ifdef PBX_CLI_WIDGETS
     if (wantsRegisterPrint(args))
         return printRegister(args);
-#else
-    if (!args.isEmpty()
-        && (args.first() == QLatin1String("register") || args.first() == QLatin1String("lines"))) {
-        say(QStringLiteral("הדפסת הרשימה אינה כלולה בגרסה זו, שנבנתה בלי חלונות"));
-        return BadInput;
-    }
-#endif
     const bool defaults = takeFlag(&args, QStringLiteral("--default-codes"));
     const bool wholeGuide = takeFlag(&args, QStringLiteral("--guide"));
     const bool card = takeFlag(&args, QStringLiteral("--card"));

@@ -92,9 +92,10 @@ int search(QStringList args)
 
     const QString path = dataFilePath(db);
     QString error;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString message;
+    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
     if (!file)
-        return cannotOpen(path, error);
+        return cannotOpen(path, error, message);
     // The codes the guide prints with this file.
     FeatureCodeList codes;
     if (!file->codes().readCodes(&codes))

@@ -34,11 +34,12 @@ bool serverSettings(const QString &option, ServerSettings *settings)
     return false;
 }
 
-int cannotReach(const ServerSettings &settings, const QString &reason)
+int cannotReach(const ServerSettings &settings, const QString &reason, const QString &message = {})
 {
-    // The reason is libpq's (never holding the password); the user needs it to mend the settings.
+    // The reason is libpq's (never holding the password); the user needs it to
+    // mend the settings, unless the store has words of its own for the user.
     qCWarning(lcApp).noquote() << "server" << settings.describe() << ":" << reason;
-    say(QStringLiteral("הפעולה בשרת נכשלה: ") + reason);
+    say(QStringLiteral("הפעולה בשרת נכשלה: ") + (message.isEmpty() ? reason : message));
     return BadInput;
 }
 
@@ -46,8 +47,9 @@ int init(const ServerSettings &settings)
 {
     int from = 0;
     QString error;
-    if (!ServerAdmin::init(settings, &from, &error))
-        return cannotReach(settings, error);
+    QString message;
+    if (!ServerAdmin::init(settings, &from, &error, &message))
+        return cannotReach(settings, error, message);
     if (from == 0)
         say(QStringLiteral("טבלאות השרת נוצרו (גרסה %1).").arg(ServerSchema::Version));
     else if (from < ServerSchema::Version)
@@ -60,12 +62,13 @@ int init(const ServerSettings &settings)
 int import(const ServerSettings &settings, const QString &path)
 {
     QString error;
-    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error);
+    QString message;
+    const std::unique_ptr<DataFile> file = DataFile::openExisting(path, &error, &message);
     if (!file)
-        return cannotOpen(path, error);
+        return cannotOpen(path, error, message);
     ServerAdmin::ImportCounts counts;
-    if (!ServerAdmin::importStore(settings, *file, &counts, &error))
-        return cannotReach(settings, error);
+    if (!ServerAdmin::importStore(settings, *file, &counts, &error, &message))
+        return cannotReach(settings, error, message);
     if (!counts.registerAllowed) {
         say(QStringLiteral(
             "רק מנהל רשאי לשנות את הקודים ואת מאגר השלוחות והקווים: הועתק ספר הטלפונים בלבד."));

@@ -170,6 +170,14 @@ int findNode(const Navigator::Tree &tree, const QString &text)
     return -1;
 }
 
+// A step that only lifts the handset or presses the speaker key: it comes
+// before most actions, so on the card it stands for one only when it is all
+// the action is (answering a call).
+bool takesTheLine(const QString &text)
+{
+    return text.contains(u"הרם שפופרת") || text.contains(u"[SP-PHONE]");
+}
+
 QList<CardStep> cardSteps(const Family &family, const Navigator::Tree &tree, const FeatureCodeList &codes)
 {
     QList<CardStep> steps;
@@ -196,23 +204,32 @@ QList<CardStep> cardSteps(const Family &family, const Navigator::Tree &tree, con
         if (namesCodes && given.isEmpty())
             continue; // every code it needs is empty at this site
         // The first line that carries one of its codes; else the first step
-        // (a line with a bullet), else the first line of text.
+        // (a line with a bullet) that does more than take the line, else the
+        // first step, else the first line of text.
         const RenderedLine *withCode = nullptr;
         const RenderedLine *firstStep = nullptr;
+        const RenderedLine *firstAction = nullptr;
         const RenderedLine *firstText = nullptr;
         for (const RenderedLine &line : view.rendered.lines) {
             if (line.text.trimmed().isEmpty())
                 continue;
             if (!firstText)
                 firstText = &line;
-            if (!firstStep && line.text.contains(QChar(BulletChar)))
-                firstStep = &line;
+            if (line.text.contains(QChar(BulletChar))) {
+                if (!firstStep)
+                    firstStep = &line;
+                if (!firstAction && !takesTheLine(line.text))
+                    firstAction = &line;
+            }
             if (!withCode && std::any_of(given.begin(), given.end(), [&](const QString &code) {
                     return line.text.contains(code);
                 }))
                 withCode = &line;
         }
-        const RenderedLine *chosen = withCode ? withCode : firstStep ? firstStep : firstText;
+        const RenderedLine *chosen = withCode      ? withCode
+                                     : firstAction ? firstAction
+                                     : firstStep   ? firstStep
+                                                   : firstText;
         if (chosen)
             steps.append({text, {Ink::Current, chosen->text.trimmed()}});
     }

@@ -62,10 +62,18 @@ void SearchIndex::setCodes(const FeatureCodeList &codes)
     indexGuide();
 }
 
-void SearchIndex::indexGuide()
+QList<WordIndex::Field> GuideDocument::fields(QString *title) const
 {
-    m_guide.clear();
-    m_topics.clear();
+    *title = topic + u' ' + heading;
+    QList<WordIndex::Field> all{{*title, true, false}};
+    for (const QString &line : lines)
+        all.append({line, false, false});
+    return all;
+}
+
+std::vector<GuideDocument> guideDocuments(const FeatureCodeList &codes)
+{
+    std::vector<GuideDocument> documents;
     for (const Family &family : families()) {
         QSet<QString> seen;
         for (const QString &text : Navigator::familyTree(family).textsInOrder()) {
@@ -73,21 +81,40 @@ void SearchIndex::indexGuide()
                 continue;
             seen.insert(text);
             // Without the family's title: every page of a family carries it.
-            const Navigator::TopicView view = Navigator::showTopic(text, family.value, QString(), *m_codes);
+            const Navigator::TopicView view = Navigator::showTopic(text, family.value, QString(), codes);
             if (view.action() == TopicAction::Nothing)
                 continue;
-            GuideTopic topic{&family, text, view.heading.trimmed(), {}, false, {}, {}, {}};
+            GuideDocument document{&family, text, view.heading.trimmed(), {}};
             for (const RenderedLine &line : view.rendered.lines) {
                 if (!line.text.trimmed().isEmpty())
-                    topic.lines << oneRow(line.text);
+                    document.lines << oneRow(line.text);
             }
-            const QString title = text + u' ' + topic.heading;
-            QList<WordIndex::Field> fields{{title, true, false}};
-            for (const QString &line : std::as_const(topic.lines))
-                fields.append({line, false, false});
-            m_guide.add(fields);
-            m_topics.push_back(topic);
+            documents.push_back(document);
         }
+    }
+    return documents;
+}
+
+std::array<WordIndex::Field, 3> registerFields(const RegisterEntry &entry)
+{
+    return {{{entry.number, true, true}, {entry.name, true, false}, {entry.group, false, false}}};
+}
+
+void SearchIndex::indexGuide()
+{
+    m_guide.clear();
+    m_topics.clear();
+    for (GuideDocument &document : guideDocuments(*m_codes)) {
+        QString title;
+        m_guide.add(document.fields(&title));
+        m_topics.push_back({document.family,
+                            std::move(document.topic),
+                            std::move(document.heading),
+                            std::move(document.lines),
+                            false,
+                            {},
+                            {},
+                            {}});
     }
     m_guide.sortNewForms();
 }
@@ -171,9 +198,7 @@ void SearchIndex::indexEntry(Shard *shard, Group group, qsizetype entry) const
         }
         shard->index.add(fields.data(), qsizetype(fields.size()));
     } else {
-        const RegisterEntry &stored = registerList(group).at(entry);
-        const std::array<WordIndex::Field, 3> fields{
-            {{stored.number, true, true}, {stored.name, true, false}, {stored.group, false, false}}};
+        const std::array<WordIndex::Field, 3> fields = registerFields(registerList(group).at(entry));
         shard->index.add(fields.data(), qsizetype(fields.size()));
     }
     shard->documents.push_back({group, entry});

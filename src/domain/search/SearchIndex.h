@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 struct Family;
 
@@ -50,6 +51,23 @@ struct Results {
 
     int total() const;
 };
+
+// A guide topic as the index holds it: its family, its text in the tree, the
+// heading without the family's title, and its page's lines, one row each.
+struct GuideDocument {
+    const Family *family = nullptr;
+    QString topic;
+    QString heading;
+    QStringList lines;
+
+    // The fields it is found by: the topic and heading (primary), then each line.
+    QList<WordIndex::Field> fields(QString *title) const;
+};
+// Every topic the guide shows something for, each family's once, in the order
+// the index numbers them (the order of equal results).
+std::vector<GuideDocument> guideDocuments(const FeatureCodeList &codes);
+// The fields a register entry is found by: its number, name and department.
+std::array<WordIndex::Field, 3> registerFields(const RegisterEntry &entry);
 
 class SearchIndex {
 public:

@@ -261,19 +261,12 @@ QStringList withoutPrefixes(const QString &key)
     return forms;
 }
 
-QStringList abbreviationWords(QStringView key)
+const std::vector<FoldedAbbreviation> &abbreviationTable()
 {
-    // Each abbreviation folded as the guide writes it and as its initials
-    // with gershayim, and the words it stands for.
-    struct Folded {
-        QString written;
-        QString initials;
-        QStringList words;
-    };
-    static const std::vector<Folded> table = [] {
-        std::vector<Folded> folded;
+    static const std::vector<FoldedAbbreviation> table = [] {
+        std::vector<FoldedAbbreviation> folded;
         for (const Abbreviation &abbreviation : Abbreviations) {
-            Folded entry{foldPlain(abbreviation.written), {}, {}};
+            FoldedAbbreviation entry{foldPlain(abbreviation.written), {}, {}};
             for (const Token &word : tokenize(abbreviation.words)) {
                 entry.words << word.key;
                 entry.initials += word.key.front();
@@ -282,11 +275,21 @@ QStringList abbreviationWords(QStringView key)
         }
         return folded;
     }();
-    for (const Folded &entry : table) {
+    return table;
+}
+
+QStringList abbreviationWords(QStringView key)
+{
+    for (const FoldedAbbreviation &entry : abbreviationTable()) {
         if (key == entry.written || key == entry.initials)
             return entry.words;
     }
     return {};
+}
+
+QChar foldedChar(QChar ch)
+{
+    return ordinaryForm(ch);
 }
 
 } // namespace Search

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <string_view>
+#include <vector>
 
 // Text as the search compares it: Hebrew as people type it (no niqqud or
 // cantillation, final letters as their ordinary forms, geresh, quotes, dots
@@ -60,5 +61,17 @@ QStringList withoutPrefixes(const QString &key);
 // The words an abbreviation the guide uses stands for ("ח.מקוצר" and "ח"מ":
 // "חיוג מקוצר"), folded; empty for any other word.
 QStringList abbreviationWords(QStringView key);
+
+// Each abbreviation folded as the guide writes it and as its initials with
+// gershayim, and the folded words it stands for.
+struct FoldedAbbreviation {
+    QString written;
+    QString initials;
+    QStringList words;
+};
+const std::vector<FoldedAbbreviation> &abbreviationTable();
+
+// A word character as its folded form: final letters as ordinary ones, case folded.
+QChar foldedChar(QChar ch);
 
 } // namespace Search

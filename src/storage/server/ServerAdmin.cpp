@@ -1,5 +1,6 @@
 #include "storage/server/ServerAdmin.h"
 
+#include "storage/SchemaVersions.h"
 #include "storage/server/PgConnection.h"
 #include "storage/server/ServerSchema.h"
 
@@ -14,13 +15,19 @@ std::unique_ptr<PgConnection> connect(const ServerSettings &settings, QString *e
 
 } // namespace
 
-bool init(const ServerSettings &settings, int *from, QString *error)
+bool init(const ServerSettings &settings, int *from, QString *error, QString *message)
 {
+    *from = 0;
     const std::unique_ptr<PgConnection> connection = connect(settings, error);
-    return connection && ServerSchema::init(*connection, from, error);
+    if (connection && ServerSchema::init(*connection, from, error))
+        return true;
+    if (*from > ServerSchema::Version && message)
+        *message = SchemaVersions::NewerServerMessage;
+    return false;
 }
 
-bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *counts, QString *error)
+bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *counts, QString *error,
+                 QString *message)
 {
     *counts = {};
     const std::unique_ptr<PgConnection> connection = connect(settings, error);
@@ -29,6 +36,13 @@ bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *
     int version = 0;
     if (!ServerSchema::storedVersion(*connection, &version, error))
         return false;
+    if (version > ServerSchema::Version) {
+        if (error)
+            *error = ServerSchema::newerReason(version);
+        if (message)
+            *message = SchemaVersions::NewerServerMessage;
+        return false;
+    }
     if (version != ServerSchema::Version) {
         if (error)
             *error = QStringLiteral("the server's tables are version %1, this program's %2: run server init")

@@ -8,8 +8,9 @@ namespace ServerAdmin {
 
 // Makes the server's tables, or upgrades older ones to the program's version.
 // from: the version found (0: none); false, with the reason, when the server
-// cannot be reached or its tables are newer than the program.
-bool init(const ServerSettings &settings, int *from, QString *error = nullptr);
+// cannot be reached or its tables are newer than the program. message: the
+// user's words, where there is more to say (tables of a newer program).
+bool init(const ServerSettings &settings, int *from, QString *error = nullptr, QString *message = nullptr);
 
 struct ImportCounts {
     int codes = 0;          // slots written
@@ -24,6 +25,6 @@ struct ImportCounts {
 // holds already (an entry with the same number; a phone book entry with the
 // same fields) is not added again, so a second run adds nothing.
 bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *counts,
-                 QString *error = nullptr);
+                 QString *error = nullptr, QString *message = nullptr);
 
 } // namespace ServerAdmin

@@ -1,6 +1,7 @@
 #include "storage/server/ServerSchema.h"
 
 #include "domain/FeatureCodes.h"
+#include "storage/SchemaVersions.h"
 #include "storage/server/PgConnection.h"
 
 #include <libpq-fe.h>
@@ -105,15 +106,16 @@ bool init(PgConnection &connection, int *from, QString *error, int upTo)
                 || !storedVersion(connection, from, why))
                 return false;
             if (*from > Version) {
-                *why = QStringLiteral("the server's tables are version %1, newer than this program's %2")
-                           .arg(*from)
-                           .arg(Version);
+                *why = newerReason(*from);
                 return false;
             }
-            for (int step = *from; step < upTo; ++step) {
-                if (!connection.runScript(Steps[size_t(step)], why))
-                    return false;
-            }
+            if (!SchemaVersions::runSteps(
+                    *from, upTo,
+                    [&](int step, QString *stepWhy) {
+                        return connection.runScript(Steps[size_t(step)], stepWhy);
+                    },
+                    why))
+                return false;
             // New tables start with the factory codes, as a new data file does.
             if (*from == 0 && !writeCodes(connection, defaultFeatureCodes(), why))
                 return false;
@@ -121,6 +123,11 @@ bool init(PgConnection &connection, int *from, QString *error, int upTo)
                                   {QByteArray::number(std::max(*from, upTo))}, why);
         },
         error);
+}
+
+QString newerReason(int version)
+{
+    return SchemaVersions::newerReason(QStringLiteral("the server's tables"), version, Version);
 }
 
 bool writeCodes(PgConnection &connection, const FeatureCodeList &codes, QString *error)

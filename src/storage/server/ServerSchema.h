@@ -26,6 +26,9 @@ bool storedVersion(PgConnection &connection, int *version, QString *error = null
 // the program. *from gets the version found.
 bool init(PgConnection &connection, int *from, QString *error = nullptr, int upTo = Version);
 
+// The log's reason for refusing tables of a newer program.
+QString newerReason(int version);
+
 // Writes all 36 codes (inside the caller's transaction).
 bool writeCodes(PgConnection &connection, const FeatureCodeList &codes, QString *error = nullptr);
 

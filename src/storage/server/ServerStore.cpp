@@ -2,6 +2,8 @@
 
 #include "domain/CodeFile.h"
 #include "domain/Logging.h"
+#include "storage/SchemaVersions.h"
+#include "storage/SeenCheck.h"
 #include "storage/server/PgConnection.h"
 #include "storage/server/ServerSchema.h"
 
@@ -183,15 +185,14 @@ bool ServerStore::useConnection(std::unique_ptr<PgConnection> connection, QStrin
     if (version != ServerSchema::Version) {
         // Only an administrator's `server init` changes the tables, never a desk.
         m_refused = true;
-        m_unreachable =
-            version > ServerSchema::Version
-                ? QStringLiteral("the server's tables are version %1, newer than this program's %2")
-                      .arg(version)
-                      .arg(ServerSchema::Version)
-                : QStringLiteral("the server's tables are version %1; pbxguide-cli server init "
-                                 "brings them to version %2")
-                      .arg(version)
-                      .arg(ServerSchema::Version);
+        // Tables of a newer program: the user's words first (the windows show
+        // the first line), then the versions.
+        m_unreachable = version > ServerSchema::Version
+                            ? SchemaVersions::NewerServerMessage + u'\n' + ServerSchema::newerReason(version)
+                            : QStringLiteral("the server's tables are version %1; pbxguide-cli server init "
+                                             "brings them to version %2")
+                                  .arg(version)
+                                  .arg(ServerSchema::Version);
         qCWarning(lcStorage).noquote()
             << "the server" << m_settings.describe() << "cannot be used:" << m_unreachable;
         return false;
@@ -355,7 +356,7 @@ ChangeResult ServerStore::saveCodes(const FeatureCodeList &seen, const FeatureCo
 {
     if (!connected(QStringLiteral("saving the codes"), error))
         return ChangeResult::Failed;
-    bool changed = false;
+    SeenCheck check;
     QString reason;
     const bool saved = m_connection->transaction(
         [&](QString *why) {
@@ -368,20 +369,15 @@ ChangeResult ServerStore::saveCodes(const FeatureCodeList &seen, const FeatureCo
             FeatureCodeList stored = defaultFeatureCodes();
             for (const auto &[slot, code] : rows)
                 stored[size_t(slot)] = code;
-            if (stored != seen) {
-                changed = true;
-                *why = QStringLiteral("the codes were changed by another program");
-                return false;
-            }
-            return ServerSchema::writeCodes(*m_connection, codes, why);
+            return check.stillSeen(std::optional(stored), seen, why)
+                   && ServerSchema::writeCodes(*m_connection, codes, why);
         },
         &reason);
-    if (saved) {
+    if (saved)
         keepCodes(codes);
-        return ChangeResult::Done;
-    }
-    failed(QStringLiteral("saving the codes"), reason, error);
-    return changed ? ChangeResult::Changed : ChangeResult::Failed;
+    else
+        failed(QStringLiteral("saving the codes"), reason, error);
+    return check.result(saved);
 }
 
 // Register -----------------------------------------------------------------
@@ -486,9 +482,7 @@ bool ServerStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QSt
         },
         &reason);
     if (!written) {
-        // The identities given inside the rolled-back transaction mean nothing.
-        for (const qsizetype i : added)
-            (*entries)[i].id = NoEntry;
+        forgetIdentities(entries, added);
         return failed(what, reason, error);
     }
     return true;
@@ -501,7 +495,7 @@ ChangeResult ServerStore::changeSeen(const QString &what, const char *change, co
 {
     if (!connected(what, error))
         return ChangeResult::Failed;
-    ChangeResult result = ChangeResult::Failed;
+    SeenCheck check;
     QString reason;
     const bool done = m_connection->transaction(
         [&](QString *why) {
@@ -511,19 +505,12 @@ ChangeResult ServerStore::changeSeen(const QString &what, const char *change, co
             if (changedRows(changed.get()) == 1)
                 return true;
             const PgConnection::Result there = m_connection->exec(exists, existsParams, why);
-            if (!there)
-                return false;
-            const bool stillThere = rowCount(there.get()) > 0;
-            result = stillThere ? ChangeResult::Changed : ChangeResult::Gone;
-            *why = stillThere ? QStringLiteral("the entry was changed by another program")
-                              : QStringLiteral("the entry is no longer stored");
-            return false;
+            return there && check.notWritten(rowCount(there.get()) > 0, why);
         },
         &reason);
-    if (done)
-        return ChangeResult::Done;
-    failed(what, reason, error);
-    return result;
+    if (!done)
+        failed(what, reason, error);
+    return check.result(done);
 }
 
 ChangeResult ServerStore::update(RegisterKind kind, const RegisterEntry &seen, const RegisterEntry &now,

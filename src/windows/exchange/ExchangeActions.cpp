@@ -5,8 +5,8 @@
 #include "domain/exchange/Export.h"
 #include "domain/exchange/VCard.h"
 #include "storage/Stores.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/exchange/ImportPreview.h"
@@ -48,7 +48,7 @@ std::optional<QList<QByteArray>> csvOrRefusal(QWidget *parent, std::optional<QBy
     Mmsg(QStringLiteral("בקידוד Windows-1255 אין מקום לתווים של הרשומות האלה, והקובץ לא נכתב:\n")
              + refused.mid(0, 10).join(QLatin1Char('\n'))
              + (refused.size() > 10 ? QStringLiteral("\nועוד %1").arg(refused.size() - 10) : QString()),
-         1, parent);
+         MessageButtons::OK, parent);
     return std::nullopt;
 }
 
@@ -65,7 +65,7 @@ QList<QByteArray> directory(Format format, const QList<Directory::Contact> &cont
 bool importFile(QWidget *parent, DataStore *store, ImportTarget target)
 {
     if (!store) {
-        Mmsg(Messages::NoDataFile, 1, parent);
+        Mmsg(Messages::NoDataFile, MessageButtons::OK, parent);
         return false;
     }
     const QString filter = target == ImportTarget::PhoneBook
@@ -78,12 +78,12 @@ bool importFile(QWidget *parent, DataStore *store, ImportTarget target)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcWindows).noquote() << "cannot read" << path << ":" << file.errorString();
-        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), 1, parent);
+        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), MessageButtons::OK, parent);
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (const QString why = ImportPreview::unreadable(bytes, target); !why.isEmpty()) {
-        Mmsg(why, 1, parent);
+        Mmsg(why, MessageButtons::OK, parent);
         return false;
     }
     auto preview = std::make_unique<ImportPreview>(*store, target, bytes, path, parent);
@@ -95,7 +95,7 @@ bool importFile(QWidget *parent, DataStore *store, ImportTarget target)
              .arg(plan.count(ImportRow::Replace))
              .arg(plan.count(ImportRow::Skip))
              .arg(plan.count(ImportRow::Reject)),
-         1, parent);
+         MessageButtons::OK, parent);
     return true;
 }
 
@@ -144,7 +144,7 @@ void saveAs(QWidget *parent, Format format, const QString &baseName, const Maker
         QString error;
         if (!writeFile(target, documents->at(page), &error)) {
             qCWarning(lcWindows).noquote() << "cannot write" << target << ":" << error;
-            Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, parent);
+            Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), MessageButtons::OK, parent);
             return;
         }
     }

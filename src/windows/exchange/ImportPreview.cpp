@@ -5,7 +5,7 @@
 #include "domain/exchange/Export.h"
 #include "storage/ImportWrite.h"
 #include "widgets/Look.h"
-#include "widgets/frm42MSG.h"
+#include "widgets/MessageDialog.h"
 #include "windows/Messages.h"
 
 #include <QCheckBox>
@@ -315,7 +315,7 @@ void ImportPreview::saveRejects()
     QString error;
     if (!writeFile(path, m_plan.rejectsFile(), &error)) {
         qCWarning(lcWindows).noquote() << "writing the rejected rows failed:" << error;
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), MessageButtons::OK, this);
     }
 }
 
@@ -324,7 +324,7 @@ void ImportPreview::importRows()
     QString error;
     if (!ImportWrite::apply(m_store, m_plan, &error)) {
         qCWarning(lcWindows).noquote() << "import failed:" << error;
-        Mmsg(Messages::SaveFailed, 1, this);
+        Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     }
     accept();

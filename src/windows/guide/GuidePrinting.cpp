@@ -7,8 +7,8 @@
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/guide/TopicTree.h"
@@ -81,11 +81,11 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
 
 std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
 {
-    const Family *family = Navigator::findFamily(m_session.CurrentFamily);
+    const Family *family = Navigator::findFamily(int(m_session.CurrentFamily));
     // DT and T7600 share a family value; the tree on show tells them apart.
     for (const Family &candidate : families()) {
         const Navigator::Tree &shown = m_window.topics().shownTree();
-        if (candidate.value == m_session.CurrentFamily && !shown.nodes().isEmpty()) {
+        if (candidate.value == int(m_session.CurrentFamily) && !shown.nodes().isEmpty()) {
             const QStringList texts = shown.textsInOrder();
             if (Navigator::familyTree(candidate).textsInOrder() == texts) {
                 family = &candidate;
@@ -99,7 +99,7 @@ std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
     if (scope == Paper::Scope::Topic || scope == Paper::Scope::Branch) {
         node = m_window.topics().chosenTopic();
         if (node.isEmpty()) {
-            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), 1, &m_window);
+            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), MessageButtons::OK, &m_window);
             return std::nullopt;
         }
     }
@@ -134,7 +134,7 @@ bool GuidePrinting::savePdf(Paper::Scope scope, const QString &path)
     if (target.exists()
         && target.canonicalFilePath()
                == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), 1, &m_window);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), MessageButtons::OK, &m_window);
         return false;
     }
     const std::optional<Paper::Document> document = documentFor(scope);
@@ -142,7 +142,8 @@ bool GuidePrinting::savePdf(Paper::Scope scope, const QString &path)
         return false;
     QString error;
     if (!Paper::writePdf(*document, path, &error)) {
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), 1, &m_window);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), MessageButtons::OK,
+             &m_window);
         return false;
     }
     return true;
@@ -160,8 +161,8 @@ void GuidePrinting::askSavePdf(Paper::Scope scope)
         if (QFileInfo::exists(path)
             && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
                         + QStringLiteral(" קיים. להחליף אותו?"),
-                    2, &m_window)
-                   != frm42MSG::AnswerOK)
+                    MessageButtons::OKCancel, &m_window)
+                   != MessageButton::OK)
             return;
     }
     savePdf(scope, path);

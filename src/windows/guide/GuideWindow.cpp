@@ -111,7 +111,7 @@ void GuideWindow::buildFamilyButtons()
 void GuideWindow::selectFamily(const Family &family)
 {
     // The value first: what is called next already reads it.
-    m_session.CurrentFamily = family.value;
+    m_session.CurrentFamily = PhoneFamily(family.value);
     m_family = &family;
     m_page->showDescriptionOf(family);
     // The simple telephone has no key table; the grid keeps the last one.
@@ -131,8 +131,8 @@ void GuideWindow::selectFamily(const Family &family)
 
 void GuideWindow::ShowTopic(const QString &text)
 {
-    const Navigator::TopicView view =
-        Navigator::showTopic(text, m_session.CurrentFamily, m_session.FamilyTitle, m_session.FeatureCodes);
+    const Navigator::TopicView view = Navigator::showTopic(text, int(m_session.CurrentFamily),
+                                                           m_session.FamilyTitle, m_session.FeatureCodes);
     switch (view.action()) {
     case TopicAction::Nothing:
         return;

@@ -1,9 +1,9 @@
 #include "windows/phonebook/frm13Book.h"
 
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
@@ -166,7 +166,7 @@ void frm13Book::cmdExport_Click()
 {
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries) || entries.isEmpty()) {
-        Mmsg(m_session.store ? Messages::EmptyTable : Messages::NoDataFile, 1, this);
+        Mmsg(m_session.store ? Messages::EmptyTable : Messages::NoDataFile, MessageButtons::OK, this);
         return;
     }
     QMenu *menu = ExchangeActions::exportMenu(cmdExport, true);
@@ -180,7 +180,7 @@ void frm13Book::cmdExport_Click()
         const auto it = std::find_if(entries.begin(), entries.end(),
                                      [id](const PhoneBookEntry &e) { return e.id == id; });
         if (it == entries.end()) {
-            Mmsg(QStringLiteral("יש לבחור שם ברשימה"), 1, this);
+            Mmsg(QStringLiteral("יש לבחור שם ברשימה"), MessageButtons::OK, this);
             return;
         }
         entries = {*it};
@@ -291,7 +291,7 @@ void frm13Book::cmdDelData_Click()
     if (m_session.store && (!seen || seen->id != id))
         seen = m_session.store->phoneBook().entry(id);
     const QString name = seen ? seen->name() : List1->selectedItems().first()->text();
-    if (!Messages::confirmDelete(this, name, &m_session.MsgAnswer))
+    if (!Messages::confirmDelete(this, name))
         return;
     if (!m_session.store)
         Messages::tellNotDone(ChangeResult::Failed, this);

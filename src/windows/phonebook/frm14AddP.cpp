@@ -2,9 +2,9 @@
 
 #include "domain/Graphemes.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/TypingLimit.h"
 
@@ -125,7 +125,7 @@ void frm14AddP::cmdOK_Click()
         accept();
         return;
     case ChangeResult::Changed:
-        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, MessageButtons::OK, this);
         return;
     case ChangeResult::Gone:
         Messages::tellNotDone(ChangeResult::Gone, this);

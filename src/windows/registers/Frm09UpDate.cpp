@@ -2,9 +2,9 @@
 
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
@@ -292,7 +292,8 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
 
 std::unique_ptr<frm21PrintFile> Frm09UpDate::newPrintDialog()
 {
-    return std::make_unique<frm21PrintFile>(m_session, GridData, this);
+    return std::make_unique<frm21PrintFile>(m_session, shownEntries(),
+                                            Paper::registerColumns(m_session.RegisterList), this);
 }
 
 void Frm09UpDate::cmdAddData_Click()
@@ -305,7 +306,7 @@ void Frm09UpDate::cmdAddData_Click()
 EntryId Frm09UpDate::chosenEntry()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return NoEntry;
     }
     // Only a row the user chose; the heading row holds no entry.
@@ -344,7 +345,7 @@ void Frm09UpDate::cmdDelData_Click()
     const int row = GridData->row();
     const RegisterEntry seen{id, GridData->textMatrix(row, NumberColumn),
                              GridData->textMatrix(row, NameColumn), GridData->textMatrix(row, GroupColumn)};
-    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name, &m_session.MsgAnswer))
+    if (Messages::confirmDelete(this, seen.number + u' ' + seen.name))
         Messages::tellNotDone(m_session.store
                                   ? m_session.store->registers().remove(m_session.RegisterList, seen)
                                   : ChangeResult::Failed,
@@ -355,7 +356,7 @@ void Frm09UpDate::cmdDelData_Click()
 void Frm09UpDate::cmdPrint_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     runDialog(newPrintDialog());
@@ -372,7 +373,7 @@ void Frm09UpDate::cmdImport_Click()
 void Frm09UpDate::cmdExport_Click()
 {
     if (!hasDataRows()) {
-        Mmsg(Messages::EmptyTable, 1, this);
+        Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
         return;
     }
     QMenu *menu = ExchangeActions::exportMenu(cmdExport, false);
@@ -381,19 +382,25 @@ void Frm09UpDate::cmdExport_Click()
     if (!chosen)
         return;
     const auto format = ExchangeActions::Format(chosen->data().toInt());
-    // The list on show, in the grid's order.
-    QList<RegisterEntry> entries;
-    for (int row = 1; row < GridData->rows(); ++row) {
-        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
-                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
-                        GridData->textMatrix(row, GroupColumn)});
-    }
+    const QList<RegisterEntry> entries = shownEntries();
     const RegisterKind kind = m_session.RegisterList;
     ExchangeActions::saveAs(
         this, format, kind == RegisterKind::Lines ? QStringLiteral("lines") : QStringLiteral("extensions"),
         [&](const QString &path) {
             return ExchangeActions::registerDocuments(this, format, kind, entries, path);
         });
+}
+
+QList<RegisterEntry> Frm09UpDate::shownEntries() const
+{
+    QList<RegisterEntry> entries;
+    entries.reserve(GridData->rows() - 1);
+    for (int row = 1; row < GridData->rows(); ++row) {
+        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
+                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
+                        GridData->textMatrix(row, GroupColumn)});
+    }
+    return entries;
 }
 
 void Frm09UpDate::paintEvent(QPaintEvent *)

@@ -44,6 +44,8 @@ public:
     // Null when the entry is no longer stored.
     std::unique_ptr<frm11EditData> newEditDialog(EntryId id);
     std::unique_ptr<frm21PrintFile> newPrintDialog();
+    // The entries on show, in the grid's order: what export and print take.
+    QList<RegisterEntry> shownEntries() const;
     // The direction the next heading click sorts in.
     bool sortDescending() const { return m_descending; }
 

@@ -1,9 +1,9 @@
 #include "windows/registers/RegisterEntryForm.h"
 
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/TypingLimit.h"
 
@@ -43,7 +43,7 @@ void RegisterEntryForm::finishTabOrder()
 
 void RegisterEntryForm::refuse(QLineEdit *box, const QString &message, bool selectAll)
 {
-    Mmsg(message, 1, this);
+    Mmsg(message, MessageButtons::OK, this);
     if (selectAll)
         box->selectAll();
     box->setFocus();
@@ -73,13 +73,13 @@ void RegisterEntryForm::cmdOK_Click()
     case Duplicate:
         return refuse(numberBox(), QStringLiteral("נתון קיים בחר מספר שונה"), true);
     case Failed:
-        Mmsg(Messages::SaveFailed, 1, this);
+        Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     case Changed:
-        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, 1, this);
+        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, MessageButtons::OK, this);
         return;
     case Gone:
-        Mmsg(Messages::EntryGone, 1, this);
+        Mmsg(Messages::EntryGone, MessageButtons::OK, this);
         reject();
         return;
     }

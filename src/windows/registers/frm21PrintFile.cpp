@@ -1,6 +1,5 @@
 #include "windows/registers/frm21PrintFile.h"
 
-#include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
@@ -14,8 +13,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-frm21PrintFile::frm21PrintFile(Session &session, const Grid *source, QWidget *parent)
-    : QDialog(parent), m_session(session), m_source(source)
+frm21PrintFile::frm21PrintFile(Session &session, QList<RegisterEntry> entries,
+                               QList<Paper::RegisterColumn> columns, QWidget *parent)
+    : QDialog(parent), m_session(session), m_entries(std::move(entries)), m_columns(std::move(columns))
 {
     setObjectName(QStringLiteral("frm21PrintFile"));
     setWindowTitle(QStringLiteral("CHOOSE PRINTER"));
@@ -75,12 +75,12 @@ void frm21PrintFile::loadPrinters()
 void frm21PrintFile::choose()
 {
     QListWidgetItem *item = lstPrinter->currentItem();
-    if (!item || !m_source)
+    if (!item)
         return;
     m_session.PrintTarget = item->text();
     QPrinter printer(QPrinterInfo::printerInfo(m_session.PrintTarget), QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("pbxguide-register"));
-    PrintRegister(printer, *m_source->gridModel(), m_source->metrics());
+    printRegister(printer, m_entries, m_columns);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "domain/paper/RegisterPaper.h"
+
 #include <QDialog>
 
-class Grid;
 struct Session;
 class PictureButton;
 class QListWidget;
@@ -13,8 +14,9 @@ class QPrinter;
 class frm21PrintFile : public QDialog {
     Q_OBJECT
 public:
-    // source: the grid the register shows, printed as it is.
-    frm21PrintFile(Session &session, const Grid *source, QWidget *parent = nullptr);
+    // entries: the register as its window shows it, printed in that order under columns.
+    frm21PrintFile(Session &session, QList<RegisterEntry> entries, QList<Paper::RegisterColumn> columns,
+                   QWidget *parent = nullptr);
 
     QListWidget *lstPrinter = nullptr;
     PictureButton *cmdOK = nullptr;
@@ -31,5 +33,6 @@ private:
     void loadPrinters();
 
     Session &m_session;
-    const Grid *m_source;
+    QList<RegisterEntry> m_entries;
+    QList<Paper::RegisterColumn> m_columns;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/frm42MSG.h"
+#include "widgets/MessageDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,14 +13,42 @@
 #include <functional>
 #include <memory>
 
+// A test announces a modal dialog it expects (the one with that object name,
+// or any) while this lives; GuiTestBase fails the test on any other.
+class ExpectDialog {
+public:
+    explicit ExpectDialog(QString name = QString()) : m_name(std::move(name)) { live().append(this); }
+    ~ExpectDialog() { live().removeOne(this); }
+    ExpectDialog(const ExpectDialog &) = delete;
+    ExpectDialog &operator=(const ExpectDialog &) = delete;
+
+    static bool expected(const QWidget *dialog)
+    {
+        for (const ExpectDialog *expect : live()) {
+            if (expect->m_name.isEmpty() || expect->m_name == dialog->objectName())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static QList<ExpectDialog *> &live()
+    {
+        static QList<ExpectDialog *> expectations;
+        return expectations;
+    }
+    QString m_name;
+};
+
 // Answers the next modal dialog (the next one with that object name, when one
-// is given) once it is up: action gets the dialog, and the text of its lblMSG
+// is given) once it is up, and expects it until then: action gets the dialog, and the text of its lblMSG
 // is kept for the test to read.
 class DialogAnswer {
 public:
     explicit DialogAnswer(std::function<void(QWidget *)> action, const QString &name = QString())
         : m_state(std::make_shared<State>())
     {
+        m_state->expect = std::make_unique<ExpectDialog>(name);
         auto timer = std::make_shared<QTimer>();
         timer->setInterval(10);
         std::weak_ptr<QTimer> weakTimer = timer;
@@ -31,6 +59,7 @@ public:
             if (auto t = weakTimer.lock())
                 t->stop();
             state->seen = true;
+            state->expect.reset();
             if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lblMSG")))
                 state->message = label->text();
             action(dialog);
@@ -49,6 +78,7 @@ private:
     struct State {
         bool seen = false;
         QString message;
+        std::unique_ptr<ExpectDialog> expect;
     };
     std::shared_ptr<State> m_state;
     std::shared_ptr<QTimer> m_timer;
@@ -79,18 +109,18 @@ inline std::function<void(QWidget *)> choosePath(const QString &path)
 }
 
 // Answers the program's next message dialogs through the dialog's own seam,
-// without showing them: each takes the next of answers (1 OK, 2 Cancel), and
+// without showing them: each takes the next of answers, and
 // messages() lists what they said, in order.
 class MessageAnswers {
 public:
-    explicit MessageAnswers(const QList<int> &answers) { frm42MSG::setNextAnswers(answers); }
-    ~MessageAnswers() { frm42MSG::setNextAnswers({}); }
+    explicit MessageAnswers(const QList<MessageButton> &answers) { MessageDialog::setNextAnswers(answers); }
+    ~MessageAnswers() { MessageDialog::setNextAnswers({}); }
     MessageAnswers(const MessageAnswers &) = delete;
     MessageAnswers &operator=(const MessageAnswers &) = delete;
 
     QStringList messages()
     {
-        m_said += frm42MSG::takeShownMessages();
+        m_said += MessageDialog::takeShownMessages();
         return m_said;
     }
 
@@ -101,7 +131,7 @@ private:
 // Answers the next message dialog with OK; message() is what it said.
 class MessageAnswer : public MessageAnswers {
 public:
-    MessageAnswer() : MessageAnswers({frm42MSG::AnswerOK}) {}
+    MessageAnswer() : MessageAnswers({MessageButton::OK}) {}
     QString message() { return messages().value(0); }
     bool seen() { return !messages().isEmpty(); }
 };

@@ -12,15 +12,15 @@ class QLineEdit;
 class PictureButton;
 struct Session;
 
-// The feature code editor: the 36 codes in three right-to-left columns of
-// twelve, each box beside its feature name, saved all at once. Every box is
+// The feature code editor (frm12code): the 36 codes in three right-to-left
+// columns of twelve, each box beside its feature name, saved all at once. Every box is
 // checked as it is typed (CodeChecks): a marked box is coloured and its tool
 // tip names the clash; a box whose code is not the factory's is shown in
 // another face. Marks never refuse a save: the user is asked once.
-class frm12code : public QWidget {
+class CodeEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit frm12code(Session &session, QWidget *parent = nullptr);
+    explicit CodeEditor(Session &session, QWidget *parent = nullptr);
 
     // The codes as typed in the boxes now.
     FeatureCodeList typedCodes() const;

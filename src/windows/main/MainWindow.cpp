@@ -1,21 +1,21 @@
-#include "windows/main/frm01Main.h"
+#include "windows/main/MainWindow.h"
 
 #include "domain/Logging.h"
 #include "domain/guide/FamilyTrees.h"
 #include "domain/guide/Literal.h"
-#include "storage/IndexedStore.h"
-#include "storage/OpenStore.h"
-#include "widgets/FoundList.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/guide/ReferenceTables.h"
 #include "windows/guide/TopicTree.h"
+#include "windows/main/DataOpening.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/registers/Frm09UpDate.h"
 
@@ -23,10 +23,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -49,11 +47,6 @@ constexpr qreal TitlePointSize = 20.25;
 const QColor AreaGrey(192, 192, 192);
 const QColor LineBlue(0, 0, 255);
 
-// The search field sits between the title and the buttons.
-constexpr QRect FindPlace(5700, 150, 2580, 435); // in twips
-// The list shows the best of each group; counts say how many more.
-constexpr int BestPerGroup = 50;
-
 // Before this day the company label shows in the bottom bar.
 const QDate ZerakonUntil(2008, 7, 7);
 
@@ -71,7 +64,7 @@ QWidget *whiteBar(QWidget *parent, const char *name, int height)
 
 } // namespace
 
-frm01Main::frm01Main(MainWindowOptions options)
+MainWindow::MainWindow(MainWindowOptions options)
 {
     m_session.programFolder =
         options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : options.programFolder;
@@ -105,13 +98,13 @@ frm01Main::frm01Main(MainWindowOptions options)
     runStartup(options.today.isValid() ? options.today : QDate::currentDate());
 }
 
-frm01Main::~frm01Main()
+MainWindow::~MainWindow()
 {
     // The windows inside hold the session: they go before it does.
     delete takeCentralWidget();
 }
 
-void frm01Main::buildTopBar()
+void MainWindow::buildTopBar()
 {
     Picture1 = whiteBar(centralWidget(), "Picture1", TopBarHeight);
 
@@ -142,200 +135,66 @@ void frm01Main::buildTopBar()
     cmdTDA->setFont(Look::arial(12));
     cmdExit = button("cmdExit", 13680, 1440, QStringLiteral("יציאה"), QStringLiteral(":/icons/exit.svg"));
 
-    connect(cmdTDA, &QAbstractButton::clicked, this, &frm01Main::cmdTDA_Click);
-    connect(cmdList, &QAbstractButton::clicked, this, &frm01Main::cmdList_Click);
-    connect(cmdPhoneB, &QAbstractButton::clicked, this, &frm01Main::cmdPhoneB_Click);
-    connect(cmdCodes, &QAbstractButton::clicked, this, &frm01Main::cmdCodes_Click);
+    connect(cmdTDA, &QAbstractButton::clicked, this, &MainWindow::cmdTDA_Click);
+    connect(cmdList, &QAbstractButton::clicked, this, &MainWindow::cmdList_Click);
+    connect(cmdPhoneB, &QAbstractButton::clicked, this, &MainWindow::cmdPhoneB_Click);
+    connect(cmdCodes, &QAbstractButton::clicked, this, &MainWindow::cmdCodes_Click);
     connect(cmdExit, &QAbstractButton::clicked, this, &QWidget::close);
 
     Timer1 = new QTimer(Picture1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(300);
     Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &frm01Main::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 }
 
-void frm01Main::buildSearch()
+void MainWindow::buildSearch()
 {
-    txtFind = Look::entryBox(Picture1, "txtFind", 0,
-                             twRect(FindPlace.x(), FindPlace.y(), FindPlace.width(), FindPlace.height()));
-    txtFind->setFont(Look::arial(11));
-    txtFind->setPlaceholderText(QStringLiteral("חיפוש (Ctrl+F)"));
-    txtFind->setToolTip(QStringLiteral("חיפוש בהוראות ההפעלה, ברשימת השלוחות והקווים ובספר הטלפונים"));
-    txtFind->setClearButtonEnabled(true);
-    txtFind->installEventFilter(this);
-    connect(txtFind, &QLineEdit::textEdited, this, &frm01Main::runSearch);
-
-    // Over the client area, under the field; hidden until there is something to show.
-    lstFound = new FoundList(centralWidget());
-    lstFound->setObjectName(QStringLiteral("lstFound"));
-    lstFound->hide();
-    connect(lstFound, &FoundList::chosen, this, &frm01Main::openFound);
+    m_search = new SearchBar(m_session, Picture1, centralWidget(), mdiArea, [this]() -> const Family & {
+        return guide() ? guide()->shownFamily() : families().front();
+    });
+    connect(m_search, &SearchBar::topicChosen, this, &MainWindow::showTopic);
+    connect(m_search, &SearchBar::entryChosen, this, &MainWindow::showEntry);
 
     // From any window: Ctrl+F, and "/" where no text field takes it as a letter.
-    auto *find = new QShortcut(QKeySequence::Find, this, this, &frm01Main::focusSearch);
+    auto *find = new QShortcut(QKeySequence::Find, this, this, &MainWindow::focusSearch);
     find->setContext(Qt::WindowShortcut);
-    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), this, this, &frm01Main::focusSearch);
+    auto *slash = new QShortcut(QKeySequence(Qt::Key_Slash), this, this, &MainWindow::focusSearch);
     slash->setContext(Qt::WindowShortcut);
 }
 
-void frm01Main::focusSearch()
+void MainWindow::focusSearch()
 {
-    txtFind->setFocus(Qt::ShortcutFocusReason);
-    txtFind->selectAll();
-    if (!txtFind->text().trimmed().isEmpty())
-        runSearch();
+    m_search->focusSearch();
 }
 
-void frm01Main::runSearch()
+void MainWindow::showTopic(const Family *family, const QString &topic, const Search::Query &query)
 {
-    const QString text = txtFind->text();
-    if (text.trimmed().isEmpty()) {
-        lstFound->hide();
-        return;
+    cmdTDA_Click();
+    if (GuideWindow *tda = guide()) {
+        tda->showFound(*family, topic, query);
+        tda->topics().setFocus();
     }
-    Search::SearchIndex &index = m_session.searchIndex;
-    // The codes as they are now: the code editor may have saved new ones.
-    index.setCodes(m_session.FeatureCodes);
-    // The entries are read at the first search, and again when another
-    // program has written the data since; this program's own writes
-    // reach the index through the store.
-    const quint64 othersChanges = m_session.store ? m_session.store->othersChanges() : 0;
-    if (m_session.store
-        && (!index.hasEntries() || othersChanges != m_othersChanges || m_searchEntriesStale)) {
-        m_othersChanges = othersChanges;
-        m_searchEntriesStale = false;
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        QString error;
-        if (!loadSearchEntries(*m_session.store, &index, &error))
-            qCWarning(lcWindows).noquote() << "the search cannot read the entries:" << error;
-        QGuiApplication::restoreOverrideCursor();
-    }
-    const Family &shown = guide() ? guide()->shownFamily() : families().front();
-    m_results = index.search(text, shown, BestPerGroup);
-
-    QList<FoundList::Row> rows;
-    m_foundRows.clear();
-    for (const Search::ResultGroup &group : m_results.groups) {
-        if (group.total == 0)
-            continue;
-        rows.append({FoundList::Row::Heading,
-                     Search::groupTitle(group.group, shown) + QStringLiteral(" (%1)").arg(group.total),
-                     {},
-                     {},
-                     {}});
-        for (const Search::Result &result : group.results) {
-            FoundList::Row row{FoundList::Row::Item, result.title.text, {}, result.detail.text, {}};
-            // Topics of another family say which.
-            const QString prefix = group.group == Search::Group::OtherFamilies
-                                       ? Search::familyName(*result.family) + QStringLiteral(" - ")
-                                       : QString();
-            row.title.prepend(prefix);
-            for (const Search::Span &span : result.title.marks)
-                row.titleMarks.append({span.start + prefix.size(), span.length});
-            for (const Search::Span &span : result.detail.marks)
-                row.detailMarks.append({span.start, span.length});
-            m_foundRows.insert(int(rows.size()), result);
-            rows.append(row);
-        }
-        if (group.total > group.results.size())
-            rows.append({FoundList::Row::Note,
-                         QStringLiteral("ועוד %1").arg(group.total - group.results.size()),
-                         {},
-                         {},
-                         {}});
-    }
-    if (rows.isEmpty())
-        rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
-    lstFound->setRows(rows);
-    placeFoundList();
 }
 
-void frm01Main::placeFoundList()
+void MainWindow::showEntry(Search::Group group, EntryId id)
 {
-    // Under the field, its right edge a little past the field's, reaching left.
-    const QRect field(txtFind->mapTo(centralWidget(), QPoint(0, 0)), txtFind->size());
-    const int right = qMin(field.right() + tw(1200), centralWidget()->width() - 8);
-    const int top = Picture1->height();
-    const int height = lstFound->heightFor(mdiArea->height() - 8);
-    lstFound->setGeometry(8, top, right - 8, height);
-    lstFound->show();
-    lstFound->raise();
-}
-
-void frm01Main::openFound(int row)
-{
-    const auto found = m_foundRows.constFind(row);
-    if (found == m_foundRows.cend())
-        return;
-    const Search::Result result = *found;
-    lstFound->hide();
-    switch (result.group) {
-    case Search::Group::FamilyOnShow:
-    case Search::Group::OtherFamilies:
-        cmdTDA_Click();
-        if (GuideWindow *tda = guide()) {
-            tda->showFound(*result.family, result.topic, m_results.query);
-            tda->topics().setFocus();
-        }
-        return;
-    case Search::Group::Extensions:
-    case Search::Group::Lines:
-        cmdList_Click();
-        if (Frm09UpDate *window = registerWindow()) {
-            window->showEntry(result.group == Search::Group::Lines ? RegisterKind::Lines
-                                                                   : RegisterKind::Extensions,
-                              result.id);
-            window->GridData->setFocus();
-        }
-        return;
-    case Search::Group::PhoneBook:
+    if (group == Search::Group::PhoneBook) {
         cmdPhoneB_Click();
         if (frm13Book *book = phoneBook()) {
-            book->showEntry(result.id);
+            book->showEntry(id);
             book->List1->setFocus();
         }
         return;
     }
-}
-
-bool frm01Main::searchKey(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-    case Qt::Key_PageDown:
-    case Qt::Key_PageUp: {
-        if (lstFound->isHidden()) {
-            runSearch();
-            return true;
-        }
-        const int page = qMax(1, lstFound->height() / 48);
-        const int step = event->key() == Qt::Key_Down       ? 1
-                         : event->key() == Qt::Key_Up       ? -1
-                         : event->key() == Qt::Key_PageDown ? page
-                                                            : -page;
-        lstFound->moveCurrent(step);
-        return true;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!lstFound->isHidden())
-            openFound(lstFound->currentRowIndex());
-        return true;
-    case Qt::Key_Escape:
-        // First the list goes, then the text.
-        if (!lstFound->isHidden())
-            lstFound->hide();
-        else
-            txtFind->clear();
-        return true;
-    default:
-        return false;
+    cmdList_Click();
+    if (Frm09UpDate *window = registerWindow()) {
+        window->showEntry(group == Search::Group::Lines ? RegisterKind::Lines : RegisterKind::Extensions, id);
+        window->GridData->setFocus();
     }
 }
 
-void frm01Main::buildBottomBar()
+void MainWindow::buildBottomBar()
 {
     Picture3 = whiteBar(centralWidget(), "Picture3", BottomBarHeight);
 
@@ -370,7 +229,7 @@ void frm01Main::buildBottomBar()
     lblZerakon->hide();
 }
 
-void frm01Main::runStartup(const QDate &today)
+void MainWindow::runStartup(const QDate &today)
 {
     cmdTDA->setText(QStringLiteral("הוראות") + QStringLiteral("\r\n") + QStringLiteral("הפעלה"));
     lblLogo->setCursor(Look::handCursor(imgHand));
@@ -382,7 +241,7 @@ void frm01Main::runStartup(const QDate &today)
     m_startupSucceeded = loadData();
     if (!m_startupSucceeded) {
         qCWarning(lcWindows) << "start-up could not read the data file's codes; the guide stays closed";
-        startupFallback();
+        m_session.FeatureCodes = DataOpening::fallbackCodes(m_session.store.get());
         return;
     }
     // The reference tables live in the guide window. They are filled as soon as
@@ -392,28 +251,23 @@ void frm01Main::runStartup(const QDate &today)
     Timer1->start();
 }
 
-bool frm01Main::loadData()
+bool MainWindow::loadData()
 {
-    QString error;
-    std::unique_ptr<DataStore> data = openDataStore(m_session.programFolder, &error);
-    if (!data)
+    QString message;
+    std::unique_ptr<DataStore> data = DataOpening::open(m_session.programFolder, nullptr, &message);
+    if (!data) {
+        // A file of a newer program: the user learns why nothing is shown.
+        if (!message.isEmpty())
+            Mmsg(message, MessageButtons::OK, this);
         return false;
-    // Every window writes through it, so the search follows their changes.
-    m_session.store = std::make_unique<IndexedStore>(std::move(data), &m_session.searchIndex);
-    m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
-    FeatureCodeList codes;
-    if (!m_session.store->codes().readCodes(&codes, &error)) {
-        // A server out of reach with no codes kept from before: the guide
-        // works with the factory codes until it answers.
-        if (m_session.store->unreachable().isEmpty())
-            return false;
-        codes = defaultFeatureCodes();
     }
-    m_session.FeatureCodes = codes;
-    return true;
+    // Every window writes through it, so the search follows their changes.
+    m_session.store = m_search->entries().follow(std::move(data));
+    m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
+    return DataOpening::readCodes(*m_session.store, &m_session.FeatureCodes);
 }
 
-void frm01Main::storeChanged(int changes)
+void MainWindow::storeChanged(int changes)
 {
     if (changes & StoreChange::Codes) {
         FeatureCodeList codes;
@@ -436,10 +290,10 @@ void frm01Main::storeChanged(int changes)
     // The search reads the entries anew at its next use, not at every
     // change another desk makes.
     if (changes & StoreChange::Register)
-        m_searchEntriesStale = true;
+        m_search->entries().othersChanged();
 }
 
-void frm01Main::loadReferenceTables()
+void MainWindow::loadReferenceTables()
 {
     // After a failed start-up the tables stay empty.
     if (m_tablesFilled || !m_startupSucceeded)
@@ -451,20 +305,11 @@ void frm01Main::loadReferenceTables()
     FillLetterTable();
     FillProgButtons();
     FillTklali();
+    // Then the search's entries, on a thread of their own.
+    m_search->entries().read();
 }
 
-void frm01Main::startupFallback()
-{
-    // Every slot takes what the editor would show: the stored codes when they
-    // can be read in full, the defaults otherwise.
-    FeatureCodeList codes;
-    if (m_session.store && m_session.store->codes().readCodes(&codes))
-        m_session.FeatureCodes = codes;
-    else
-        m_session.FeatureCodes = defaultFeatureCodes();
-}
-
-void frm01Main::setTitle(const QString &title)
+void MainWindow::setTitle(const QString &title)
 {
     // The longest title does not fit the label at the bar's type size: it
     // takes the largest size that shows it whole.
@@ -475,7 +320,7 @@ void frm01Main::setTitle(const QString &title)
     lblPBXtype->setText(title);
 }
 
-void frm01Main::Timer1_Timer()
+void MainWindow::Timer1_Timer()
 {
     Timer1->stop();
     // Showing the guide closes the register, the phone book and the code
@@ -487,7 +332,7 @@ void frm01Main::Timer1_Timer()
     cmdTDA_Click();
 }
 
-void frm01Main::cmdTDA_Click()
+void MainWindow::cmdTDA_Click()
 {
     setTitle(QStringLiteral("TDA / TDE / NCP"));
     loadReferenceTables();
@@ -502,24 +347,24 @@ void frm01Main::cmdTDA_Click()
     closeGroupWindowsExcept(GroupWindowCount);
 }
 
-void frm01Main::cmdList_Click()
+void MainWindow::cmdList_Click()
 {
     showGroupWindow(RegisterWindow, QStringLiteral("רשימת קווים ושלוחות"),
                     [this] { return new Frm09UpDate(m_session); });
 }
 
-void frm01Main::cmdPhoneB_Click()
+void MainWindow::cmdPhoneB_Click()
 {
     showGroupWindow(PhoneBookWindow, QStringLiteral("ספר טלפונים"),
                     [this] { return new frm13Book(m_session); });
 }
 
-void frm01Main::cmdCodes_Click()
+void MainWindow::cmdCodes_Click()
 {
     showGroupWindow(CodeEditorWindow, QStringLiteral("עדכון קודים להפעלת המרכזיה"), [this] {
-        auto *editor = new frm12code(m_session);
+        auto *editor = new CodeEditor(m_session);
         // The page on show prints the new codes at once.
-        connect(editor, &frm12code::codesSaved, this, [this] {
+        connect(editor, &CodeEditor::codesSaved, this, [this] {
             if (GuideWindow *tda = guide())
                 tda->redrawPage();
         });
@@ -527,12 +372,12 @@ void frm01Main::cmdCodes_Click()
     });
 }
 
-void frm01Main::showGroupWindow(GroupWindow kind, const QString &title,
-                                const std::function<QWidget *()> &make)
+void MainWindow::showGroupWindow(GroupWindow kind, const QString &title,
+                                 const std::function<QWidget *()> &make)
 {
     // These windows work on the data file; without it they do not open.
     if (!m_session.store) {
-        Mmsg(Messages::NoDataFile, 1, this);
+        Mmsg(Messages::NoDataFile, MessageButtons::OK, this);
         return;
     }
     setTitle(title);
@@ -544,14 +389,14 @@ void frm01Main::showGroupWindow(GroupWindow kind, const QString &title,
     closeGroupWindowsExcept(kind);
 }
 
-QMdiSubWindow *frm01Main::showInArea(QWidget *window)
+QMdiSubWindow *MainWindow::showInArea(QWidget *window)
 {
     QMdiSubWindow *sub = addToArea(window);
     sub->show();
     return sub;
 }
 
-QMdiSubWindow *frm01Main::addToArea(QWidget *window)
+QMdiSubWindow *MainWindow::addToArea(QWidget *window)
 {
     // Child windows sit borderless at the top-left corner of the client area.
     QMdiSubWindow *sub = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
@@ -560,7 +405,7 @@ QMdiSubWindow *frm01Main::addToArea(QWidget *window)
     return sub;
 }
 
-void frm01Main::loadGuide()
+void MainWindow::loadGuide()
 {
     // Once loaded, the guide stays loaded for the life of the program.
     if (!m_guide) {
@@ -569,7 +414,7 @@ void frm01Main::loadGuide()
     }
 }
 
-void frm01Main::closeGroupWindowsExcept(GroupWindow keep)
+void MainWindow::closeGroupWindowsExcept(GroupWindow keep)
 {
     for (int kind = 0; kind < GroupWindowCount; ++kind) {
         if (kind != keep && m_group[kind]) {
@@ -579,7 +424,7 @@ void frm01Main::closeGroupWindowsExcept(GroupWindow keep)
     }
 }
 
-QMdiSubWindow *frm01Main::openGroupWindow() const
+QMdiSubWindow *MainWindow::openGroupWindow() const
 {
     for (const auto &window : m_group) {
         if (window)
@@ -588,62 +433,52 @@ QMdiSubWindow *frm01Main::openGroupWindow() const
     return nullptr;
 }
 
-Frm09UpDate *frm01Main::registerWindow() const
+Frm09UpDate *MainWindow::registerWindow() const
 {
     return m_group[RegisterWindow] ? qobject_cast<Frm09UpDate *>(m_group[RegisterWindow]->widget()) : nullptr;
 }
 
-frm13Book *frm01Main::phoneBook() const
+frm13Book *MainWindow::phoneBook() const
 {
     return m_group[PhoneBookWindow] ? qobject_cast<frm13Book *>(m_group[PhoneBookWindow]->widget()) : nullptr;
 }
 
-frm12code *frm01Main::codeEditor() const
+CodeEditor *MainWindow::codeEditor() const
 {
-    return m_group[CodeEditorWindow] ? qobject_cast<frm12code *>(m_group[CodeEditorWindow]->widget())
+    return m_group[CodeEditorWindow] ? qobject_cast<CodeEditor *>(m_group[CodeEditorWindow]->widget())
                                      : nullptr;
 }
 
-GuideWindow *frm01Main::guide() const
+GuideWindow *MainWindow::guide() const
 {
     return m_guide ? qobject_cast<GuideWindow *>(m_guide->widget()) : nullptr;
 }
 
-void frm01Main::FillLetterTable()
+void MainWindow::FillLetterTable()
 {
     if (GuideWindow *tda = guide())
         tda->tables().FillLetterTable();
 }
 
-void frm01Main::FillProgButtons()
+void MainWindow::FillProgButtons()
 {
     if (GuideWindow *tda = guide())
         tda->tables().FillProgButtons();
 }
 
-void frm01Main::FillTklali()
+void MainWindow::FillTklali()
 {
     if (GuideWindow *tda = guide())
         tda->tables().FillTklali();
 }
 
-bool frm01Main::ExecuteLink(const QString &url)
+bool MainWindow::ExecuteLink(const QString &url)
 {
     return QDesktopServices::openUrl(QUrl(url));
 }
 
-bool frm01Main::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtFind) {
-        if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
-            return true;
-        // A click elsewhere puts the list away; the list itself takes no focus.
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                lstFound->hide();
-        }
-    }
     if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
         ExecuteLink(QString::fromLatin1(MakerWebAddress));
         return true;
@@ -651,12 +486,12 @@ bool frm01Main::eventFilter(QObject *watched, QEvent *event)
     if (watched == Picture1 && event->type() == QEvent::Paint) {
         // The window has begun to appear: the tables are filled right after this paint.
         Picture1->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &frm01Main::loadReferenceTables, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::loadReferenceTables, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frm01Main::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The child windows unload first, each with its own logic; then the data file is released.
     mdiArea->closeAllSubWindows();

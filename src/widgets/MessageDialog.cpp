@@ -1,4 +1,4 @@
-#include "widgets/frm42MSG.h"
+#include "widgets/MessageDialog.h"
 
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-frm42MSG::frm42MSG(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frm42MSG"));
     setWindowModality(Qt::ApplicationModal);
@@ -44,56 +44,57 @@ frm42MSG::frm42MSG(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     cmdCancel = Look::crossButton(this, twRect(615, 1200, 1695, 615), "cmdCancel");
 
     connect(cmdOK, &QAbstractButton::clicked, this, [this] {
-        m_answer = AnswerOK;
+        m_answer = MessageButton::OK;
         accept();
     });
     connect(cmdCancel, &QAbstractButton::clicked, this, [this] {
-        m_answer = AnswerCancel;
+        m_answer = MessageButton::Cancel;
         reject();
     });
 }
 
 namespace {
 
-QList<int> nextAnswers;
+QList<MessageButton> nextAnswers;
 QStringList answeredMessages;
 
 } // namespace
 
-void frm42MSG::setNextAnswers(const QList<int> &answers)
+void MessageDialog::setNextAnswers(const QList<MessageButton> &answers)
 {
     nextAnswers = answers;
     answeredMessages.clear();
 }
 
-QStringList frm42MSG::takeShownMessages()
+QStringList MessageDialog::takeShownMessages()
 {
     return std::exchange(answeredMessages, {});
 }
 
-int frm42MSG::Mmsg(const QString &txt, int btype)
+MessageButton MessageDialog::Mmsg(const QString &txt, MessageButtons buttons)
 {
     if (!nextAnswers.isEmpty()) {
         answeredMessages << txt;
-        return nextAnswers.takeFirst() == AnswerOK ? AnswerOK : AnswerCancel;
+        return nextAnswers.takeFirst();
     }
-    m_answer = AnswerCancel;
-    if (btype == 1) {
+    m_answer = MessageButton::Cancel;
+    const bool okAlone = buttons == MessageButtons::OK;
+    if (okAlone) {
         cmdCancel->hide();
         cmdOK->move(tw(1635), cmdOK->y());
     }
     lblMSG->setText(txt);
-    fitText(btype == 1);
+    fitText(okAlone);
     QApplication::beep();
 
     Look::centreOnScreen(this);
     keepClearOfButtons();
     cmdOK->setFocus();
     exec();
-    return m_answer == AnswerOK ? AnswerOK : AnswerCancel;
+    return m_answer;
 }
 
-void frm42MSG::fitText(bool okAlone)
+void MessageDialog::fitText(bool okAlone)
 {
     // Most messages fit the dialog as it is drawn; a long one (a list) widens
     // it, then makes it taller, so that every line is read.
@@ -120,7 +121,7 @@ void frm42MSG::fitText(bool okAlone)
     cmdOK->move(cmdOK->x() + (okAlone ? moreWidth / 2 : moreWidth), cmdOK->y() + moreHeight);
 }
 
-void frm42MSG::keepClearOfButtons()
+void MessageDialog::keepClearOfButtons()
 {
     // Over a dialog (an entry form, centred like this one) the message leaves
     // the dialog's buttons in sight: above them when there is room, else below.
@@ -144,8 +145,8 @@ void frm42MSG::keepClearOfButtons()
     move(x(), std::clamp(top, room.top(), std::max(room.top(), room.bottom() + 1 - height())));
 }
 
-int Mmsg(const QString &txt, int btype, QWidget *parent)
+MessageButton Mmsg(const QString &txt, MessageButtons buttons, QWidget *parent)
 {
-    frm42MSG dialog(parent);
-    return dialog.Mmsg(txt, btype);
+    MessageDialog dialog(parent);
+    return dialog.Mmsg(txt, buttons);
 }

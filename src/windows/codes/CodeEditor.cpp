@@ -1,9 +1,9 @@
-#include "windows/codes/frm12code.h"
+#include "windows/codes/CodeEditor.h"
 
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "widgets/frm42MSG.h"
 #include "windows/Messages.h"
 #include "windows/Session.h"
 
@@ -76,9 +76,9 @@ QString defaultCode(int slot)
 
 } // namespace
 
-const QColor frm12code::MarkedColour{255, 210, 210};
+const QColor CodeEditor::MarkedColour{255, 210, 210};
 
-frm12code::frm12code(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+CodeEditor::CodeEditor(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frm12code"));
     buildControls();
@@ -92,10 +92,10 @@ frm12code::frm12code(Session &session, QWidget *parent) : QWidget(parent), m_ses
     loadCodes();
     checkTyped();
     for (QLineEdit *box : Text1)
-        connect(box, &QLineEdit::textChanged, this, &frm12code::checkTyped);
+        connect(box, &QLineEdit::textChanged, this, &CodeEditor::checkTyped);
 }
 
-void frm12code::buildControls()
+void CodeEditor::buildControls()
 {
     Label2 = new QLabel(QStringLiteral(" עדכון קודים  להפעלת תכונות במערכת"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -145,16 +145,16 @@ void frm12code::buildControls()
 
     CmdUpdate = Look::textButton(this, "CmdUpdate", QStringLiteral("עדכן שינויים"),
                                  twRect((15105 - 1935) / 2, 6240, 1935, 495));
-    connect(CmdUpdate, &QAbstractButton::clicked, this, &frm12code::CmdUpdate_Click);
+    connect(CmdUpdate, &QAbstractButton::clicked, this, &CodeEditor::CmdUpdate_Click);
     cmdDefaults = Look::textButton(this, "cmdDefaults", QStringLiteral("שחזר ברירת מחדל"),
                                    twRect(3900, 6240, 2400, 495));
-    connect(cmdDefaults, &QAbstractButton::clicked, this, &frm12code::cmdDefaults_Click);
+    connect(cmdDefaults, &QAbstractButton::clicked, this, &CodeEditor::cmdDefaults_Click);
     cmdExport =
         Look::textButton(this, "cmdExport", QStringLiteral("ייצוא לקובץ"), twRect(8805, 6240, 1935, 495));
-    connect(cmdExport, &QAbstractButton::clicked, this, &frm12code::cmdExport_Click);
+    connect(cmdExport, &QAbstractButton::clicked, this, &CodeEditor::cmdExport_Click);
     cmdImport =
         Look::textButton(this, "cmdImport", QStringLiteral("ייבוא מקובץ"), twRect(11025, 6240, 1935, 495));
-    connect(cmdImport, &QAbstractButton::clicked, this, &frm12code::cmdImport_Click);
+    connect(cmdImport, &QAbstractButton::clicked, this, &CodeEditor::cmdImport_Click);
 
     // Down the right column, then the middle, then the left, then the save button.
     for (int slot = 1; slot < FeatureCodeCount; ++slot)
@@ -174,14 +174,14 @@ void frm12code::buildControls()
     }
 }
 
-void frm12code::loadCodes()
+void CodeEditor::loadCodes()
 {
     m_seen = m_session.store ? m_session.store->codes().codesForEditor() : defaultFeatureCodes();
     for (int slot = 0; slot < FeatureCodeCount; ++slot)
         Text1[slot]->setText(m_seen[slot]);
 }
 
-FeatureCodeList frm12code::typedCodes() const
+FeatureCodeList CodeEditor::typedCodes() const
 {
     FeatureCodeList codes;
     for (int slot = 0; slot < FeatureCodeCount; ++slot)
@@ -189,7 +189,7 @@ FeatureCodeList frm12code::typedCodes() const
     return codes;
 }
 
-void frm12code::checkTyped()
+void CodeEditor::checkTyped()
 {
     const FeatureCodeList codes = typedCodes();
     m_marks = checkCodes(codes, m_extensions);
@@ -201,7 +201,7 @@ void frm12code::checkTyped()
     lblMarks->setPalette(palette);
 }
 
-void frm12code::showBoxState(int slot)
+void CodeEditor::showBoxState(int slot)
 {
     QLineEdit *box = Text1[slot];
     const FeatureCodeList codes = typedCodes();
@@ -228,7 +228,7 @@ void frm12code::showBoxState(int slot)
     box->setFont(font);
 }
 
-void frm12code::showContextMenu(int slot, const QPoint &position)
+void CodeEditor::showContextMenu(int slot, const QPoint &position)
 {
     QLineEdit *box = Text1[slot];
     QMenu *menu = box->createStandardContextMenu();
@@ -242,7 +242,7 @@ void frm12code::showContextMenu(int slot, const QPoint &position)
     menu->popup(box->mapToGlobal(position));
 }
 
-void frm12code::putCode(int slot, const QString &code)
+void CodeEditor::putCode(int slot, const QString &code)
 {
     // As if typed: the box's undo takes it back.
     QLineEdit *box = Text1[slot];
@@ -250,17 +250,17 @@ void frm12code::putCode(int slot, const QString &code)
     box->insert(code);
 }
 
-void frm12code::cmdDefaults_Click()
+void CodeEditor::cmdDefaults_Click()
 {
     const QString question = QStringLiteral(
         "כל הקודים יחזרו לברירת המחדל של היצרן. דבר לא יישמר עד הלחיצה על \"עדכן שינויים\". להמשיך?");
-    if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+    if (Mmsg(question, MessageButtons::OKCancel, this) != MessageButton::OK)
         return;
     for (int slot = 0; slot < FeatureCodeCount; ++slot)
         putCode(slot, defaultCode(slot));
 }
 
-void frm12code::cmdExport_Click()
+void CodeEditor::cmdExport_Click()
 {
     QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("ייצוא טבלת הקודים"), QStringLiteral("codes.json"),
@@ -273,10 +273,10 @@ void frm12code::cmdExport_Click()
     QSaveFile out(path);
     const QByteArray bytes = CodeFile::write(typedCodes());
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), MessageButtons::OK, this);
 }
 
-void frm12code::cmdImport_Click()
+void CodeEditor::cmdImport_Click()
 {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("ייבוא טבלת קודים"), QString(),
                                                       CodeFileFilter, nullptr, FileDialogOptions);
@@ -286,16 +286,16 @@ void frm12code::cmdImport_Click()
     FeatureCodeList incoming;
     QString reason;
     if (!in.open(QIODevice::ReadOnly)) {
-        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), 1, this);
+        Mmsg(QStringLiteral("לא ניתן לקרוא את הקובץ"), MessageButtons::OK, this);
         return;
     }
     if (!CodeFile::read(in.read(CodeFile::MaxSize + 1), &incoming, &reason)) {
-        Mmsg(reason, 1, this);
+        Mmsg(reason, MessageButtons::OK, this);
         return;
     }
     const QList<CodeChange> changes = codeChanges(typedCodes(), incoming);
     if (changes.isEmpty()) {
-        Mmsg(QStringLiteral("הקודים בקובץ זהים לקודים שבחלון"), 1, this);
+        Mmsg(QStringLiteral("הקודים בקובץ זהים לקודים שבחלון"), MessageButtons::OK, this);
         return;
     }
     // What changes and what the new table would mark, before any box changes.
@@ -313,13 +313,13 @@ void frm12code::cmdImport_Click()
         lines << (marks.size() == 1 ? QStringLiteral("בקודים החדשים יהיה סימון אחד.")
                                     : QStringLiteral("בקודים החדשים יהיו %1 סימונים.").arg(marks.size()));
     lines << QString() << QStringLiteral("למלא את השדות? דבר לא יישמר עד הלחיצה על \"עדכן שינויים\".");
-    if (Mmsg(lines.join(u'\n'), 2, this) != frm42MSG::AnswerOK)
+    if (Mmsg(lines.join(u'\n'), MessageButtons::OKCancel, this) != MessageButton::OK)
         return;
     for (const CodeChange &change : changes)
         putCode(change.slot, change.to);
 }
 
-void frm12code::CmdUpdate_Click()
+void CodeEditor::CmdUpdate_Click()
 {
     const FeatureCodeList codes = typedCodes();
     if (!m_marks.isEmpty()) {
@@ -332,7 +332,7 @@ void frm12code::CmdUpdate_Click()
                                   ? QStringLiteral("בקודים נמצא סימון אחד:")
                                   : QStringLiteral("בקודים נמצאו %1 סימונים:").arg(m_marks.size());
         const QString question = found + u'\n' + lines.join(u'\n') + QStringLiteral("\n\nהאם לשמור בכל זאת?");
-        if (Mmsg(question, 2, this) != frm42MSG::AnswerOK)
+        if (Mmsg(question, MessageButtons::OKCancel, this) != MessageButton::OK)
             return;
     }
     // Nothing is written over codes another program saved since the editor
@@ -345,11 +345,11 @@ void frm12code::CmdUpdate_Click()
         m_seen = m_session.store->codes().codesForEditor();
         Mmsg(Messages::CodesChanged + u'\n'
                  + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"),
-             1, this);
+             MessageButtons::OK, this);
         return;
     }
     if (saved != ChangeResult::Done) {
-        Mmsg(Messages::SaveFailed, 1, this);
+        Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     }
     m_seen = codes;
@@ -357,7 +357,7 @@ void frm12code::CmdUpdate_Click()
     emit codesSaved();
 }
 
-void frm12code::paintEvent(QPaintEvent *)
+void CodeEditor::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     Look::paintChildWindow(painter, rect());

@@ -3,22 +3,20 @@
 #include "windows/Session.h"
 
 #include <QDate>
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <array>
 #include <functional>
 
-class FoundList;
 class QLabel;
-class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
-class QKeyEvent;
 class QTimer;
 class PictureButton;
-class frm12code;
+class SearchBar;
+class CodeEditor;
+struct Family;
 class frm13Book;
 class Frm09UpDate;
 class GuideWindow;
@@ -28,13 +26,14 @@ struct MainWindowOptions {
     QDate today;           // the date the start-up compares with; today when null
 };
 
-// The program's main window: the fixed-size frame that holds every other window,
-// its top bar of opening buttons and its bottom bar with the maker's banner.
-class frm01Main : public QMainWindow {
+// The program's main window (frm01Main): the fixed-size frame that holds every
+// other window, its top bar of opening buttons and the search, and its bottom
+// bar with the maker's banner.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frm01Main(MainWindowOptions options = {});
-    ~frm01Main() override;
+    explicit MainWindow(MainWindowOptions options = {});
+    ~MainWindow() override;
 
     static constexpr auto MakerWebAddress = "https://www.vantiro.co.il/";
 
@@ -51,7 +50,7 @@ public:
     QMdiSubWindow *openGroupWindow() const;
     Frm09UpDate *registerWindow() const;
     frm13Book *phoneBook() const;
-    frm12code *codeEditor() const;
+    CodeEditor *codeEditor() const;
     // The guide window once it has been opened; it stays loaded from then on.
     GuideWindow *guide() const;
 
@@ -74,9 +73,6 @@ public:
     PictureButton *cmdTDA = nullptr;
     PictureButton *cmdExit = nullptr;
     QTimer *Timer1 = nullptr;
-    // The search field and the list of what it found.
-    QLineEdit *txtFind = nullptr;
-    FoundList *lstFound = nullptr;
     QMdiArea *mdiArea = nullptr;
     QWidget *Picture3 = nullptr;
     QWidget *Line1 = nullptr;
@@ -93,6 +89,10 @@ public slots:
     // Puts the focus in the search field, its text chosen (Ctrl+F, "/").
     void focusSearch();
 
+public:
+    // The search field, its list and the entries it finds.
+    SearchBar *searchBar() const { return m_search; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,17 +104,13 @@ private:
     void buildTopBar();
     void buildBottomBar();
     void buildSearch();
-    // Searches for what the field holds and shows the list.
-    void runSearch();
-    void placeFoundList();
-    // Shows what a row of the list stands for.
-    void openFound(int row);
-    bool searchKey(QKeyEvent *event);
+    // Shows what the search found.
+    void showTopic(const Family *family, const QString &topic, const Search::Query &query);
+    void showEntry(Search::Group group, EntryId id);
     void runStartup(const QDate &today);
     bool loadData();
     // Others changed the shared data, or the connection to it was lost or came back.
     void storeChanged(int changes);
-    void startupFallback();
     void setTitle(const QString &title);
 
     QMdiSubWindow *showInArea(QWidget *window);
@@ -130,9 +126,5 @@ private:
     bool m_tablesFilled = false;
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
     QPointer<QMdiSubWindow> m_guide;
-    // The last results, and the result each row of the list stands for.
-    Search::Results m_results;
-    quint64 m_othersChanges = 0; // the store's count of other programs' writes when the entries were read
-    bool m_searchEntriesStale = false; // another desk changed the register since
-    QHash<int, Search::Result> m_foundRows;
+    SearchBar *m_search = nullptr;
 };

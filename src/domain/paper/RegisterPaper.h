@@ -1,0 +1,60 @@
+#pragma once
+
+#include "domain/Entries.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// The register on paper: pages of 29 entries under the repeated column
+// headings, each page with the logo, the dated heading and its number. The
+// register window and pbxguide-cli print through the same routine.
+namespace Paper {
+
+// One printed column: its heading, its width in the grid's 96-dpi pixels (0
+// for a column that is not printed), how its cells align, and the field of
+// the entry it shows.
+struct RegisterColumn {
+    QString title;
+    int width = 0;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString RegisterEntry::*field = &RegisterEntry::name;
+};
+
+// The register window's columns for kind: number, name and department.
+QList<RegisterColumn> registerColumns(RegisterKind kind);
+
+// The register's first order: by number, numbers as numbers before other
+// texts, equal numbers in the order they came.
+void sortByNumber(QList<RegisterEntry> *entries);
+
+// Table rows on one printed page: the heading row and up to 29 entries.
+inline constexpr int RegisterRowsPerPage = 30;
+
+// The heading of a printed page: the caption, a space, then the date in the
+// Hebrew short date format (dd.MM.yyyy), whatever the system's locale.
+QString registerPrintHeading(const QDate &date);
+
+// Told how many entries are on paper so far of all of them; returning false
+// cancels the print.
+using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Paints entries in their order on the paged device painter has begun on,
+// one page after another. Returns the number of pages, or 0 when progress
+// cancelled the print: the caller then discards what the device holds.
+int paintRegister(QPainter &painter, const QList<RegisterEntry> &entries,
+                  const QList<RegisterColumn> &columns, const QDate &today,
+                  const PrintProgress &progress = {});
+
+// Writes the printout of entries as an A4 PDF to path. False, with the reason
+// in error, when it could not; a cancelled print (cancelled set) writes nothing.
+bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
+                      const QList<RegisterColumn> &columns, const QDate &today,
+                      const PrintProgress &progress = {}, QString *error = nullptr,
+                      bool *cancelled = nullptr);
+
+} // namespace Paper

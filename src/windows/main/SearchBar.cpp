@@ -1,0 +1,198 @@
+#include "windows/main/SearchBar.h"
+
+#include "widgets/FoundList.h"
+#include "widgets/Look.h"
+#include "widgets/Twips.h"
+#include "windows/Session.h"
+#include "windows/main/SearchEntries.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+// The search field sits between the title and the buttons.
+constexpr QRect FindPlace(5700, 150, 2580, 435); // in twips
+// The list shows the best of each group; counts say how many more.
+constexpr int BestPerGroup = 50;
+
+bool isEntryGroup(Search::Group group)
+{
+    return group == Search::Group::Extensions || group == Search::Group::Lines
+           || group == Search::Group::PhoneBook;
+}
+
+} // namespace
+
+SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *below,
+                     std::function<const Family &()> shown)
+    : QObject(area), m_session(session), m_area(area), m_below(below), m_shown(std::move(shown)),
+      m_entries(new SearchEntries(session, this))
+{
+    setObjectName(QStringLiteral("searchBar"));
+    txtFind = Look::entryBox(bar, "txtFind", 0,
+                             twRect(FindPlace.x(), FindPlace.y(), FindPlace.width(), FindPlace.height()));
+    txtFind->setFont(Look::arial(11));
+    txtFind->setPlaceholderText(QStringLiteral("חיפוש (Ctrl+F)"));
+    txtFind->setToolTip(QStringLiteral("חיפוש בהוראות ההפעלה, ברשימת השלוחות והקווים ובספר הטלפונים"));
+    txtFind->setClearButtonEnabled(true);
+    txtFind->installEventFilter(this);
+    connect(txtFind, &QLineEdit::textEdited, this, &SearchBar::runSearch);
+
+    // Over the client area, under the field; hidden until there is something to show.
+    lstFound = new FoundList(area);
+    lstFound->setObjectName(QStringLiteral("lstFound"));
+    lstFound->hide();
+    connect(lstFound, &FoundList::chosen, this, &SearchBar::openFound);
+
+    // The entries came while the list showed the guide alone: it shows them too.
+    connect(m_entries, &SearchEntries::entriesRead, this, [this] {
+        if (lstFound->isVisible() && !txtFind->text().trimmed().isEmpty())
+            runSearch();
+    });
+}
+
+SearchBar::~SearchBar() = default;
+
+void SearchBar::focusSearch()
+{
+    txtFind->setFocus(Qt::ShortcutFocusReason);
+    txtFind->selectAll();
+    if (!txtFind->text().trimmed().isEmpty())
+        runSearch();
+}
+
+void SearchBar::runSearch()
+{
+    const QString text = txtFind->text();
+    if (text.trimmed().isEmpty()) {
+        lstFound->hide();
+        return;
+    }
+    Search::SearchIndex &index = m_session.searchIndex;
+    // The codes as they are now: the code editor may have saved new ones.
+    index.setCodes(m_session.FeatureCodes);
+    // Entries that may be stale are not shown: the list shows them once they
+    // are read again.
+    const bool entriesFresh = m_entries->fresh();
+    const Family &shown = m_shown();
+    m_results = index.search(text, shown, BestPerGroup);
+
+    QList<FoundList::Row> rows;
+    m_foundRows.clear();
+    for (const Search::ResultGroup &group : m_results.groups) {
+        if (group.total == 0 || (!entriesFresh && isEntryGroup(group.group)))
+            continue;
+        rows.append({FoundList::Row::Heading,
+                     Search::groupTitle(group.group, shown) + QStringLiteral(" (%1)").arg(group.total),
+                     {},
+                     {},
+                     {}});
+        for (const Search::Result &result : group.results) {
+            FoundList::Row row{FoundList::Row::Item, result.title.text, {}, result.detail.text, {}};
+            // Topics of another family say which.
+            const QString prefix = group.group == Search::Group::OtherFamilies
+                                       ? Search::familyName(*result.family) + QStringLiteral(" - ")
+                                       : QString();
+            row.title.prepend(prefix);
+            for (const Search::Span &span : result.title.marks)
+                row.titleMarks.append({span.start + prefix.size(), span.length});
+            for (const Search::Span &span : result.detail.marks)
+                row.detailMarks.append({span.start, span.length});
+            m_foundRows.insert(int(rows.size()), result);
+            rows.append(row);
+        }
+        if (group.total > group.results.size())
+            rows.append({FoundList::Row::Note,
+                         QStringLiteral("ועוד %1").arg(group.total - group.results.size()),
+                         {},
+                         {},
+                         {}});
+    }
+    if (m_entries->reading())
+        rows.append({FoundList::Row::Note,
+                     QStringLiteral("קורא את רשימת השלוחות והקווים ואת ספר הטלפונים…"),
+                     {},
+                     {},
+                     {}});
+    else if (rows.isEmpty())
+        rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
+    lstFound->setRows(rows);
+    placeFoundList();
+}
+
+void SearchBar::placeFoundList()
+{
+    // Under the field, its right edge a little past the field's, reaching left.
+    const QRect field(txtFind->mapTo(m_area, QPoint(0, 0)), txtFind->size());
+    const int right = qMin(field.right() + tw(1200), m_area->width() - 8);
+    const int top = m_below->y();
+    const int height = lstFound->heightFor(m_below->height() - 8);
+    lstFound->setGeometry(8, top, right - 8, height);
+    lstFound->show();
+    lstFound->raise();
+}
+
+void SearchBar::openFound(int row)
+{
+    const auto found = m_foundRows.constFind(row);
+    if (found == m_foundRows.cend())
+        return;
+    const Search::Result result = *found;
+    lstFound->hide();
+    if (isEntryGroup(result.group))
+        emit entryChosen(result.group, result.id);
+    else
+        emit topicChosen(result.family, result.topic, m_results.query);
+}
+
+bool SearchBar::searchKey(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp: {
+        if (lstFound->isHidden()) {
+            runSearch();
+            return true;
+        }
+        const int page = qMax(1, lstFound->height() / 48);
+        const int step = event->key() == Qt::Key_Down       ? 1
+                         : event->key() == Qt::Key_Up       ? -1
+                         : event->key() == Qt::Key_PageDown ? page
+                                                            : -page;
+        lstFound->moveCurrent(step);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!lstFound->isHidden())
+            openFound(lstFound->currentRowIndex());
+        return true;
+    case Qt::Key_Escape:
+        // First the list goes, then the text.
+        if (!lstFound->isHidden())
+            lstFound->hide();
+        else
+            txtFind->clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SearchBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtFind) {
+        if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        // A click elsewhere puts the list away; the list itself takes no focus.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                lstFound->hide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
