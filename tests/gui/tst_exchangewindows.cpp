@@ -149,11 +149,11 @@ private slots:
         }
         QVERIFY(file);
         Exchange::ImportPlan plan;
-        QVERIFY(ImportWrite::plan(*session.store, Exchange::ImportTarget::PhoneBook, file->rows,
+        QVERIFY(ImportWrite::plan(*session().store, Exchange::ImportTarget::PhoneBook, file->rows,
                                   file->columns, Exchange::OnDuplicate::Skip, &plan, &error));
-        QVERIFY(!ImportWrite::apply(*session.store, plan, &error, tell));
+        QVERIFY(!ImportWrite::apply(*session().store, plan, &error, tell));
         QList<PhoneBookEntry> stored;
-        QVERIFY(session.store->phoneBook().entries(&stored));
+        QVERIFY(session().store->phoneBook().entries(&stored));
         QVERIFY(stored.isEmpty());
     }
 
