@@ -8,7 +8,7 @@
 #include "domain/guide/Topics.h"
 #include "widgets/PageSurface.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +23,7 @@
 namespace {
 
 // One pass: each family's button, then each page topic of its tree drawn and painted.
-int drawAll(frm02TDA &guide, QImage &image)
+int drawAll(GuideWindow &guide, QImage &image)
 {
     int pages = 0;
     for (const Family &family : families()) {
@@ -35,7 +35,7 @@ int drawAll(frm02TDA &guide, QImage &image)
                 if (!topic || topic->action != TopicAction::PageRoutine || !findPage(topic->routine))
                     continue;
                 guide.ShowTopic(fromView(node.text));
-                guide.picText->render(&image);
+                guide.findChild<PageSurface *>(QStringLiteral("picText"))->render(&image);
                 ++pages;
             }
         }
@@ -52,10 +52,11 @@ int main(int argc, char *argv[])
     session.FeatureCodes = defaultFeatureCodes();
     QTemporaryDir folder;
     session.programFolder = folder.path();
-    frm02TDA guide(session);
+    GuideWindow guide(session);
     guide.show();
     QCoreApplication::processEvents();
-    QImage image(guide.picText->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(guide.findChild<PageSurface *>(QStringLiteral("picText"))->size(),
+                 QImage::Format_ARGB32_Premultiplied);
 
     // The first pass meets every line for the first time; later passes find
     // fonts, glyphs and line layouts in their caches.

@@ -8,7 +8,7 @@
 #include "support/TestFolder.h"
 #include "support/gui/Typing.h"
 #include "widgets/FoundList.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"

@@ -8,7 +8,7 @@
 #include "storage/Settings.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 #include "windows/registers/AddRegisterEntryDialog.h"
@@ -112,13 +112,14 @@ bool fillDataFile(const QString &path, const Samples &samples)
 }
 
 // Opens a topic as a click on its node does, with its section unfolded.
-void showTopic(frm02TDA *guide, const QString &topic)
+void openTopic(GuideWindow *guide, const QString &topic)
 {
-    const auto found = guide->TVW1->findItems(topic, Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found = guide->findChild<QTreeWidget *>(QStringLiteral("TVW1"))
+                           ->findItems(topic, Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty()) {
         for (QTreeWidgetItem *up = found.first()->parent(); up; up = up->parent())
             up->setExpanded(true);
-        guide->TVW1->setCurrentItem(found.first());
+        guide->findChild<QTreeWidget *>(QStringLiteral("TVW1"))->setCurrentItem(found.first());
     }
     guide->ShowTopic(topic);
 }
@@ -164,18 +165,18 @@ int main(int argc, char *argv[])
         // What the start timer does, at once and only once.
         window.Timer1->stop();
         window.cmdTDA_Click();
-        frm02TDA *guide = window.guide();
+        GuideWindow *guide = window.guide();
 
-        showTopic(guide, QStringLiteral(u"העברת שיחה"));
+        openTopic(guide, QStringLiteral(u"העברת שיחה"));
         ok = save(&window, out, QStringLiteral("guide.png")) && ok;
 
-        showTopic(guide, QStringLiteral(u"PROG"));
+        openTopic(guide, QStringLiteral(u"PROG"));
         ok = save(guide, out, QStringLiteral("guide-prog.png")) && ok;
 
-        guide->cmdDT->click();
-        showTopic(guide, QStringLiteral(u"DT-343"));
+        guide->findChild<PictureButton *>(QStringLiteral("cmdDT"))->click();
+        openTopic(guide, QStringLiteral(u"DT-343"));
         ok = save(guide, out, QStringLiteral("guide-model.png")) && ok;
-        guide->cmdNT->click();
+        guide->findChild<PictureButton *>(QStringLiteral("cmdNT"))->click();
 
         window.cmdCodes_Click();
         ok = save(&window, out, QStringLiteral("codes.png")) && ok;

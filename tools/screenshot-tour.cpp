@@ -18,7 +18,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
@@ -219,9 +219,12 @@ void clickNode(QTreeWidget *tree, QTreeWidgetItem *item)
 
 void addGuideSteps(Tour &tour, MainWindow *window)
 {
-    frm02TDA *guide = window->guide();
-    const std::array<PictureButton *, 4> buttons{guide->cmdNT, guide->cmdDT, guide->cmdT7600,
-                                                 guide->cmdSimple};
+    GuideWindow *guide = window->guide();
+    const std::array<PictureButton *, 4> buttons{
+        guide->findChild<PictureButton *>(QStringLiteral("cmdNT")),
+        guide->findChild<PictureButton *>(QStringLiteral("cmdDT")),
+        guide->findChild<PictureButton *>(QStringLiteral("cmdT7600")),
+        guide->findChild<PictureButton *>(QStringLiteral("cmdSimple"))};
     const std::array<const char *, 4> names{"nt", "dt", "t7600", "simple"};
     for (std::size_t f = 0; f < buttons.size(); ++f) {
         const QString family = QString::fromLatin1(names[f]);
@@ -234,13 +237,13 @@ void addGuideSteps(Tour &tour, MainWindow *window)
         const int nodeCount = f == 3 ? 34 : 65;
         for (int n = 0; n < nodeCount; ++n) {
             tour.add(QStringLiteral("%1-node").arg(family), [&tour, guide, family, n] {
-                QTreeWidgetItemIterator it(guide->TVW1);
+                QTreeWidgetItemIterator it(guide->findChild<QTreeWidget *>(QStringLiteral("TVW1")));
                 for (int i = 0; i < n && *it; ++i)
                     ++it;
                 if (*it) {
                     tour.describe(QStringLiteral("%1-%2").arg(family, slug((*it)->text(0), n)),
                                   (*it)->text(0));
-                    clickNode(guide->TVW1, *it);
+                    clickNode(guide->findChild<QTreeWidget *>(QStringLiteral("TVW1")), *it);
                 }
             });
         }
@@ -277,26 +280,30 @@ void addSearchSteps(Tour &tour, MainWindow *window)
 
 void addLetterTableSteps(Tour &tour, MainWindow *window)
 {
-    frm02TDA *guide = window->guide();
-    tour.add(QString(), [guide] { QTest::mouseClick(guide->cmdNT, Qt::LeftButton); });
+    GuideWindow *guide = window->guide();
+    tour.add(QString(), [guide] {
+        QTest::mouseClick(guide->findChild<PictureButton *>(QStringLiteral("cmdNT")), Qt::LeftButton);
+    });
     tour.add(QStringLiteral("letters-button-hover"), [guide] {
         const QList<QTreeWidgetItem *> found =
-            guide->TVW1->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
+            guide->findChild<QTreeWidget *>(QStringLiteral("TVW1"))
+                ->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive);
         // The last manager topic that offers the letter table.
         for (QTreeWidgetItem *item : found) {
             guide->ShowTopic(item->text(0));
-            if (guide->cmdShowL->isVisible()) {
-                clickNode(guide->TVW1, item);
+            if (guide->findChild<PictureButton *>(QStringLiteral("cmdShowL"))->isVisible()) {
+                clickNode(guide->findChild<QTreeWidget *>(QStringLiteral("TVW1")), item);
                 break;
             }
         }
-        hover(guide->cmdShowL);
+        hover(guide->findChild<PictureButton *>(QStringLiteral("cmdShowL")));
     });
-    tour.add(QStringLiteral("letters-shown"),
-             [guide] { QTest::mouseClick(guide->cmdShowL, Qt::LeftButton); });
+    tour.add(QStringLiteral("letters-shown"), [guide] {
+        QTest::mouseClick(guide->findChild<PictureButton *>(QStringLiteral("cmdShowL")), Qt::LeftButton);
+    });
     tour.add(QStringLiteral("letters-hidden-focus"), [guide] {
-        guide->cmdShowL->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(guide->cmdShowL, Qt::Key_Space);
+        guide->findChild<PictureButton *>(QStringLiteral("cmdShowL"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(guide->findChild<PictureButton *>(QStringLiteral("cmdShowL")), Qt::Key_Space);
         park();
     });
 }
@@ -313,10 +320,11 @@ void addMainWindowSteps(Tour &tour, MainWindow *window)
     tour.add(
         QStringLiteral("main-hover-logo"), [window] { hover(window->lblLogo); }, 1400);
     tour.add(
-        QStringLiteral("guide-hover-family"), [window] { hover(window->guide()->cmdDT); }, 300);
+        QStringLiteral("guide-hover-family"),
+        [window] { hover(window->guide()->findChild<PictureButton *>(QStringLiteral("cmdDT"))); }, 300);
     tour.add(QStringLiteral("guide-focus-family"), [window] {
         park();
-        window->guide()->cmdT7600->setFocus(Qt::TabFocusReason);
+        window->guide()->findChild<PictureButton *>(QStringLiteral("cmdT7600"))->setFocus(Qt::TabFocusReason);
     });
 }
 

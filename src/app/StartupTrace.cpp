@@ -1,6 +1,6 @@
 #include "app/StartupTrace.h"
 
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 
 #include <QApplication>

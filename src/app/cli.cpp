@@ -39,7 +39,7 @@ const Verb Verbs[] = {
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
     {"server", "server init|import FILE [--settings FILE]", Cli::server},
-    {"web", "web --out DIR [--default-codes | --db PATH] [--with-register]", Cli::web},
+    {"web", "web --out DIR [--default-codes | --db PATH] [--with-register] [--watch]", Cli::web},
     {"import",
      "import register|lines|phonebook FILE [--encoding E] [--separator S] [--visual keep|reverse]"
      " [--on-duplicate skip|replace|stop] [--dry-run] [--rejects FILE] [--replace] [--db PATH]",

@@ -12,7 +12,7 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookWindow.h"

@@ -2,13 +2,15 @@
 // twips of the tables, turned into logical pixels the way the windows do.
 
 #include "support/TestFolder.h"
+#include "support/gui/GuideControls.h"
+#include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookWindow.h"
@@ -246,14 +248,16 @@ private slots:
     // edge, and the last line ends above its bottom edge.
     void pagesStayOnTheSurface()
     {
-        frm02TDA *guide = main->guide();
-        PageSurface *surface = guide->picText;
+        GuideWindow *guide = main->guide();
+        PageSurface *surface = control<PageSurface>(guide, "picText");
         const int rows = surface->height() / PageSurface::linePitch();
         int lines = 0;
-        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+        for (PictureButton *family :
+             {control<PictureButton>(guide, "cmdNT"), control<PictureButton>(guide, "cmdDT"),
+              control<PictureButton>(guide, "cmdT7600"), control<PictureButton>(guide, "cmdSimple")}) {
             family->click();
             QStringList topics;
-            for (QTreeWidgetItemIterator it(guide->TVW1); *it; ++it)
+            for (QTreeWidgetItemIterator it(control<QTreeWidget>(guide, "TVW1")); *it; ++it)
                 topics << (*it)->text(0);
             for (const QString &topic : topics) {
                 guide->ShowTopic(topic);
@@ -269,15 +273,15 @@ private slots:
             }
         }
         QVERIFY(lines > 1000); // every family's pages were drawn
-        guide->cmdNT->click();
+        control<PictureButton>(guide, "cmdNT")->click();
     }
 
     // Every node's text is shown whole inside the tree's width: a long text
     // wraps within its row, and no sideways scroll bar covers the chosen node.
     void treeShowsWholeNodeTexts()
     {
-        frm02TDA *guide = main->guide();
-        QTreeWidget *tree = guide->TVW1;
+        GuideWindow *guide = main->guide();
+        QTreeWidget *tree = control<QTreeWidget>(guide, "TVW1");
         tree->expandAll();
         tree->doItemsLayout();
         int widest = 0;

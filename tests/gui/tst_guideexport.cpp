@@ -2,14 +2,16 @@
 // guide window shows for the same clicks.
 
 #include "domain/guide/Page.h"
+#include "domain/guide/PhoneModels.h"
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Grid.h"
 #include "widgets/PageSurface.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 
 #include <QAbstractButton>
@@ -171,7 +173,7 @@ private slots:
     {
         const QJsonArray families = exportedFamilies({"--json", "--default-codes"});
         QVERIFY(!families.isEmpty());
-        frm02TDA guide(inFolder(session, folder->path()));
+        GuideWindow guide(inFolder(session, folder->path()));
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
 
@@ -180,17 +182,18 @@ private slots:
             auto *button = guide.findChild<QAbstractButton *>(family["button"].toString());
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
-            QCOMPARE(guide.lblKot->text(), family["caption"].toString());
+            QCOMPARE(control<QLabel>(&guide, "lblKot")->text(), family["caption"].toString());
             QCOMPARE(session.FamilyTitle, family["FamilyTitle"].toString());
-            QCOMPARE(treeOf(nullptr, guide.TVW1), family["tree"].toArray());
+            QCOMPARE(treeOf(nullptr, control<QTreeWidget>(&guide, "TVW1")), family["tree"].toArray());
 
             for (const QJsonValue &pageValue : family["pages"].toArray()) {
                 const QJsonObject page = pageValue.toObject();
-                const QColor before = guide.picText->drawingColour();
-                clickNode(guide.TVW1, page["topic"].toString());
-                QCOMPARE(guide.lblKot->text(), page["heading"].toString());
+                const QColor before = control<PageSurface>(&guide, "picText")->drawingColour();
+                clickNode(control<QTreeWidget>(&guide, "TVW1"), page["topic"].toString());
+                QCOMPARE(control<QLabel>(&guide, "lblKot")->text(), page["heading"].toString());
 
-                const QList<PageSurface::PrintedLine> printed = guide.picText->printedLines();
+                const QList<PageSurface::PrintedLine> printed =
+                    control<PageSurface>(&guide, "picText")->printedLines();
                 const QJsonArray lines = page["lines"].toArray();
                 QCOMPARE(printed.size(), lines.size());
                 for (int i = 0; i < printed.size(); ++i) {
@@ -208,16 +211,16 @@ private slots:
                     shows << name.toString();
                 QCOMPARE(visible, shows);
                 const QJsonValue endColour = page["endColour"];
-                QCOMPARE(guide.picText->drawingColour(),
+                QCOMPARE(control<PageSurface>(&guide, "picText")->drawingColour(),
                          endColour.isNull() ? before : QColor(endColour.toString()));
             }
 
             for (const QJsonValue &panelValue : family["panels"].toArray()) {
                 const QJsonObject panel = panelValue.toObject();
-                const QString headingBefore = guide.lblKot->text();
-                clickNode(guide.TVW1, panel["topic"].toString());
+                const QString headingBefore = control<QLabel>(&guide, "lblKot")->text();
+                clickNode(control<QTreeWidget>(&guide, "TVW1"), panel["topic"].toString());
                 QCOMPARE(guide.frontPanel()->objectName(), panel["panel"].toString());
-                QCOMPARE(guide.lblKot->text(),
+                QCOMPARE(control<QLabel>(&guide, "lblKot")->text(),
                          panel["heading"].isNull() ? headingBefore : panel["heading"].toString());
                 for (const QJsonValue &name : panel["shows"].toArray())
                     QVERIFY(guide.findChild<QWidget *>(name.toString())->isVisible());
@@ -239,7 +242,7 @@ private slots:
         QVERIFY(window.startupSucceeded());
         window.show();
         QTRY_VERIFY(window.referenceTablesFilled());
-        const Grid *grid = window.guide()->GridLetters;
+        const Grid *grid = control<Grid>(window.guide(), "GridLetters");
         QCOMPARE(grid->rows(), rows.size());
         for (int row = 0; row < rows.size(); ++row) {
             const QJsonArray cells = rows[row].toArray();
@@ -257,7 +260,7 @@ private slots:
     {
         const QJsonArray models = exportedDocument({"--json", "--default-codes"})["models"].toArray();
         QCOMPARE(models.size(), 12);
-        frm02TDA guide(inFolder(session, folder->path()));
+        GuideWindow guide(inFolder(session, folder->path()));
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
         for (const QJsonValue &value : models) {
@@ -267,15 +270,16 @@ private slots:
                                  : topic.startsWith(u"DT") ? "cmdDT"
                                                            : "cmdT7600";
             QTest::mouseClick(guide.findChild<QAbstractButton *>(button), Qt::LeftButton);
-            clickNode(guide.TVW1, topic);
-            QCOMPARE(guide.frontPanel(), guide.picPhones);
-            QCOMPARE(guide.lblKot->text(), model["heading"].toString());
-            QCOMPARE(guide.lblNT->text(), model["features"].toString());
-            for (int i = 0; i < int(guide.Image1.size()); ++i)
-                QCOMPARE(guide.Image1[std::size_t(i)]->isVisible(), i == model["photo"].toInt());
+            clickNode(control<QTreeWidget>(&guide, "TVW1"), topic);
+            QCOMPARE(guide.frontPanel(), control<QWidget>(&guide, "picPhones"));
+            QCOMPARE(control<QLabel>(&guide, "lblKot")->text(), model["heading"].toString());
+            QCOMPARE(control<CaptionLabel>(&guide, "lblNT")->text(), model["features"].toString());
+            for (int i = 0; i < ModelPhotoCount; ++i)
+                QCOMPARE(control<QSvgWidget>(&guide, QStringLiteral("Image1_%1").arg(i))->isVisible(),
+                         i == model["photo"].toInt());
             const QJsonValue note = model["note"];
-            QCOMPARE(guide.lblNT366->isVisible(), note.toString() == u"lblNT366");
-            QCOMPARE(guide.lblDT321->isVisible(), note.toString() == u"lblDT321");
+            QCOMPARE(control<QLabel>(&guide, "lblNT366")->isVisible(), note.toString() == u"lblNT366");
+            QCOMPARE(control<QLabel>(&guide, "lblDT321")->isVisible(), note.toString() == u"lblDT321");
             QVERIFY(note.isNull() || note.toString().startsWith(u"lbl"));
         }
     }
@@ -287,21 +291,22 @@ private slots:
         MainWindow main(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         QVERIFY(main.startupSucceeded());
         main.cmdTDA_Click();
-        frm02TDA *guide = main.guide();
+        GuideWindow *guide = main.guide();
         QVERIFY(guide);
 
-        QCOMPARE(gridJson(guide->GridButtons), tables["GridButtonsNT"].toArray());
+        QCOMPARE(gridJson(control<Grid>(guide, "GridButtons")), tables["GridButtonsNT"].toArray());
         QTest::mouseClick(guide->findChild<QAbstractButton *>("cmdDT"), Qt::LeftButton);
-        QCOMPARE(gridJson(guide->GridButtons), tables["GridButtonsDigital"].toArray());
+        QCOMPARE(gridJson(control<Grid>(guide, "GridButtons")), tables["GridButtonsDigital"].toArray());
         QCOMPARE(tables["GridButtonsNT"].toArray().size(), 18);
         QCOMPARE(tables["GridButtonsDigital"].toArray().size(), 13);
 
-        QCOMPARE(gridJson(guide->GridCodes), tables["GridCodes"].toArray());
-        QCOMPARE(gridJson(guide->gridFeature), tables["gridFeature"].toArray());
-        QCOMPARE(guide->lblTkalali->text(), tables["lblTkalali"].toString());
+        QCOMPARE(gridJson(control<Grid>(guide, "GridCodes")), tables["GridCodes"].toArray());
+        QCOMPARE(gridJson(control<Grid>(guide, "gridFeature")), tables["gridFeature"].toArray());
+        QCOMPARE(control<CaptionLabel>(guide, "lblTkalali")->text(), tables["lblTkalali"].toString());
 
         const QJsonArray lines = tables["picProgB"].toArray();
-        const QList<PageSurface::PrintedLine> printed = guide->picProgB->printedLines();
+        const QList<PageSurface::PrintedLine> printed =
+            control<PageSurface>(guide, "picProgB")->printedLines();
         QCOMPARE(printed.size(), lines.size());
         QColor colour = printed.first().colour;
         for (int i = 0; i < printed.size(); ++i) {

@@ -5,9 +5,11 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuidePrinting.h"
+#include "windows/guide/GuideWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,7 +28,7 @@ class tst_GuidePrint : public QObject {
 
     Session session;
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm02TDA> guide;
+    std::unique_ptr<GuideWindow> guide;
 
     QList<QAction *> menuActions(const QString &menuName)
     {
@@ -39,7 +41,7 @@ private slots:
     {
         folder = std::make_unique<TestFolder>();
         session.FeatureCodes = defaultFeatureCodes();
-        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
@@ -50,9 +52,9 @@ private slots:
         QToolButton *button = guide->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
         QVERIFY(button);
         QVERIFY(button->isVisible());
-        QCOMPARE(button->parentWidget(), guide->Picture2);
-        QVERIFY(guide->Picture2->rect().contains(button->geometry()));
-        QVERIFY(!button->geometry().intersects(guide->lblKot->geometry()));
+        QCOMPARE(button->parentWidget(), control<QWidget>(guide.get(), "Picture2"));
+        QVERIFY(control<QWidget>(guide.get(), "Picture2")->rect().contains(button->geometry()));
+        QVERIFY(!button->geometry().intersects(control<QLabel>(guide.get(), "lblKot")->geometry()));
         QCOMPARE(menuActions(QStringLiteral("printMenu")).size(), 6); // four scopes, a rule, the PDF menu
         QCOMPARE(menuActions(QStringLiteral("pdfMenu")).size(), 4);
 
@@ -79,7 +81,7 @@ private slots:
                 pages = view->pageCount();
             dialog->reject();
         });
-        guide->printPreview(Paper::Scope::Card);
+        guide->printing().printPreview(Paper::Scope::Card);
         QCOMPARE(pages, 1);
     }
 
@@ -87,14 +89,15 @@ private slots:
     {
         // What the code editor writes into the session when the user saves.
         session.FeatureCodes[13] = QStringLiteral("*4188");
-        clickNode(guide->TVW1, QStringLiteral("חטיפת שיחה"));
+        clickNode(control<QTreeWidget>(guide.get(), "TVW1"), QStringLiteral("חטיפת שיחה"));
         const QString pdf = folder->path() + QStringLiteral("/page.pdf");
-        QVERIFY(guide->savePdf(Paper::Scope::Topic, pdf));
+        QVERIFY(guide->printing().savePdf(Paper::Scope::Topic, pdf));
         QCOMPARE(pdfPageCount(pdf), 1);
         const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
         QVERIFY(text.contains(QStringLiteral("*4188")));
         QVERIFY(!text.contains(QStringLiteral("*41 ")));
-        QVERIFY(text.contains(guide->lblKot->text().section(QStringLiteral(" - "), -1)));
+        QVERIFY(
+            text.contains(control<QLabel>(guide.get(), "lblKot")->text().section(QStringLiteral(" - "), -1)));
     }
 
     void neverWritesOverTheDataFile()
@@ -102,7 +105,7 @@ private slots:
         const QString data = folder->dataFile();
         const qint64 size = QFileInfo(data).size();
         MessageAnswer answer;
-        QVERIFY(!guide->savePdf(Paper::Scope::Card, data));
+        QVERIFY(!guide->printing().savePdf(Paper::Scope::Card, data));
         QVERIFY(answer.seen());
         QCOMPARE(QFileInfo(data).size(), size);
     }
@@ -111,7 +114,7 @@ private slots:
     {
         MessageAnswer answer;
         const QString pdf = folder->path() + QStringLiteral("/none.pdf");
-        QVERIFY(!guide->savePdf(Paper::Scope::Branch, pdf));
+        QVERIFY(!guide->printing().savePdf(Paper::Scope::Branch, pdf));
         QVERIFY(answer.seen());
         QVERIFY(!QFile::exists(pdf));
     }

@@ -5,14 +5,16 @@
 #include "domain/guide/Topics.h"
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
+#include "widgets/Grid.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 
 #include <QDesktopServices>
@@ -78,13 +80,13 @@ class tst_GuideWindow : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm02TDA> ownGuide;
+    std::unique_ptr<GuideWindow> ownGuide;
     std::unique_ptr<MainWindow> mainWindow;
-    frm02TDA *guide = nullptr; // the one the helpers drive
+    GuideWindow *guide = nullptr; // the one the helpers drive
 
     void openGuide()
     {
-        ownGuide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        ownGuide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         guide = ownGuide.get();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide));
@@ -102,14 +104,14 @@ private:
 
     QTreeWidgetItem *node(const QString &text)
     {
-        for (QTreeWidgetItem *item : allNodes(guide->TVW1)) {
+        for (QTreeWidgetItem *item : allNodes(control<QTreeWidget>(guide, "TVW1"))) {
             if (item->text(0) == text)
                 return item;
         }
         return nullptr;
     }
 
-    void clickNode(const QString &text) { ::clickNode(guide->TVW1, text); }
+    void clickNode(const QString &text) { ::clickNode(control<QTreeWidget>(guide, "TVW1"), text); }
 
     // The panel of the page area a user sees: the visible one highest in the stack.
     QString seenPanel() const
@@ -167,10 +169,10 @@ private slots:
         openGuide();
         QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפוני IP מסדרת NT - "));
-        QCOMPARE(guide->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
-        QCOMPARE(allNodes(guide->TVW1).size(), 65);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
+        QCOMPARE(allNodes(control<QTreeWidget>(guide, "TVW1")).size(), 65);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QVERIFY(guide->picText->printedLines().isEmpty());
+        QVERIFY(control<PageSurface>(guide, "picText")->printedLines().isEmpty());
         for (const char *hidden :
              {"picPhones", "lblGridLetters", "GridLetters", "cmdShowL", "imgScreen", "lblLink"})
             QVERIFY2(!child(QString::fromLatin1(hidden))->isVisible(), hidden);
@@ -181,7 +183,7 @@ private slots:
     void treeReadsRightToLeft()
     {
         openGuide();
-        QTreeWidget *tree = guide->TVW1;
+        QTreeWidget *tree = control<QTreeWidget>(guide, "TVW1");
         QCOMPARE(tree->layoutDirection(), Qt::RightToLeft);
         QTreeWidgetItem *section = tree->topLevelItem(2);
         section->setExpanded(true);
@@ -236,19 +238,19 @@ private slots:
         openGuide();
         clickButton(before);
         clickNode(QStringLiteral("העברת שיחה"));
-        QVERIFY(!guide->picText->printedLines().isEmpty());
+        QVERIFY(!control<PageSurface>(guide, "picText")->printedLines().isEmpty());
         clickNode(QStringLiteral("תכנות לחיצים")); // another panel in front
 
         clickButton(button);
         QCOMPARE(int(shared().CurrentFamily), family);
         QCOMPARE(shared().FamilyTitle, title);
-        QCOMPARE(guide->lblKot->text(), caption);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), caption);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QVERIFY(guide->picText->printedLines().isEmpty());
+        QVERIFY(control<PageSurface>(guide, "picText")->printedLines().isEmpty());
 
-        const QList<QTreeWidgetItem *> all = allNodes(guide->TVW1);
+        const QList<QTreeWidgetItem *> all = allNodes(control<QTreeWidget>(guide, "TVW1"));
         QCOMPARE(all.size(), nodes);
-        QCOMPARE(guide->TVW1->topLevelItemCount(), sections);
+        QCOMPARE(control<QTreeWidget>(guide, "TVW1")->topLevelItemCount(), sections);
         QCOMPARE(childTexts(node(QStringLiteral("דגמי מכשירים"))), models);
         for (QTreeWidgetItem *item : all) {
             QVERIFY(!item->isExpanded());
@@ -264,8 +266,8 @@ private slots:
         openGuide();
         clickButton(QStringLiteral("cmdSimple"));
         QStringList sections;
-        for (int i = 0; i < guide->TVW1->topLevelItemCount(); ++i)
-            sections << guide->TVW1->topLevelItem(i)->text(0);
+        for (int i = 0; i < control<QTreeWidget>(guide, "TVW1")->topLevelItemCount(); ++i)
+            sections << control<QTreeWidget>(guide, "TVW1")->topLevelItem(i)->text(0);
         QCOMPARE(sections, (QStringList{QStringLiteral("פעולות בסיסיות"), QStringLiteral("פעולות כלליות"),
                                         QStringLiteral("תוספות")}));
         QCOMPARE(childTexts(node(QStringLiteral("דואר קולי"))).size(), 3);
@@ -279,14 +281,14 @@ private slots:
         for (const char *familyButton : {"cmdNT", "cmdDT", "cmdT7600", "cmdSimple"}) {
             clickButton(QString::fromLatin1(familyButton));
             QStringList leaves;
-            for (QTreeWidgetItem *item : allNodes(guide->TVW1)) {
+            for (QTreeWidgetItem *item : allNodes(control<QTreeWidget>(guide, "TVW1"))) {
                 if (item->childCount() == 0)
                     leaves << item->text(0);
             }
             for (const QString &leaf : leaves) {
                 const Topic *topic = findTopic(leaf);
                 QVERIFY2(topic && topic->action != TopicAction::Nothing, qPrintable(leaf));
-                guide->lblKot->clear();
+                control<QLabel>(guide, "lblKot")->clear();
                 clickNode(leaf);
                 if (topic->action == TopicAction::PageRoutine) {
                     if (const Page *page = findPage(topic->routine)) {
@@ -294,8 +296,9 @@ private slots:
                             renderPage(*page, int(shared().CurrentFamily), shared().FamilyTitle,
                                        shared().FeatureCodes, leaf);
                         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-                        QCOMPARE(guide->lblKot->text(), rendered.heading);
-                        QCOMPARE(guide->picText->printedLines().size(), rendered.lines.size());
+                        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), rendered.heading);
+                        QCOMPARE(control<PageSurface>(guide, "picText")->printedLines().size(),
+                                 rendered.lines.size());
                         ++shown;
                     }
                 } else if (topic->action != TopicAction::ModelPage) {
@@ -332,18 +335,18 @@ private slots:
         QFETCH(bool, inTree);
         openGuide();
         clickNode(QStringLiteral("העברת שיחה"));
-        const QString heading = guide->lblKot->text();
-        const QStringList lines = lineTexts(guide->picText);
-        const QImage surface = guide->picText->grab().toImage();
+        const QString heading = control<QLabel>(guide, "lblKot")->text();
+        const QStringList lines = lineTexts(control<PageSurface>(guide, "picText"));
+        const QImage surface = control<PageSurface>(guide, "picText")->grab().toImage();
 
         if (inTree)
             clickNode(text);
         else
             guide->ShowTopic(text);
-        QCOMPARE(guide->lblKot->text(), heading);
-        QCOMPARE(lineTexts(guide->picText), lines);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), heading);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")), lines);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QCOMPARE(guide->picText->grab().toImage(), surface);
+        QCOMPARE(control<PageSurface>(guide, "picText")->grab().toImage(), surface);
     }
 
     void displayTopicsShowThePictureAndKeepTheHeading_data()
@@ -357,18 +360,18 @@ private slots:
         QFETCH(QString, topic);
         openGuide();
         clickNode(QStringLiteral("ביצוע שיחה"));
-        const QString heading = guide->lblKot->text();
+        const QString heading = control<QLabel>(guide, "lblKot")->text();
         clickNode(QStringLiteral("תאור הכפתורים"));
         clickNode(topic);
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QVERIFY(guide->picText->printedLines().isEmpty());
-        QVERIFY(guide->imgScreen->isVisible());
-        QCOMPARE(guide->lblKot->text(),
+        QVERIFY(control<PageSurface>(guide, "picText")->printedLines().isEmpty());
+        QVERIFY(control<QSvgWidget>(guide, "imgScreen")->isVisible());
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(),
                  shared().FamilyTitle + QStringLiteral(" מכשיר הטלפון - ") + QStringLiteral("תאור הכפתורים"));
         clickNode(QStringLiteral("ביצוע שיחה"));
-        QVERIFY(!guide->imgScreen->isVisible());
+        QVERIFY(!control<QSvgWidget>(guide, "imgScreen")->isVisible());
         clickNode(topic);
-        QCOMPARE(guide->lblKot->text(), heading);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), heading);
     }
 
     void panelTopics_data()
@@ -401,21 +404,22 @@ private slots:
         openGuide();
         clickButton(family);
         clickNode(QStringLiteral("העברת שיחה"));
-        const QStringList lines = lineTexts(guide->picText);
+        const QStringList lines = lineTexts(control<PageSurface>(guide, "picText"));
 
         clickNode(topic);
         QCOMPARE(seenPanel(), panel);
-        QCOMPARE(guide->lblKot->text(), shared().FamilyTitle + section + topic);
-        QCOMPARE(lineTexts(guide->picText), clears ? QStringList() : lines);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), shared().FamilyTitle + section + topic);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")), clears ? QStringList() : lines);
         // The digital description carries the model of the family on show.
         if (panel == QLatin1String("pic7665Demo"))
-            QCOMPARE(guide->imgDemo7665->file(), family == QLatin1String("cmdT7600")
-                                                     ? QStringLiteral(":/guide/digital-phone-t7600.svg")
-                                                     : QStringLiteral(":/guide/digital-phone.svg"));
+            QCOMPARE(control<SvgPicture>(guide, "imgDemo7665")->file(),
+                     family == QLatin1String("cmdT7600") ? QStringLiteral(":/guide/digital-phone-t7600.svg")
+                                                         : QStringLiteral(":/guide/digital-phone.svg"));
 
         clickNode(QStringLiteral("ביצוע שיחה"));
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QCOMPARE(lineTexts(guide->picText).size(), expected("PageMakingCall").lines.size());
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).size(),
+                 expected("PageMakingCall").lines.size());
     }
 
     void pageLinesAndColours()
@@ -424,14 +428,15 @@ private slots:
         clickButton(QStringLiteral("cmdSimple"));
         clickNode(QStringLiteral("העברת שיחה"));
         const RenderedPage rendered = expected("PageCallTransfer");
-        const QList<PageSurface::PrintedLine> printed = guide->picText->printedLines();
+        const QList<PageSurface::PrintedLine> printed =
+            control<PageSurface>(guide, "picText")->printedLines();
         QCOMPARE(printed.size(), rendered.lines.size());
         for (int i = 0; i < printed.size(); ++i) {
             QCOMPARE(printed[i].text, rendered.lines[i].text);
             if (rendered.lines[i].colour != Ink::Current)
                 QCOMPARE(printed[i].colour, QColor(QRgb(inkRgb(rendered.lines[i].colour))));
         }
-        QCOMPARE(guide->picText->drawingColour(), QColor(Qt::black));
+        QCOMPARE(control<PageSurface>(guide, "picText")->drawingColour(), QColor(Qt::black));
     }
 
     // A topic of each general area, clicked in the tree, draws its page: the
@@ -453,28 +458,29 @@ private slots:
         QFETCH(QString, topic);
         openGuide();
         clickButton(family);
-        guide->picText->setDrawingColour(Qt::green);
+        control<PageSurface>(guide, "picText")->setDrawingColour(Qt::green);
         clickNode(QStringLiteral("חדירה לשיחה")); // ends with a blue note, then black
-        QCOMPARE(guide->picText->printedLines().last().colour, QColor(Qt::blue));
+        QCOMPARE(control<PageSurface>(guide, "picText")->printedLines().last().colour, QColor(Qt::blue));
         clickNode(topic);
 
         const RenderedPage rendered = expected(qPrintable(QStringView(findTopic(topic)->routine).toString()));
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QCOMPARE(guide->lblKot->text(), rendered.heading);
-        const QList<PageSurface::PrintedLine> printed = guide->picText->printedLines();
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), rendered.heading);
+        const QList<PageSurface::PrintedLine> printed =
+            control<PageSurface>(guide, "picText")->printedLines();
         QCOMPARE(printed.size(), rendered.lines.size());
         for (int i = 0; i < printed.size(); ++i) {
             QCOMPARE(printed[i].text, rendered.lines[i].text);
             const Ink ink = rendered.lines[i].colour == Ink::Current ? Ink::Black : rendered.lines[i].colour;
             QCOMPARE(printed[i].colour, QColor(QRgb(inkRgb(ink))));
         }
-        QCOMPARE(guide->picText->drawingColour(), QColor(Qt::black));
+        QCOMPARE(control<PageSurface>(guide, "picText")->drawingColour(), QColor(Qt::black));
     }
 
     void generalHeadingsFitTheirLabel()
     {
         openGuide();
-        const QLabel *label = guide->lblKot;
+        const QLabel *label = control<QLabel>(guide, "lblKot");
         const int room = label->contentsRect().width() - label->indent();
         for (const char *familyButton : {"cmdNT", "cmdDT", "cmdT7600", "cmdSimple"}) {
             clickButton(QString::fromLatin1(familyButton));
@@ -502,7 +508,8 @@ private slots:
 
         const auto colours = [this] {
             QSet<QRgb> set;
-            for (const PageSurface::PrintedLine &line : guide->picText->printedLines())
+            for (const PageSurface::PrintedLine &line :
+                 control<PageSurface>(guide, "picText")->printedLines())
                 set.insert(line.colour.rgb());
             return set;
         };
@@ -514,7 +521,7 @@ private slots:
         clickNode(QStringLiteral("מענה לשיחה"));
         QCOMPARE(colours(), QSet<QRgb>{QColor(Qt::black).rgb()});
 
-        guide->picText->setDrawingColour(Qt::blue);
+        control<PageSurface>(guide, "picText")->setDrawingColour(Qt::blue);
         clickButton(QStringLiteral("cmdDT")); // clears the page, not its colour
         clickNode(QStringLiteral("חיוג חוזר"));
         QCOMPARE(colours(), QSet<QRgb>{QColor(Qt::blue).rgb()});
@@ -524,14 +531,14 @@ private slots:
     {
         openGuide();
         clickNode(QStringLiteral("ביצוע שיחה"));
-        const QImage before = guide->picText->grab().toImage();
-        const QStringList lines = lineTexts(guide->picText);
+        const QImage before = control<PageSurface>(guide, "picText")->grab().toImage();
+        const QStringList lines = lineTexts(control<PageSurface>(guide, "picText"));
         clickNode(QStringLiteral("תכנות לחיצים"));
         QCOMPARE(seenPanel(), QStringLiteral("picProgB"));
-        guide->bringToFront(guide->picText);
+        guide->bringToFront(control<PageSurface>(guide, "picText"));
         QCOMPARE(seenPanel(), QStringLiteral("picText"));
-        QCOMPARE(lineTexts(guide->picText), lines);
-        QCOMPARE(guide->picText->grab().toImage(), before);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")), lines);
+        QCOMPARE(control<PageSurface>(guide, "picText")->grab().toImage(), before);
     }
 
     // Lines 270 twips apart from the top, ending at the right edge; what runs
@@ -631,44 +638,44 @@ private slots:
     void letterTableToggle()
     {
         openGuide();
-        guide->cmdShowL->show(); // as the name-entry pages offer it
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        QCOMPARE(guide->cmdShowL->text(), QStringLiteral("הסתר טבלת אותיות"));
-        QVERIFY(guide->cmdShowL->isChecked());
-        QVERIFY(guide->GridLetters->isVisible());
-        QVERIFY(guide->lblGridLetters->isVisible());
+        control<PictureButton>(guide, "cmdShowL")->show(); // as the name-entry pages offer it
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), QStringLiteral("הסתר טבלת אותיות"));
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isChecked());
+        QVERIFY(control<Grid>(guide, "GridLetters")->isVisible());
+        QVERIFY(control<QLabel>(guide, "lblGridLetters")->isVisible());
 
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        QCOMPARE(guide->cmdShowL->text(), QStringLiteral("הצג טבלת אותיות"));
-        QVERIFY(!guide->cmdShowL->isChecked());
-        QVERIFY(!guide->GridLetters->isVisible());
-        QVERIFY(!guide->lblGridLetters->isVisible());
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), QStringLiteral("הצג טבלת אותיות"));
+        QVERIFY(!control<PictureButton>(guide, "cmdShowL")->isChecked());
+        QVERIFY(!control<Grid>(guide, "GridLetters")->isVisible());
+        QVERIFY(!control<QLabel>(guide, "lblGridLetters")->isVisible());
 
         // A clear hides the toggle and the table but keeps the toggle's state.
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
         clickNode(QStringLiteral("חיוג חוזר"));
-        QVERIFY(!guide->cmdShowL->isVisible());
-        QVERIFY(!guide->GridLetters->isVisible());
-        QVERIFY(!guide->lblGridLetters->isVisible());
-        QVERIFY(guide->cmdShowL->isChecked());
-        QCOMPARE(guide->cmdShowL->text(), QStringLiteral("הסתר טבלת אותיות"));
+        QVERIFY(!control<PictureButton>(guide, "cmdShowL")->isVisible());
+        QVERIFY(!control<Grid>(guide, "GridLetters")->isVisible());
+        QVERIFY(!control<QLabel>(guide, "lblGridLetters")->isVisible());
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isChecked());
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), QStringLiteral("הסתר טבלת אותיות"));
     }
 
     void userManualOpensHelpPdf()
     {
         OpenedUrls opened;
         openGuide();
-        guide->lblLink->show();
-        QCOMPARE(guide->lblLink->text(), QStringLiteral("User Manual"));
-        QCOMPARE(guide->lblLink->cursor().shape(), Qt::BitmapCursor);
-        QTest::mouseClick(guide->lblLink, Qt::LeftButton);
+        control<QLabel>(guide, "lblLink")->show();
+        QCOMPARE(control<QLabel>(guide, "lblLink")->text(), QStringLiteral("User Manual"));
+        QCOMPARE(control<QLabel>(guide, "lblLink")->cursor().shape(), Qt::BitmapCursor);
+        QTest::mouseClick(control<QLabel>(guide, "lblLink"), Qt::LeftButton);
         QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(folder->path()).filePath("help.pdf"))});
     }
 
     void headingsFitTheirLabel()
     {
         openGuide();
-        const QLabel *label = guide->lblKot;
+        const QLabel *label = control<QLabel>(guide, "lblKot");
         const int room = label->contentsRect().width() - label->indent();
         for (const char *familyButton : {"cmdNT", "cmdDT", "cmdT7600", "cmdSimple"}) {
             clickButton(QString::fromLatin1(familyButton));
@@ -682,7 +689,7 @@ private slots:
             for (const QString &heading : headings)
                 QVERIFY2(label->fontMetrics().horizontalAdvance(heading) <= room, qPrintable(heading));
         }
-        const QLabel *navigation = guide->lbl7665d_0;
+        const QLabel *navigation = control<QLabel>(guide, "lbl7665d_0");
         QVERIFY(navigation->fontMetrics().horizontalAdvance(navigation->text()) <= navigation->width());
     }
 
@@ -690,10 +697,10 @@ private slots:
     {
         startMainWindow();
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
-        frm02TDA *opened = mainWindow->guide();
+        GuideWindow *opened = mainWindow->guide();
         QCOMPARE(frontSubWindow(), opened);
         QCOMPARE(int(shared().CurrentFamily), 0);
-        QCOMPARE(opened->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
+        QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(opened->findChild<QTreeWidget *>("TVW1")->topLevelItemCount(), 8);
     }
 
@@ -703,9 +710,9 @@ private slots:
         startMainWindow();
         mainWindow->Timer1->stop();
         mainWindow->cmdTDA->click();
-        QPointer<frm02TDA> opened = mainWindow->guide();
+        QPointer<GuideWindow> opened = mainWindow->guide();
         QVERIFY(opened);
-        QTest::mouseClick(opened->cmdDT, Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(opened, "cmdDT"), Qt::LeftButton);
         mainWindow->cmdCodes->click();
         QVERIFY(mainWindow->codeEditor());
         QCOMPARE(frontSubWindow(), mainWindow->codeEditor());
@@ -715,7 +722,7 @@ private slots:
         QCOMPARE(frontSubWindow(), opened.data());
         QTRY_VERIFY(!mainWindow->codeEditor());
         QCOMPARE(mainWindow->lblPBXtype->text(), QStringLiteral("TDA / TDE / NCP"));
-        QCOMPARE(opened->lblKot->text(), QStringLiteral("טלפוני IP מסדרת NT"));
+        QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(int(shared().CurrentFamily), 1);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפון דיגיטלי מסדרת DT - "));
         guide = opened;
@@ -736,8 +743,8 @@ private slots:
         mainWindow->cmdTDA->click();
         guide = mainWindow->guide();
         clickNode(QStringLiteral("ביצוע שיחה"));
-        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 71 ")).size(), 1);
-        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 0);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 71 ")).size(), 1);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 0);
     }
 
     // A save draws the page on show again at once, with the new code.
@@ -748,16 +755,16 @@ private slots:
         mainWindow->cmdTDA->click();
         guide = mainWindow->guide();
         clickNode(QStringLiteral("ביצוע שיחה"));
-        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 1);
-        const QString heading = guide->lblKot->text();
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 1);
+        const QString heading = control<QLabel>(guide, "lblKot")->text();
 
         mainWindow->cmdCodes->click();
         QLineEdit *outsideLine = mainWindow->codeEditor()->findChild<QLineEdit *>("Text1_1");
         outsideLine->setText(QStringLiteral("71"));
         QTest::mouseClick(mainWindow->codeEditor()->CmdUpdate, Qt::LeftButton);
-        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 71 ")).size(), 1);
-        QCOMPARE(lineTexts(guide->picText).filter(QStringLiteral(" 9 ")).size(), 0);
-        QCOMPARE(guide->lblKot->text(), heading);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 71 ")).size(), 1);
+        QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 0);
+        QCOMPARE(control<QLabel>(guide, "lblKot")->text(), heading);
     }
 };
 

@@ -5,11 +5,12 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
+#include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookModel.h"
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&main));
         main.cmdTDA_Click();
         QVERIFY(main.guide());
-        PictureButton *button = main.guide()->cmdNT;
+        PictureButton *button = control<PictureButton>(main.guide(), "cmdNT");
         const QImage before = button->grab().toImage();
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->hasFocus());

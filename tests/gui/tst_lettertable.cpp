@@ -3,10 +3,11 @@
 
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 
 #include <QHeaderView>
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<MainWindow> window;
 
     // The main window started as the program starts it; its timer shows the guide.
-    frm02TDA *start()
+    GuideWindow *start()
     {
         window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
         window->show();
@@ -47,13 +48,15 @@ private:
         return window->guide();
     }
 
-    static bool tableShown(const frm02TDA *guide)
+    static bool tableShown(const GuideWindow *guide)
     {
-        return guide->GridLetters->isVisible() && guide->lblGridLetters->isVisible();
+        return control<Grid>(guide, "GridLetters")->isVisible()
+               && control<QLabel>(guide, "lblGridLetters")->isVisible();
     }
-    static bool tableHidden(const frm02TDA *guide)
+    static bool tableHidden(const GuideWindow *guide)
     {
-        return guide->GridLetters->isHidden() && guide->lblGridLetters->isHidden();
+        return control<Grid>(guide, "GridLetters")->isHidden()
+               && control<QLabel>(guide, "lblGridLetters")->isHidden();
     }
 
 private slots:
@@ -73,16 +76,16 @@ private slots:
     // size; shown by the timer, it fills the area all the same.
     void guideLoadedForTheTableFillsTheArea()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
         QCOMPARE(guide->parentWidget()->size(), window->mdiArea->viewport()->size());
     }
 
     void startupFillsTheTable()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        const Grid *grid = guide->GridLetters;
+        const Grid *grid = control<Grid>(guide, "GridLetters");
         QCOMPARE(grid->rows(), 13);
         QCOMPARE(grid->cols(), 10);
         QVERIFY(grid->textMatrix(0, 0).isEmpty());
@@ -113,9 +116,9 @@ private slots:
     // last one is the key's own digit or sign.
     void pressesPerKey()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        const Grid *grid = guide->GridLetters;
+        const Grid *grid = control<Grid>(guide, "GridLetters");
         const QList<int> presses{4, 7, 7, 7, 7, 7, 9, 7, 9, 7, 7, 9};
         for (int row = 1; row < 13; ++row) {
             int filled = 0;
@@ -131,9 +134,9 @@ private slots:
 
     void specialCells()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        const Grid *grid = guide->GridLetters;
+        const Grid *grid = control<Grid>(guide, "GridLetters");
         QCOMPARE(grid->textMatrix(1, 3), QStringLiteral("\""));
         QCOMPARE(grid->textMatrix(10, 1), QStringLiteral("רווח"));
         QCOMPARE(grid->textMatrix(12, 7), QString(QChar(0x20AC)));
@@ -157,11 +160,11 @@ private slots:
     // The heading row and the key column are drawn on the fixed-cell colour.
     void fixedCellsColour()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        clickNode(guide->TVW1, ExtensionNames);
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        Grid *grid = guide->GridLetters;
+        clickNode(control<QTreeWidget>(guide, "TVW1"), ExtensionNames);
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        Grid *grid = control<Grid>(guide, "GridLetters");
         QVERIFY(tableShown(guide));
         const QImage image = grid->grab().toImage();
         const QColor fixed(192, 192, 255);
@@ -189,23 +192,23 @@ private slots:
 
     void toggleShowsAndHidesTableAndCaption()
     {
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
         QVERIFY(tableHidden(guide));
-        QVERIFY(guide->cmdShowL->isHidden());
-        clickNode(guide->TVW1, ExtensionNames);
-        QVERIFY(guide->cmdShowL->isVisible());
-        QCOMPARE(guide->cmdShowL->text(), ShowCaption);
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isHidden());
+        clickNode(control<QTreeWidget>(guide, "TVW1"), ExtensionNames);
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isVisible());
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), ShowCaption);
         QVERIFY(tableHidden(guide));
 
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        QCOMPARE(guide->cmdShowL->text(), HideCaption);
-        QVERIFY(guide->cmdShowL->isChecked());
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), HideCaption);
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isChecked());
         QVERIFY(tableShown(guide));
 
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        QCOMPARE(guide->cmdShowL->text(), ShowCaption);
-        QVERIFY(!guide->cmdShowL->isChecked());
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), ShowCaption);
+        QVERIFY(!control<PictureButton>(guide, "cmdShowL")->isChecked());
         QVERIFY(tableHidden(guide));
     }
 
@@ -221,14 +224,14 @@ private slots:
     void anotherPageHidesTableCaptionAndButton()
     {
         QFETCH(QString, topic);
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        clickNode(guide->TVW1, ExtensionNames);
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
+        clickNode(control<QTreeWidget>(guide, "TVW1"), ExtensionNames);
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
         QVERIFY(tableShown(guide));
-        clickNode(guide->TVW1, topic);
+        clickNode(control<QTreeWidget>(guide, "TVW1"), topic);
         QVERIFY(tableHidden(guide));
-        QVERIFY(guide->cmdShowL->isHidden());
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isHidden());
     }
 
     // A name page opened while the table shows offers the button released again.
@@ -244,18 +247,18 @@ private slots:
     {
         QFETCH(QString, first);
         QFETCH(QString, second);
-        frm02TDA *guide = start();
+        GuideWindow *guide = start();
         QVERIFY(guide);
-        clickNode(guide->TVW1, first);
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
-        QCOMPARE(guide->cmdShowL->text(), HideCaption);
-        clickNode(guide->TVW1, second);
-        QVERIFY(guide->cmdShowL->isVisible());
-        QCOMPARE(guide->cmdShowL->text(), ShowCaption);
-        QVERIFY(!guide->cmdShowL->isChecked());
+        clickNode(control<QTreeWidget>(guide, "TVW1"), first);
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), HideCaption);
+        clickNode(control<QTreeWidget>(guide, "TVW1"), second);
+        QVERIFY(control<PictureButton>(guide, "cmdShowL")->isVisible());
+        QCOMPARE(control<PictureButton>(guide, "cmdShowL")->text(), ShowCaption);
+        QVERIFY(!control<PictureButton>(guide, "cmdShowL")->isChecked());
         QVERIFY(tableHidden(guide));
         // One press shows it again.
-        QTest::mouseClick(guide->cmdShowL, Qt::LeftButton);
+        QTest::mouseClick(control<PictureButton>(guide, "cmdShowL"), Qt::LeftButton);
         QVERIFY(tableShown(guide));
     }
 
@@ -269,13 +272,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(!window->startupSucceeded());
         QTest::mouseClick(window->cmdTDA, Qt::LeftButton);
-        frm02TDA *guide = window->guide();
+        GuideWindow *guide = window->guide();
         QVERIFY(guide);
-        QCOMPARE(guide->GridLetters->rows(), 13);
-        QCOMPARE(guide->GridLetters->cols(), 10);
+        QCOMPARE(control<Grid>(guide, "GridLetters")->rows(), 13);
+        QCOMPARE(control<Grid>(guide, "GridLetters")->cols(), 10);
         for (int row = 0; row < 13; ++row) {
             for (int col = 0; col < 10; ++col)
-                QVERIFY(guide->GridLetters->textMatrix(row, col).isEmpty());
+                QVERIFY(control<Grid>(guide, "GridLetters")->textMatrix(row, col).isEmpty());
         }
     }
 };

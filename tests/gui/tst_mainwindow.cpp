@@ -4,7 +4,7 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 #include "windows/registers/RegisterWindow.h"

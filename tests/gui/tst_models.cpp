@@ -4,13 +4,15 @@
 #include "domain/guide/PhoneModels.h"
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "widgets/SvgPicture.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
+#include "windows/guide/ModelPanel.h"
 
 #include <QLabel>
 #include <QSvgRenderer>
@@ -42,18 +44,18 @@ class tst_Models : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm02TDA> guide;
+    std::unique_ptr<GuideWindow> guide;
 
     void openGuide()
     {
-        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
 
     void clickButton(const QString &name) { ::clickButton(guide.get(), name); }
 
-    void clickNode(const QString &text) { ::clickNode(guide->TVW1, text); }
+    void clickNode(const QString &text) { ::clickNode(control<QTreeWidget>(guide.get(), "TVW1"), text); }
 
     void showModel(const QString &model)
     {
@@ -65,7 +67,7 @@ private:
     {
         QList<int> shown;
         for (int i = 0; i < ModelPhotoCount; ++i) {
-            if (guide->Image1[std::size_t(i)]->isVisible())
+            if (control<QSvgWidget>(guide.get(), QStringLiteral("Image1_%1").arg(i))->isVisible())
                 shown << i;
         }
         return shown;
@@ -74,7 +76,8 @@ private:
     QStringList shownNotes() const
     {
         QStringList shown;
-        for (const QLabel *note : {guide->lblNT366, guide->lblDT321}) {
+        for (const QLabel *note :
+             {control<QLabel>(guide.get(), "lblNT366"), control<QLabel>(guide.get(), "lblDT321")}) {
             if (note->isVisible())
                 shown << note->objectName();
         }
@@ -139,15 +142,17 @@ private slots:
 
         openGuide();
         showModel(model);
-        QCOMPARE(guide->frontPanel(), guide->picPhones);
-        QVERIFY(guide->picPhones->isVisible());
-        QCOMPARE(guide->lblKot->text(), modelHeading(*data));
-        QCOMPARE(guide->lblNT->text(), modelFeatureCaption(*data));
+        QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picPhones"));
+        QVERIFY(control<QWidget>(guide.get(), "picPhones")->isVisible());
+        QCOMPARE(control<QLabel>(guide.get(), "lblKot")->text(), modelHeading(*data));
+        QCOMPARE(control<CaptionLabel>(guide.get(), "lblNT")->text(), modelFeatureCaption(*data));
         QCOMPARE(shownPhotos(), QList<int>{photo});
         QCOMPARE(shownNotes(), note.isEmpty() ? QStringList() : QStringList{note});
-        QVERIFY(guide->Image1[std::size_t(photo)]->renderer()->isValid());
+        QVERIFY(
+            control<QSvgWidget>(guide.get(), QStringLiteral("Image1_%1").arg(photo))->renderer()->isValid());
         // Every feature shows: the list ends within the label.
-        QVERIFY(guide->lblNT->textHeight() <= guide->lblNT->contentsRect().height());
+        QVERIFY(control<CaptionLabel>(guide.get(), "lblNT")->textHeight()
+                <= control<CaptionLabel>(guide.get(), "lblNT")->contentsRect().height());
     }
 
     void modelTableIsComplete()
@@ -164,7 +169,7 @@ private slots:
         // Every photograph reads as a picture (they are read when first shown).
         openGuide();
         for (int i = 0; i < ModelPhotoCount; ++i) {
-            auto *photo = qobject_cast<SvgPicture *>(guide->Image1[std::size_t(i)]);
+            auto *photo = control<SvgPicture>(guide.get(), QStringLiteral("Image1_%1").arg(i));
             QVERIFY(photo && !photo->isLoaded());
             photo->ensureLoaded();
             QVERIFY2(photo->renderer()->isValid(), qPrintable(QString::number(i)));
@@ -214,10 +219,10 @@ private slots:
         // In the label, the part before the run fits one line and the rest
         // starts the next one.
         openGuide();
-        guide->lblNT->setText(Bullet + text.left(at));
-        QCOMPARE(guide->lblNT->lineCount(), 1);
-        guide->lblNT->setText(Bullet + text);
-        QCOMPARE(guide->lblNT->lineCount(), 2);
+        control<CaptionLabel>(guide.get(), "lblNT")->setText(Bullet + text.left(at));
+        QCOMPARE(control<CaptionLabel>(guide.get(), "lblNT")->lineCount(), 1);
+        control<CaptionLabel>(guide.get(), "lblNT")->setText(Bullet + text);
+        QCOMPARE(control<CaptionLabel>(guide.get(), "lblNT")->lineCount(), 2);
     }
 
     void headingIgnoresTheFamily_data()
@@ -233,7 +238,7 @@ private slots:
         clickButton(family);
         clickButton(QStringLiteral("cmdDT"));
         clickNode(QStringLiteral("DT-343"));
-        const QString heading = guide->lblKot->text();
+        const QString heading = control<QLabel>(guide.get(), "lblKot")->text();
         QVERIFY(heading.startsWith(QStringLiteral(" מכשיר הטלפון - ")));
         QVERIFY(heading.endsWith(QStringLiteral(" DT-343")));
         QVERIFY(!heading.contains(session.FamilyTitle.trimmed()));
@@ -249,13 +254,13 @@ private slots:
         showModel(QStringLiteral("DT-321"));
         QCOMPARE(shownPhotos(), QList<int>{7});
         QCOMPARE(shownNotes(), QStringList{"lblDT321"});
-        QCOMPARE(guide->lblDT321->text(), QStringLiteral("דיבורית Half Duplex"));
+        QCOMPARE(control<QLabel>(guide.get(), "lblDT321")->text(), QStringLiteral("דיבורית Half Duplex"));
 
         showModel(QStringLiteral("T7665"));
         QCOMPARE(shownPhotos(), QList<int>{10});
         QVERIFY(shownNotes().isEmpty());
 
-        guide->HideModelImages();
+        guide->models().HideModelImages();
         QVERIFY(shownPhotos().isEmpty());
     }
 
@@ -264,22 +269,22 @@ private slots:
     void panelStaysShownAndSurfaceKeepsItsPage()
     {
         openGuide();
-        QVERIFY(!guide->picPhones->isVisible());
+        QVERIFY(!control<QWidget>(guide.get(), "picPhones")->isVisible());
         clickNode(QStringLiteral("העברת שיחה"));
-        const qsizetype printed = guide->picText->printedLines().size();
+        const qsizetype printed = control<PageSurface>(guide.get(), "picText")->printedLines().size();
         QVERIFY(printed > 0);
 
         clickNode(QStringLiteral("NT-346"));
-        QCOMPARE(guide->frontPanel(), guide->picPhones);
-        QCOMPARE(guide->picText->printedLines().size(), printed);
+        QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picPhones"));
+        QCOMPARE(control<PageSurface>(guide.get(), "picText")->printedLines().size(), printed);
 
         clickNode(QStringLiteral("תאור המכשיר"));
-        QCOMPARE(guide->frontPanel(), guide->picDemo1);
-        QVERIFY(guide->picPhones->isVisible());
+        QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picDemo1"));
+        QVERIFY(control<QWidget>(guide.get(), "picPhones")->isVisible());
         QCOMPARE(shownPhotos(), QList<int>{1});
 
         clickNode(QStringLiteral("דגמי מכשירים"));
-        QCOMPARE(guide->frontPanel(), guide->picDemo1);
+        QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picDemo1"));
     }
 };
 

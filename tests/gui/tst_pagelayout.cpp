@@ -4,10 +4,11 @@
 
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/PageSurface.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 
 #include <QLabel>
 #include <QSvgWidget>
@@ -37,7 +38,7 @@ class tst_PageLayout : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm02TDA> guide;
+    std::unique_ptr<GuideWindow> guide;
 
 private slots:
     void init()
@@ -45,7 +46,7 @@ private slots:
         session = {};
         session.FeatureCodes = defaultFeatureCodes();
         folder = std::make_unique<TestFolder>();
-        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
@@ -60,7 +61,7 @@ private slots:
     // print then ends its own line, so an empty line follows.
     void crLfLeavesAnEmptyLine()
     {
-        PageSurface *surface = guide->picText;
+        PageSurface *surface = control<PageSurface>(guide.get(), "picText");
         surface->clear();
         surface->setDrawingColour(Qt::black);
         for (const QString &text : {QStringLiteral("first\r\n"), QStringLiteral("second"),
@@ -83,12 +84,13 @@ private slots:
     // The lock page: its first line and its sixth end in CR LF.
     void lockPageLeavesTwoEmptyLines()
     {
-        clickNode(guide->TVW1, QStringLiteral("נעילת/שחרור שלוחה"));
+        clickNode(control<QTreeWidget>(guide.get(), "TVW1"), QStringLiteral("נעילת/שחרור שלוחה"));
         QList<int> rows;
-        for (const PageSurface::PrintedLine &line : guide->picText->printedLines())
+        for (const PageSurface::PrintedLine &line :
+             control<PageSurface>(guide.get(), "picText")->printedLines())
             rows << line.row;
         QCOMPARE(rows, (QList<int>{0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
-        const QImage image = guide->picText->grab().toImage();
+        const QImage image = control<PageSurface>(guide.get(), "picText")->grab().toImage();
         const int pitch = PageSurface::linePitch();
         const int top = PageSurface::topMargin();
         QVERIFY(inked(image, top, pitch));
@@ -114,32 +116,35 @@ private slots:
     {
         QFETCH(QString, topic);
         QFETCH(bool, link);
-        clickNode(guide->TVW1, topic);
-        QVERIFY(guide->imgScreen->isVisible());
-        QCOMPARE(guide->lblLink->isVisible(), link);
+        clickNode(control<QTreeWidget>(guide.get(), "TVW1"), topic);
+        QVERIFY(control<QSvgWidget>(guide.get(), "imgScreen")->isVisible());
+        QCOMPARE(control<QLabel>(guide.get(), "lblLink")->isVisible(), link);
 
         const int pitch = PageSurface::linePitch();
         const int firstTextRow = 12;
-        const QList<PageSurface::PrintedLine> lines = guide->picText->printedLines();
+        const QList<PageSurface::PrintedLine> lines =
+            control<PageSurface>(guide.get(), "picText")->printedLines();
         for (const PageSurface::PrintedLine &line : lines) {
             if (!line.text.isEmpty())
                 QVERIFY(line.row >= firstTextRow);
         }
-        QVERIFY(guide->imgScreen->geometry().bottom() < PageSurface::topMargin() + firstTextRow * pitch);
+        QVERIFY(control<QSvgWidget>(guide.get(), "imgScreen")->geometry().bottom()
+                < PageSurface::topMargin() + firstTextRow * pitch);
         // Nothing is printed beside the picture: only below it.
-        const QImage image = guide->picText->grab().toImage();
-        const QRect picture = guide->imgScreen->geometry();
+        const QImage image = control<PageSurface>(guide.get(), "picText")->grab().toImage();
+        const QRect picture = control<QSvgWidget>(guide.get(), "imgScreen")->geometry();
         QVERIFY(
             !inked(image.copy(picture.right() + 1, 0, image.width() - picture.right() - 1, picture.bottom()),
                    0, picture.bottom()));
         if (link) {
             QCOMPARE(lines.last().row, 18);
-            QCOMPARE(guide->lblLink->y(), PageSurface::topMargin() + lines.last().row * pitch);
+            QCOMPARE(control<QLabel>(guide.get(), "lblLink")->y(),
+                     PageSurface::topMargin() + lines.last().row * pitch);
             // The link and the line it completes do not run into each other.
-            const QFontMetrics metrics(guide->picText->font());
-            const int textLeft = guide->picText->width() - metrics.horizontalAdvance(lines.last().text)
-                                 - PageSurface::rightMargin();
-            const QLabel *label = guide->lblLink;
+            const QFontMetrics metrics(control<PageSurface>(guide.get(), "picText")->font());
+            const int textLeft = control<PageSurface>(guide.get(), "picText")->width()
+                                 - metrics.horizontalAdvance(lines.last().text) - PageSurface::rightMargin();
+            const QLabel *label = control<QLabel>(guide.get(), "lblLink");
             const int linkRight = label->x() + label->contentsRect().left()
                                   + QFontMetrics(label->font()).horizontalAdvance(label->text());
             QVERIFY2(linkRight < textLeft, qPrintable(QStringLiteral("%1 %2").arg(linkRight).arg(textLeft)));

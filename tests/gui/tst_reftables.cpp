@@ -7,6 +7,7 @@
 #include "domain/guide/ProgButtons.h"
 #include "support/TestFolder.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Grid.h"
@@ -14,7 +15,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 
 #include <QFile>
@@ -130,12 +131,12 @@ class tst_RefTables : public QObject {
 private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<frm02TDA> ownGuide;
-    frm02TDA *guide = nullptr;
+    std::unique_ptr<GuideWindow> ownGuide;
+    GuideWindow *guide = nullptr;
 
     void openGuide()
     {
-        ownGuide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        ownGuide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         guide = ownGuide.get();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide));
@@ -154,11 +155,11 @@ private:
 
     void clickButton(const QString &name) { ::clickButton(guide, name); }
 
-    void clickNode(const QString &text) { ::clickNode(guide->TVW1, text); }
+    void clickNode(const QString &text) { ::clickNode(control<QTreeWidget>(guide, "TVW1"), text); }
 
     void verifyButtonTable(const ButtonTable &table)
     {
-        Grid *grid = guide->GridButtons;
+        Grid *grid = control<Grid>(guide, "GridButtons");
         const int rows = int(table.rows.size()) + 1;
         QCOMPARE(grid->rows(), rows);
         QCOMPARE(grid->model()->rowCount(), rows - 1);
@@ -196,7 +197,7 @@ private:
         for (int c = 0; c < 3; ++c)
             width += grid->columnWidth(c);
         QVERIFY(width <= grid->width());
-        QVERIFY(grid->geometry().right() < guide->picButt7636->width());
+        QVERIFY(grid->geometry().right() < control<QWidget>(guide, "picButt7636")->width());
     }
 
 private slots:
@@ -223,10 +224,10 @@ private slots:
         verifyButtonTable(buttonTableNT());
         clickButton(QStringLiteral("cmdDT"));
         verifyButtonTable(buttonTableDigital());
-        QCOMPARE(guide->GridButtons->rows() - 1, 12);
+        QCOMPARE(control<Grid>(guide, "GridButtons")->rows() - 1, 12);
         clickButton(QStringLiteral("cmdNT"));
         verifyButtonTable(buttonTableNT());
-        QCOMPARE(guide->GridButtons->rows() - 1, 17);
+        QCOMPARE(control<Grid>(guide, "GridButtons")->rows() - 1, 17);
 
         clickButton(QStringLiteral("cmdT7600"));
         verifyButtonTable(buttonTableDigital());
@@ -236,8 +237,8 @@ private slots:
 
         clickButton(QStringLiteral("cmdNT"));
         clickNode(QStringLiteral("תאור הכפתורים"));
-        QCOMPARE(guide->frontPanel(), guide->picButt7636);
-        QVERIFY(guide->GridButtons->isVisible());
+        QCOMPARE(guide->frontPanel(), control<QWidget>(guide, "picButt7636"));
+        QVERIFY(control<Grid>(guide, "GridButtons")->isVisible());
     }
 
     void buttonTableShape_data()
@@ -296,7 +297,8 @@ private slots:
         const RenderedPage print = progButtonsPrint();
         QCOMPARE(print.lines.size(), 11);
         QCOMPARE(print.endColour, Ink::Black);
-        const QList<PageSurface::PrintedLine> printed = guide->picProgB->printedLines();
+        const QList<PageSurface::PrintedLine> printed =
+            control<PageSurface>(guide, "picProgB")->printedLines();
         QCOMPARE(printed.size(), print.lines.size());
         QColor colour = printed.first().colour;
         for (int i = 0; i < printed.size(); ++i) {
@@ -305,12 +307,12 @@ private slots:
                 colour = QColor(QRgb(inkRgb(print.lines[i].colour)));
             QCOMPARE(printed[i].colour, colour);
         }
-        QCOMPARE(guide->picProgB->drawingColour(), QColor(Qt::black));
+        QCOMPARE(control<PageSurface>(guide, "picProgB")->drawingColour(), QColor(Qt::black));
         QCOMPARE(printed[2].colour, QColor(Qt::red));
         QCOMPARE(printed[10].colour, QColor(Qt::red));
         QVERIFY(printed[3].text.startsWith(QStringLiteral("\u2022 ")));
 
-        Grid *grid = guide->GridCodes;
+        Grid *grid = control<Grid>(guide, "GridCodes");
         QCOMPARE(grid->rows(), 9);
         QCOMPARE(gridCells(grid), progCodeCells());
         for (int c = 0; c < 2; ++c) {
@@ -324,14 +326,15 @@ private slots:
         verifyAllShows(grid);
         // The printed lines end above the grid, which ends where they do.
         QVERIFY(printed.size() * PageSurface::linePitch() <= grid->y());
-        QCOMPARE(grid->geometry().right() + 1, guide->picProgB->width() - PageSurface::rightMargin());
+        QCOMPARE(grid->geometry().right() + 1,
+                 control<PageSurface>(guide, "picProgB")->width() - PageSurface::rightMargin());
 
         for (const char *family : {"cmdNT", "cmdDT", "cmdT7600", "cmdNT"}) {
             clickButton(QString::fromLatin1(family));
             for (int i = 0; i < 2; ++i) {
                 clickNode(QStringLiteral("תכנות לחיצים"));
-                QCOMPARE(guide->frontPanel(), guide->picProgB);
-                QCOMPARE(printedOn(guide->picProgB), textsOf(print));
+                QCOMPARE(guide->frontPanel(), control<PageSurface>(guide, "picProgB"));
+                QCOMPARE(printedOn(control<PageSurface>(guide, "picProgB")), textsOf(print));
                 QCOMPARE(gridCells(grid), progCodeCells());
             }
         }
@@ -341,7 +344,7 @@ private slots:
     {
         startProgram();
         const QString steps = personalProgrammingSteps();
-        QCOMPARE(guide->lblTkalali->text(), steps);
+        QCOMPARE(control<CaptionLabel>(guide, "lblTkalali")->text(), steps);
         const QStringList lines = steps.split(LineBreak);
         QCOMPARE(lines.size(), 9); // eight lines, each ended by a line break
         for (int i = 1; i <= 5; ++i)
@@ -350,7 +353,7 @@ private slots:
         QVERIFY(!lines[7].isEmpty());
         QVERIFY(lines[8].isEmpty());
 
-        Grid *grid = guide->gridFeature;
+        Grid *grid = control<Grid>(guide, "gridFeature");
         QCOMPARE(grid->rows(), 15);
         QCOMPARE(gridCells(grid), personalProgrammingCells());
         QCOMPARE(gridCells(grid).first()[2], QString());
@@ -364,17 +367,18 @@ private slots:
         // Headings sit as their cells do; the table and its text share one right edge.
         QCOMPARE(grid->cellAlignment(0, 1), Qt::Alignment(Qt::AlignCenter));
         QCOMPARE(grid->cellAlignment(0, 3), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        const int right = guide->picTichnutKlali->width() - PageSurface::rightMargin();
+        const int right = control<QWidget>(guide, "picTichnutKlali")->width() - PageSurface::rightMargin();
         QCOMPARE(grid->geometry().right() + 1, right);
-        QCOMPARE(guide->lblTkalali->geometry().right() + 1, right);
+        QCOMPARE(control<CaptionLabel>(guide, "lblTkalali")->geometry().right() + 1, right);
         verifyAllShows(grid);
-        QVERIFY(guide->lblTkalali->textHeight() <= guide->lblTkalali->contentsRect().height());
+        QVERIFY(control<CaptionLabel>(guide, "lblTkalali")->textHeight()
+                <= control<CaptionLabel>(guide, "lblTkalali")->contentsRect().height());
 
         for (const char *family : {"cmdDT", "cmdNT"}) {
             clickButton(QString::fromLatin1(family));
             clickNode(QStringLiteral("תכנות כללי"));
-            QCOMPARE(guide->frontPanel(), guide->picTichnutKlali);
-            QCOMPARE(guide->lblTkalali->text(), steps);
+            QCOMPARE(guide->frontPanel(), control<QWidget>(guide, "picTichnutKlali"));
+            QCOMPARE(control<CaptionLabel>(guide, "lblTkalali")->text(), steps);
             QCOMPARE(gridCells(grid), personalProgrammingCells());
         }
     }
@@ -393,7 +397,7 @@ private slots:
         QFETCH(int, firstRow);
         QFETCH(int, rows);
         startProgram();
-        Grid *grid = guide->gridFeature;
+        Grid *grid = control<Grid>(guide, "gridFeature");
         for (int c = 0; c < 2; ++c) {
             QCOMPARE(grid->rowSpan(firstRow - 1, c), rows);
             QCOMPARE(grid->columnSpan(firstRow - 1, c), 1);
@@ -414,7 +418,7 @@ private slots:
         guide = mainWindow->guide();
         QCOMPARE(guide->parentWidget()->geometry(),
                  QRect(QPoint(0, 0), mainWindow->mdiArea->viewport()->size()));
-        QCOMPARE(guide->GridCodes->rows(), 9);
+        QCOMPARE(control<Grid>(guide, "GridCodes")->rows(), 9);
     }
 
     // Without its data file start-up fills nothing, and the guide opened by
@@ -428,12 +432,12 @@ private slots:
         mainWindow->cmdTDA_Click();
         guide = mainWindow->guide();
         QVERIFY(guide);
-        QVERIFY(guide->picProgB->printedLines().isEmpty());
-        QCOMPARE(guide->GridCodes->rows(), 1);
-        QCOMPARE(guide->gridFeature->rows(), 1);
-        QVERIFY(guide->lblTkalali->text().isEmpty());
+        QVERIFY(control<PageSurface>(guide, "picProgB")->printedLines().isEmpty());
+        QCOMPARE(control<Grid>(guide, "GridCodes")->rows(), 1);
+        QCOMPARE(control<Grid>(guide, "gridFeature")->rows(), 1);
+        QVERIFY(control<CaptionLabel>(guide, "lblTkalali")->text().isEmpty());
         // The key table is the family's, start-up or not.
-        QCOMPARE(guide->GridButtons->rows(), 18);
+        QCOMPARE(control<Grid>(guide, "GridButtons")->rows(), 18);
     }
 };
 

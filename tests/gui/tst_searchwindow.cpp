@@ -3,13 +3,14 @@
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/Typing.h"
 #include "widgets/FoundList.h"
 #include "widgets/Grid.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
@@ -105,7 +106,7 @@ private slots:
     // node selected and the words marked until the next topic.
     void enterShowsTheTopic()
     {
-        frm02TDA *guide = window->guide();
+        GuideWindow *guide = window->guide();
         const QString topic = QStringLiteral("חניה על קו או שלוחה");
         search(QStringLiteral("חניה"));
         QVERIFY(list()->isVisible());
@@ -119,14 +120,14 @@ private slots:
         QTest::keyClick(field(), Qt::Key_Return);
 
         QVERIFY(!list()->isVisible());
-        QCOMPARE(guide->frontPanel(), guide->picText);
-        QTreeWidgetItem *node = guide->TVW1->currentItem();
+        QCOMPARE(guide->frontPanel(), control<PageSurface>(guide, "picText"));
+        QTreeWidgetItem *node = control<QTreeWidget>(guide, "TVW1")->currentItem();
         QVERIFY(node);
         QCOMPARE(node->text(0), topic);
         QVERIFY(node->parent()->isExpanded());
-        QVERIFY(guide->lblKot->text().contains(QStringLiteral("חניה")));
-        const QList<PageSurface::PrintedLine> &lines = guide->picText->printedLines();
-        const QList<QList<PageSurface::Stretch>> &marks = guide->picText->marks();
+        QVERIFY(control<QLabel>(guide, "lblKot")->text().contains(QStringLiteral("חניה")));
+        const QList<PageSurface::PrintedLine> &lines = control<PageSurface>(guide, "picText")->printedLines();
+        const QList<QList<PageSurface::Stretch>> &marks = control<PageSurface>(guide, "picText")->marks();
         QStringList marked;
         for (qsizetype i = 0; i < marks.size(); ++i) {
             for (const auto &[start, length] : marks[i])
@@ -137,21 +138,21 @@ private slots:
             QCOMPARE(word, QStringLiteral("חניה"));
 
         // The next topic is shown without marks.
-        clickNode(guide->TVW1, QStringLiteral("החזק שיחה"));
-        QVERIFY(!guide->picText->printedLines().isEmpty());
-        QVERIFY(guide->picText->marks().isEmpty());
+        clickNode(control<QTreeWidget>(guide, "TVW1"), QStringLiteral("החזק שיחה"));
+        QVERIFY(!control<PageSurface>(guide, "picText")->printedLines().isEmpty());
+        QVERIFY(control<PageSurface>(guide, "picText")->marks().isEmpty());
     }
 
     // A topic of another family shows that family's guide.
     void otherFamily()
     {
-        frm02TDA *guide = window->guide();
+        GuideWindow *guide = window->guide();
         search(QStringLiteral("חנית שיחה"));
         arrowTo(QStringLiteral("SIMPLE - חנית שיחה"));
         QTest::keyClick(field(), Qt::Key_Enter);
         QCOMPARE(&guide->shownFamily(), Search::familyByName(u"SIMPLE"));
         QCOMPARE(window->session().CurrentFamily, PhoneFamily::Simple);
-        QCOMPARE(guide->TVW1->currentItem()->text(0), QStringLiteral("חנית שיחה"));
+        QCOMPARE(control<QTreeWidget>(guide, "TVW1")->currentItem()->text(0), QStringLiteral("חנית שיחה"));
         // Now the simple telephone is the family on show, and its topics come first.
         search(QStringLiteral("חנית שיחה"));
         QCOMPARE(current(), QStringLiteral("חנית שיחה"));
@@ -222,8 +223,8 @@ private slots:
     // found says so and offers nothing.
     void keys()
     {
-        window->guide()->TVW1->setFocus();
-        QTest::keyClick(window->guide()->TVW1, Qt::Key_Slash);
+        control<QTreeWidget>(window->guide(), "TVW1")->setFocus();
+        QTest::keyClick(control<QTreeWidget>(window->guide(), "TVW1"), Qt::Key_Slash);
         QTRY_VERIFY(field()->hasFocus());
 
         window->cmdList_Click();

@@ -5,6 +5,7 @@
 
 #include "domain/DialText.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/FittedLabel.h"
@@ -12,7 +13,8 @@
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
+#include "windows/guide/ReferenceTables.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -133,12 +135,12 @@ class tst_TextFit : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm02TDA> guide;
+    std::unique_ptr<GuideWindow> guide;
 
     QStringList nodeTexts() const
     {
         QStringList texts;
-        for (QTreeWidgetItemIterator it(guide->TVW1); *it; ++it)
+        for (QTreeWidgetItemIterator it(control<QTreeWidget>(guide.get(), "TVW1")); *it; ++it)
             texts << (*it)->text(0);
         return texts;
     }
@@ -207,11 +209,11 @@ private slots:
         session = {};
         session.FeatureCodes = defaultFeatureCodes();
         folder = std::make_unique<TestFolder>();
-        guide = std::make_unique<frm02TDA>(inFolder(session, folder->path()));
+        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
         // The reference tables, as the main window's start-up fills them.
-        guide->fillLetterTable();
-        guide->fillProgButtons();
-        guide->fillPersonalProgramming();
+        guide->tables().FillLetterTable();
+        guide->tables().FillProgButtons();
+        guide->tables().FillTklali();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
@@ -253,14 +255,14 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, chars);
         QFETCH(QString, order);
-        QCOMPARE(visualOrder(text, chars, guide->picText->font()), order);
+        QCOMPARE(visualOrder(text, chars, control<PageSurface>(guide.get(), "picText")->font()), order);
     }
 
     // The guide's pages draw their codes so too: "*52" of the park page has
     // its star at the left of its digits on the surface.
     void surfaceDrawsCodesInDialOrder()
     {
-        PageSurface *surface = guide->picText;
+        PageSurface *surface = control<PageSurface>(guide.get(), "picText");
         surface->clear();
         surface->printLine(QStringLiteral("חייג *52"));
         QCOMPARE(surface->printedLines().first().text, QStringLiteral("חייג *52")); // the text stays
@@ -287,7 +289,10 @@ private slots:
     void everyPageHeadingAndNodeFits()
     {
         int pages = 0;
-        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+        for (PictureButton *family :
+             {control<PictureButton>(guide.get(), "cmdNT"), control<PictureButton>(guide.get(), "cmdDT"),
+              control<PictureButton>(guide.get(), "cmdT7600"),
+              control<PictureButton>(guide.get(), "cmdSimple")}) {
             family->click();
             verifyShownTextsFit(family->objectName());
             for (const QString &node : nodeTexts()) {
@@ -295,7 +300,7 @@ private slots:
                 ++pages;
                 const QString where = family->objectName() + u' ' + node;
                 verifyShownTextsFit(where);
-                PageSurface *surface = guide->picText;
+                PageSurface *surface = control<PageSurface>(guide.get(), "picText");
                 const int rows = (surface->height() - PageSurface::topMargin()) / PageSurface::linePitch();
                 for (const PageSurface::PrintedLine &line : surface->printedLines()) {
                     const int lineRows = int(line.text.count(QStringLiteral("\r\n"))) + 1;
@@ -313,7 +318,7 @@ private slots:
     // the whole text stays the label's.
     void longHeadingShrinksThenElides()
     {
-        auto *heading = qobject_cast<FittedLabel *>(guide->lblKot);
+        auto *heading = qobject_cast<FittedLabel *>(control<QLabel>(guide.get(), "lblKot"));
         QVERIFY(heading);
         const QString text = QString(12, u'א') + QStringLiteral(" מספרים לחיוג מקוצר מערכתי ");
         heading->setText(text.repeated(2));
@@ -327,9 +332,12 @@ private slots:
 
     void treeNodesFitTheTreeWidth()
     {
-        for (PictureButton *family : {guide->cmdNT, guide->cmdDT, guide->cmdT7600, guide->cmdSimple}) {
+        for (PictureButton *family :
+             {control<PictureButton>(guide.get(), "cmdNT"), control<PictureButton>(guide.get(), "cmdDT"),
+              control<PictureButton>(guide.get(), "cmdT7600"),
+              control<PictureButton>(guide.get(), "cmdSimple")}) {
             family->click();
-            QTreeWidget *tree = guide->TVW1;
+            QTreeWidget *tree = control<QTreeWidget>(guide.get(), "TVW1");
             // The style keeps a margin on either side of an item's text.
             const int margins =
                 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);

@@ -12,9 +12,13 @@
 #include "support/TestFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +89,44 @@ private slots:
         QVERIFY(local->registers().entries(RegisterKind::Extensions, &entries));
         QVERIFY(entries.isEmpty());
         QCOMPARE(local->codes().codesForEditor(), defaultFeatureCodes());
+    }
+
+    // The browser guide written from the server, and written again as soon
+    // as an administrator's desk changes the codes.
+    void webFollowsTheServer()
+    {
+        auto admin = desk(QStringLiteral("carol"));
+        QCOMPARE(admin->registers().add(RegisterKind::Extensions, Reception),
+                 RegisterStore::AddResult::Added);
+        QVERIFY(put(QDir(m_desk.path()).filePath(QStringLiteral("settings.ini")),
+                    m_server->settingsIni(QStringLiteral("alice")).toUtf8()));
+        const QString site = file(QStringLiteral("site"));
+        const auto siteHolds = [&site](const QString &text) {
+            QDirIterator pages(site, {QStringLiteral("*.html"), QStringLiteral("*.js")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (pages.hasNext()) {
+                QFile page(pages.next());
+                if (page.open(QIODevice::ReadOnly) && QString::fromUtf8(page.readAll()).contains(text))
+                    return true;
+            }
+            return false;
+        };
+        QProcess watching;
+        watching.start(m_cli, {"web", "--out", site, "--with-register", "--watch"});
+        QVERIFY(watching.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(siteHolds(Reception.name), 20000);
+        QVERIFY(siteHolds(QStringLiteral("*52")));
+
+        FeatureCodeList codes = admin->codes().codesForEditor();
+        const auto park = std::find(codes.begin(), codes.end(), QStringLiteral("*52"));
+        QVERIFY(park != codes.end());
+        const FeatureCodeList seen = codes;
+        *park = QStringLiteral("*5299");
+        QCOMPARE(admin->codes().saveCodes(seen, codes), ChangeResult::Done);
+        QTRY_VERIFY_WITH_TIMEOUT(siteHolds(QStringLiteral("*5299")), 20000);
+        QVERIFY(watching.state() == QProcess::Running);
+        watching.terminate();
+        QVERIFY(watching.waitForFinished(10000));
     }
 
     void exportAndPrintTheServersRegister()

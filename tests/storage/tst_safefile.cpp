@@ -149,24 +149,53 @@ private slots:
     }
 
     // The command line on a full disk: the code file it replaces stays whole.
+    // Every kind of file the command line writes, onto a full disk: the old
+    // file stays as it was, nothing is left beside it, and the status says so.
+    void commandLineOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("args"); // FILE stands for the target
+        QTest::newRow("code file") << "codes.json" << QStringList{"codes", "export", "FILE", "--replace"};
+        QTest::newRow("register export")
+            << "register.csv"
+            << QStringList{"export", "register", "--format", "csv", "--out", "FILE", "--replace"};
+        QTest::newRow("card") << "card.pdf"
+                              << QStringList{"print", "--family", "NT", "--card", "--pdf", "FILE"};
+        QTest::newRow("register print")
+            << "register.pdf" << QStringList{"print", "register", "--pdf", "FILE"};
+    }
     void commandLineOnAFullDisk()
     {
+        QFETCH(QString, name);
+        QFETCH(QStringList, args);
         if (::geteuid() != 0)
             QSKIP("a full disk is a tmpfs this test mounts, which needs root");
         TinyDisk disk;
         QVERIFY2(disk.error().isEmpty(), qPrintable(disk.error()));
-        const QString path = QDir(disk.path()).filePath(QStringLiteral("codes.json"));
+        const QString path = QDir(disk.path()).filePath(name);
         const QByteArray old = CodeFile::write(defaultFeatureCodes());
         QVERIFY(put(path, old));
         disk.fill();
         TestFolder folder;
-        const TextRun cli =
-            asText(runProgram(QStringLiteral(PBXGUIDE_CLI_PATH),
-                              {"codes", "export", path, "--replace", "--db", folder.dataFile()}));
-        QCOMPARE(cli.exitCode, 2);
+        {
+            std::unique_ptr<DataFile> store = folder.openStore();
+            QVERIFY(store);
+            for (int i = 0; i < 200; ++i) {
+                QCOMPARE(store->registers().add(
+                             RegisterKind::Extensions,
+                             {NoEntry, QString::number(100 + i), QStringLiteral("שלוחה %1").arg(i), {}}),
+                         RegisterStore::AddResult::Added);
+            }
+        }
+        args.replace(args.indexOf(QStringLiteral("FILE")), path);
+        args << QStringLiteral("--db") << folder.dataFile();
+        const TextRun cli = asText(runProgram(QStringLiteral(PBXGUIDE_CLI_PATH), args));
+        QVERIFY2(cli.exitCode != 0, qPrintable(cli.err));
         QVERIFY2(cli.err.contains(path), qPrintable(cli.err));
         QCOMPARE(contents(path), old);
-        QCOMPARE(filesIn(disk.path()), (QStringList{"codes.json", "filler"}));
+        QStringList expected{name, "filler"};
+        expected.sort();
+        QCOMPARE(filesIn(disk.path()), expected);
     }
 
     // A signal while a temporary file exists: it is removed, and the process

@@ -1,10 +1,11 @@
 #include "domain/exchange/Export.h"
 
+#include "domain/SafeFile.h"
+
 #include "domain/exchange/Csv.h"
 #include "domain/exchange/Import.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Exchange {
 
@@ -41,13 +42,8 @@ std::optional<QByteArray> csv(const QStringList &headings, const QList<QStringLi
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // Callers have already asked whether an existing file may be replaced.
+    return SafeFile::write(path, bytes, SafeFile::Existing::Replace, error);
 }
 
 QString guardedCell(const QString &value)

@@ -1,14 +1,16 @@
 #include "domain/paper/PaperPainter.h"
 
+#include "domain/SafeFile.h"
+
 #include "domain/DialText.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTextLayout>
 
@@ -549,13 +551,11 @@ int paint(const Document &document, QPagedPaintDevice *device)
 
 bool writePdf(const Document &document, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // Painted in memory, then written whole or not at all.
+    QByteArray pdf;
     {
+        QBuffer file(&pdf);
+        file.open(QIODevice::WriteOnly);
         QPdfWriter writer(&file);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
@@ -566,16 +566,10 @@ bool writePdf(const Document &document, const QString &path, QString *error)
         if (paint(document, &writer) == 0) {
             if (error)
                 *error = QStringLiteral("painting failed");
-            file.cancelWriting();
             return false;
         }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, pdf, SafeFile::Existing::Replace, error);
 }
 
 } // namespace Paper

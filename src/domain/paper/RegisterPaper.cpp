@@ -1,5 +1,8 @@
 #include "domain/paper/RegisterPaper.h"
 
+#include "domain/SafeFile.h"
+
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,7 +12,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTextOption>
 
@@ -420,16 +422,13 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
 {
     if (cancelled)
         *cancelled = false;
-    // A file the user sees only when it is whole: a failed or cancelled print
-    // leaves what was there before.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    // Painted in memory, then written whole or not at all: a failed or
+    // cancelled print leaves what was there before.
+    QByteArray pdf;
     int pages = 0;
     {
+        QBuffer file(&pdf);
+        file.open(QIODevice::WriteOnly);
         QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Point);
@@ -439,7 +438,6 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
         if (!painter.begin(&writer)) {
             if (error)
                 *error = QStringLiteral("the PDF could not be started");
-            file.cancelWriting();
             return false;
         }
         pages = paintRegister(painter, entries, columns, today, progress);
@@ -450,15 +448,9 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
             *cancelled = true;
         if (error)
             *error = QStringLiteral("cancelled");
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, pdf, SafeFile::Existing::Replace, error);
 }
 
 } // namespace Paper

@@ -8,6 +8,8 @@
 #include "windows/Session.h"
 
 #include "domain/CodeFile.h"
+#include "domain/Logging.h"
+#include "domain/SafeFile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -269,11 +270,12 @@ void CodeEditor::cmdExport_Click()
         return;
     if (!path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
         path += QLatin1String(".json");
-    // Written under a temporary name and renamed when complete.
-    QSaveFile out(path);
-    const QByteArray bytes = CodeFile::write(typedCodes());
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    // Whole or not at all; the file dialog has asked before replacing a file.
+    QString reason;
+    if (!SafeFile::write(path, CodeFile::write(typedCodes()), SafeFile::Existing::Replace, &reason)) {
+        qCWarning(lcWindows).noquote() << "cannot write" << path << ":" << reason;
         Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ"), MessageButtons::OK, this);
+    }
 }
 
 void CodeEditor::cmdImport_Click()

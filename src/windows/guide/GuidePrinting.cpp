@@ -1,14 +1,17 @@
-// The guide on paper: the print button of the title band, its menu, the print
-// preview and "save as PDF". The layout and the painting are pbxpaper's; this
-// file only chooses what to print and where.
+// The layout and the painting are pbxpaper's; this part only chooses what to
+// print and where.
 
+#include "windows/guide/GuidePrinting.h"
+
+#include "domain/guide/FamilyTrees.h"
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
+#include "windows/guide/TopicTree.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,7 +22,6 @@
 #include <QPrinter>
 #include <QShortcut>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -28,7 +30,7 @@ struct ScopeChoice {
     const char16_t *text;
 };
 
-constexpr ScopeChoice Choices[] = {
+constexpr ScopeChoice PrintChoices[] = {
     {Paper::Scope::Topic, u"הדף המוצג"},
     {Paper::Scope::Branch, u"הענף המוצג"},
     {Paper::Scope::Guide, u"כל המדריך של המשפחה"},
@@ -42,10 +44,11 @@ QString choiceText(const ScopeChoice &choice)
 
 } // namespace
 
-void frm02TDA::buildPrintButton()
+GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &session)
+    : QObject(&window), m_window(window), m_session(session)
 {
     // Left of the heading, where the band is free.
-    cmdPrint = new QToolButton(Picture2);
+    cmdPrint = new QToolButton(titleBand);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setGeometry(twRect(60, 30, 960, 315));
     cmdPrint->setText(QStringLiteral("הדפסה"));
@@ -61,7 +64,7 @@ void frm02TDA::buildPrintButton()
     auto *pdfMenu = new QMenu(QStringLiteral("שמירה כ-PDF"), menu);
     pdfMenu->setObjectName(QStringLiteral("pdfMenu"));
     pdfMenu->setLayoutDirection(Qt::RightToLeft);
-    for (const ScopeChoice &choice : Choices) {
+    for (const ScopeChoice &choice : PrintChoices) {
         const Paper::Scope scope = choice.scope;
         menu->addAction(QStringLiteral("הדפסת ") + choiceText(choice) + QStringLiteral("..."), this,
                         [this, scope] { printPreview(scope); });
@@ -72,17 +75,18 @@ void frm02TDA::buildPrintButton()
     menu->addMenu(pdfMenu);
     cmdPrint->setMenu(menu);
 
-    auto *shortcut = new QShortcut(QKeySequence::Print, this);
+    auto *shortcut = new QShortcut(QKeySequence::Print, &window);
     connect(shortcut, &QShortcut::activated, cmdPrint, &QToolButton::showMenu);
 }
 
-std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
+std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
 {
     const Family *family = Navigator::findFamily(int(m_session.CurrentFamily));
     // DT and T7600 share a family value; the tree on show tells them apart.
     for (const Family &candidate : families()) {
-        if (candidate.value == int(m_session.CurrentFamily) && !m_tree.nodes().isEmpty()) {
-            const QStringList texts = m_tree.textsInOrder();
+        const Navigator::Tree &shown = m_window.topics().shownTree();
+        if (candidate.value == int(m_session.CurrentFamily) && !shown.nodes().isEmpty()) {
+            const QStringList texts = shown.textsInOrder();
             if (Navigator::familyTree(candidate).textsInOrder() == texts) {
                 family = &candidate;
                 break;
@@ -93,10 +97,9 @@ std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
         return std::nullopt;
     QString node;
     if (scope == Paper::Scope::Topic || scope == Paper::Scope::Branch) {
-        if (TVW1->currentItem())
-            node = TVW1->currentItem()->text(0);
+        node = m_window.topics().chosenTopic();
         if (node.isEmpty()) {
-            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), MessageButtons::OK, this);
+            Mmsg(QStringLiteral("יש לבחור נושא ברשימת הנושאים"), MessageButtons::OK, &m_window);
             return std::nullopt;
         }
     }
@@ -107,16 +110,16 @@ std::optional<Paper::Document> frm02TDA::paperDocument(Paper::Scope scope)
     return document;
 }
 
-void frm02TDA::printPreview(Paper::Scope scope)
+void GuidePrinting::printPreview(Paper::Scope scope)
 {
-    const std::optional<Paper::Document> document = paperDocument(scope);
+    const std::optional<Paper::Document> document = documentFor(scope);
     if (!document)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     printer.setDocName(document->family);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&printer, &m_window);
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setLayoutDirection(Qt::RightToLeft);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
@@ -124,31 +127,31 @@ void frm02TDA::printPreview(Paper::Scope scope)
     preview.exec();
 }
 
-bool frm02TDA::savePdf(Paper::Scope scope, const QString &path)
+bool GuidePrinting::savePdf(Paper::Scope scope, const QString &path)
 {
     // The data file is never written over, whatever name the dialog was given.
     const QFileInfo target(path);
     if (target.exists()
         && target.canonicalFilePath()
                == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
-        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), MessageButtons::OK, this);
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), MessageButtons::OK, &m_window);
         return false;
     }
-    const std::optional<Paper::Document> document = paperDocument(scope);
+    const std::optional<Paper::Document> document = documentFor(scope);
     if (!document)
         return false;
     QString error;
     if (!Paper::writePdf(*document, path, &error)) {
         Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), MessageButtons::OK,
-             this);
+             &m_window);
         return false;
     }
     return true;
 }
 
-void frm02TDA::askSavePdf(Paper::Scope scope)
+void GuidePrinting::askSavePdf(Paper::Scope scope)
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
+    QString path = QFileDialog::getSaveFileName(&m_window, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -158,7 +161,7 @@ void frm02TDA::askSavePdf(Paper::Scope scope)
         if (QFileInfo::exists(path)
             && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
                         + QStringLiteral(" קיים. להחליף אותו?"),
-                    MessageButtons::OKCancel, this)
+                    MessageButtons::OKCancel, &m_window)
                    != MessageButton::OK)
             return;
     }

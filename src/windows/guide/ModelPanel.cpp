@@ -1,12 +1,11 @@
-// The phone-model panel: a photograph at the left, the model's features at
-// the right, and a red note under or over them for two models.
+#include "windows/guide/ModelPanel.h"
 
 #include "domain/guide/PhoneModels.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Look.h"
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/PageArea.h"
 
 #include <QLabel>
 #include <QSvgWidget>
@@ -15,12 +14,12 @@
 namespace {
 
 // Where each photograph lies in the panel; the picture is modelPhotoPath(i).
-struct Photo {
+struct PhotoPlace {
     QRect place; // twips, in the panel
 };
 
 // Image1(0) to Image1(10); T7633 and T7630 share Image1(9).
-constexpr std::array<Photo, ModelPhotoCount> Photos{{
+constexpr std::array<PhotoPlace, ModelPhotoCount> Photos{{
     {{240, 720, 4875, 4935}},
     {{240, 720, 4875, 4920}},
     {{240, 720, 4875, 4605}},
@@ -64,11 +63,13 @@ QLabel *noteLabel(QWidget *panel, ModelNote note, QRect place)
 
 } // namespace
 
-void frm02TDA::buildModelPanel()
+ModelPanel::ModelPanel(QWidget *parent) : QWidget(parent)
 {
+    makeWhitePanel(this, "picPhones");
+    hide();
     for (std::size_t i = 0; i < Photos.size(); ++i) {
-        const Photo &photo = Photos[i];
-        auto *image = new SvgPicture(modelPhotoPath(i), picPhones);
+        const PhotoPlace &photo = Photos[i];
+        auto *image = new SvgPicture(modelPhotoPath(i), this);
         image->setObjectName(QStringLiteral("Image1_%1").arg(i));
         image->setGeometry(
             twRect(photo.place.x(), photo.place.y(), photo.place.width(), photo.place.height()));
@@ -78,15 +79,15 @@ void frm02TDA::buildModelPanel()
 
     // Long features wrap at word boundaries; a run of spaces inside one pushes
     // its rest onto the next line.
-    lblNT = panelLabel<CaptionLabel>(picPhones, "lblNT", QString(), {4920, 360, 3735, 4935}, false);
+    lblNT = panelLabel<CaptionLabel>(this, "lblNT", QString(), {4920, 360, 3735, 4935}, false);
     lblNT->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     lblNT->setWordWrap(true);
 
-    lblNT366 = noteLabel(picPhones, ModelNote::lblNT366, {5520, 6120, 2775, 375});
-    lblDT321 = noteLabel(picPhones, ModelNote::lblDT321, {240, 360, 2775, 375});
+    lblNT366 = noteLabel(this, ModelNote::lblNT366, {5520, 6120, 2775, 375});
+    lblDT321 = noteLabel(this, ModelNote::lblDT321, {240, 360, 2775, 375});
 }
 
-void frm02TDA::HideModelImages()
+void ModelPanel::HideModelImages()
 {
     for (QSvgWidget *image : Image1)
         image->hide();
@@ -94,10 +95,8 @@ void frm02TDA::HideModelImages()
     lblDT321->hide();
 }
 
-void frm02TDA::showModelPage(const PhoneModel &model)
+void ModelPanel::showModel(const PhoneModel &model)
 {
-    // The page surface behind the panel keeps what it shows.
-    lblKot->setText(modelHeading(model));
     lblNT->setText(modelFeatureCaption(model));
     HideModelImages();
     if (model.note == ModelNote::lblNT366)
@@ -105,8 +104,7 @@ void frm02TDA::showModelPage(const PhoneModel &model)
     else if (model.note == ModelNote::lblDT321)
         lblDT321->show();
     Image1[std::size_t(model.photo)]->show();
-    picPhones->show();
-    bringToFront(picPhones);
+    show();
     // The longest feature lists run a line past the label's measured height:
     // it grows down into the free panel below rather than cut the last line.
     lblNT->resize(lblNT->width(), qMax(tw(4935), qCeil(lblNT->textHeight())));

@@ -1,5 +1,7 @@
+#include "windows/guide/TopicTree.h"
+
 #include "domain/guide/FamilyTrees.h"
-#include "windows/guide/frm02TDA.h"
+#include "widgets/Look.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -46,11 +48,74 @@ void LayoutTreeRightToLeft(QTreeWidget *tree)
     tree->viewport()->update();
 }
 
-void frm02TDA::addNodes(std::span<const NodeGroup> groups)
+TopicTree::TopicTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("TVW1"));
+    setFont(Look::arial(12));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A node's whole text is shown inside the tree's width: a long one wraps
+    // onto a second line. No horizontal scroll bar covers the chosen node.
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(true);
+    setUniformRowHeights(false);
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(QHeaderView::Stretch);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { emit topicChosen(item->text(0)); });
+    // Enter on a node shows it as a click does.
+    connect(this, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { emit topicChosen(item->text(0)); });
+    LayoutTreeRightToLeft(this);
+}
+
+void TopicTree::showFamily(const Family &family)
+{
+    if (family.systemPhone) {
+        FillTreeCommon();
+        switch (family.series) {
+        case PhoneSeries::NT:
+            FillTreeModelsNT();
+            break;
+        case PhoneSeries::DT:
+            FillTreeModelsDT();
+            break;
+        case PhoneSeries::T7600:
+            FillTreeModelsT7600();
+            break;
+        }
+    } else {
+        FillTreeSimple();
+    }
+}
+
+void TopicTree::reveal(const QString &text)
+{
+    const QList<Navigator::Tree::Node> &nodes = m_tree.nodes();
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].text != text)
+            continue;
+        QTreeWidgetItem *item = m_items[i];
+        for (QTreeWidgetItem *parent = item->parent(); parent; parent = parent->parent())
+            parent->setExpanded(true);
+        setCurrentItem(item);
+        scrollToItem(item);
+        return;
+    }
+}
+
+QString TopicTree::chosenTopic() const
+{
+    return currentItem() ? currentItem()->text(0) : QString();
+}
+
+void TopicTree::addNodes(std::span<const NodeGroup> groups)
 {
     for (const int index : m_tree.add(groups)) {
         const Navigator::Tree::Node &node = m_tree.nodes()[index];
-        auto *item = node.parent >= 0 ? new QTreeWidgetItem(m_items[node.parent]) : new QTreeWidgetItem(TVW1);
+        auto *item = node.parent >= 0 ? new QTreeWidgetItem(m_items[node.parent]) : new QTreeWidgetItem(this);
         item->setText(0, node.text);
         if (node.parent < 0)
             item->setForeground(0, SectionBlue);
@@ -58,36 +123,37 @@ void frm02TDA::addNodes(std::span<const NodeGroup> groups)
     }
 }
 
-void frm02TDA::FillTreeCommon()
+void TopicTree::emptyTree()
 {
-    ClearPage();
-    TVW1->clear();
+    clear();
     m_tree.clear();
     m_items.clear();
+}
+
+void TopicTree::FillTreeCommon()
+{
+    emptyTree();
     addNodes(commonTree());
 }
 
-void frm02TDA::FillTreeModelsNT()
+void TopicTree::FillTreeModelsNT()
 {
     addNodes({&modelNodes(PhoneSeries::NT), 1});
 }
 
-void frm02TDA::FillTreeModelsDT()
+void TopicTree::FillTreeModelsDT()
 {
     addNodes({&modelNodes(PhoneSeries::DT), 1});
 }
 
-void frm02TDA::FillTreeModelsT7600()
+void TopicTree::FillTreeModelsT7600()
 {
     addNodes({&modelNodes(PhoneSeries::T7600), 1});
 }
 
-void frm02TDA::FillTreeSimple()
+void TopicTree::FillTreeSimple()
 {
-    ClearPage();
-    TVW1->clear();
-    m_tree.clear();
-    m_items.clear();
+    emptyTree();
     // Lets the emptied tree paint before the rebuild; clicks wait until it is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     addNodes(simpleTree());

@@ -10,7 +10,9 @@
 #include "widgets/Twips.h"
 #include "windows/Messages.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/GuideWindow.h"
+#include "windows/guide/ReferenceTables.h"
+#include "windows/guide/TopicTree.h"
 #include "windows/main/DataOpening.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
@@ -169,9 +171,9 @@ void MainWindow::focusSearch()
 void MainWindow::showTopic(const Family *family, const QString &topic, const Search::Query &query)
 {
     cmdTDA_Click();
-    if (frm02TDA *tda = guide()) {
+    if (GuideWindow *tda = guide()) {
         tda->showFound(*family, topic, query);
-        tda->TVW1->setFocus();
+        tda->topics().setFocus();
     }
 }
 
@@ -271,7 +273,7 @@ void MainWindow::storeChanged(int changes)
         FeatureCodeList codes;
         if (m_session.store->codes().readCodes(&codes) && codes != m_session.FeatureCodes) {
             m_session.FeatureCodes = codes;
-            if (frm02TDA *tda = guide())
+            if (GuideWindow *tda = guide())
                 tda->redrawPage();
         }
     }
@@ -363,7 +365,7 @@ void MainWindow::cmdCodes_Click()
         auto *editor = new CodeEditor(m_session);
         // The page on show prints the new codes at once.
         connect(editor, &CodeEditor::codesSaved, this, [this] {
-            if (frm02TDA *tda = guide())
+            if (GuideWindow *tda = guide())
                 tda->redrawPage();
         });
         return editor;
@@ -407,7 +409,7 @@ void MainWindow::loadGuide()
 {
     // Once loaded, the guide stays loaded for the life of the program.
     if (!m_guide) {
-        m_guide = addToArea(new frm02TDA(m_session));
+        m_guide = addToArea(new GuideWindow(m_session));
         m_guide->hide();
     }
 }
@@ -449,27 +451,27 @@ CodeEditor *MainWindow::codeEditor() const
                                      : nullptr;
 }
 
-frm02TDA *MainWindow::guide() const
+GuideWindow *MainWindow::guide() const
 {
-    return m_guide ? qobject_cast<frm02TDA *>(m_guide->widget()) : nullptr;
+    return m_guide ? qobject_cast<GuideWindow *>(m_guide->widget()) : nullptr;
 }
 
 void MainWindow::FillLetterTable()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillLetterTable();
+    if (GuideWindow *tda = guide())
+        tda->tables().FillLetterTable();
 }
 
 void MainWindow::FillProgButtons()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillProgButtons();
+    if (GuideWindow *tda = guide())
+        tda->tables().FillProgButtons();
 }
 
 void MainWindow::FillTklali()
 {
-    if (frm02TDA *tda = guide())
-        tda->fillPersonalProgramming();
+    if (GuideWindow *tda = guide())
+        tda->tables().FillTklali();
 }
 
 bool MainWindow::ExecuteLink(const QString &url)

@@ -19,7 +19,7 @@ class CodeEditor;
 struct Family;
 class PhoneBookWindow;
 class RegisterWindow;
-class frm02TDA;
+class GuideWindow;
 
 struct MainWindowOptions {
     QString programFolder; // where price.mdb lives; the executable's folder when empty
@@ -52,7 +52,7 @@ public:
     ::PhoneBookWindow *phoneBook() const;
     CodeEditor *codeEditor() const;
     // The guide window once it has been opened; it stays loaded from then on.
-    frm02TDA *guide() const;
+    GuideWindow *guide() const;
 
     // Loads the guide window unseen and fills its reference tables, once, after
     // a start-up that read the data file; the start-up calls it right after the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestFolder.h"
+#include "support/gui/GuideControls.h"
 #include "windows/Session.h"
 #include "windows/main/MainWindow.h"
 
@@ -49,6 +50,12 @@ protected:
     template <typename Control> Control *control(const QString &name) const
     {
         return m_main ? m_main->template findChild<Control *>(name) : nullptr;
+    }
+    // The control of that object name in another window (GuideControls.h),
+    // which this class's own control() would otherwise hide.
+    template <typename Control> static Control *control(const QObject *window, const QString &name)
+    {
+        return ::control<Control>(window, name);
     }
     // What the windows under test share; the main window's once it runs.
     Session &session();

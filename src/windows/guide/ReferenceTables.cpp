@@ -1,16 +1,17 @@
-// The reference tables of the guide's page area: the phone-button table,
-// refilled by the family buttons, and the programmable-key and personal
-// programming panels, filled once by the main window's start-up.
+#include "windows/guide/ReferenceTables.h"
 
+#include "domain/DialText.h"
 #include "domain/guide/ButtonTables.h"
+#include "domain/guide/LetterTable.h"
 #include "domain/guide/PersonalProgramming.h"
 #include "domain/guide/ProgButtons.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PageSurface.h"
+#include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
-#include "windows/guide/frm02TDA.h"
+#include "windows/guide/PageArea.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -22,6 +23,9 @@
 namespace {
 
 const QColor ButtonsHeading(196, 196, 196);
+const QColor ShowLettersFace(192, 255, 255);
+const QColor ShowLettersHover(255, 224, 192);
+const QColor LettersFixedCells(192, 192, 255);
 const QColor CodesHeading(192, 192, 255);
 
 constexpr int ButtonsWidth = 7920; // twips
@@ -163,8 +167,16 @@ void alignRightWithPage(QWidget *widget)
 
 } // namespace
 
-void frm02TDA::buildTablePanels()
+ReferenceTables::ReferenceTables(QWidget *window) : QObject(window)
 {
+    picButt7636 = whitePanel(window, "picButt7636");
+    // The programmable-key panel keeps what start-up prints on it, as the page surface does.
+    picProgB = new PageSurface(window);
+    picProgB->setObjectName(QStringLiteral("picProgB"));
+    picProgB->setGeometry(twRect(PageArea.x(), PageArea.y(), PageArea.width(), PageArea.height()));
+    picProgB->setDrawnForm(isolateCodes);
+    picTichnutKlali = whitePanel(window, "picTichnutKlali");
+
     GridButtons = tableGrid(picButt7636, "GridButtons", {120, 60, ButtonsWidth, 7065}, 3, ButtonsHeading);
     GridButtons->setIconSize(KeyPictureRoom);
 
@@ -188,17 +200,17 @@ void frm02TDA::buildTablePanels()
     shareFeatureColumns(gridFeature);
 }
 
-void frm02TDA::FillButtonsNT()
+void ReferenceTables::FillButtonsNT()
 {
     fillButtons(buttonTableNT());
 }
 
-void frm02TDA::FillButtonsDigital()
+void ReferenceTables::FillButtonsDigital()
 {
     fillButtons(buttonTableDigital());
 }
 
-void frm02TDA::fillButtons(const ButtonTable &table)
+void ReferenceTables::fillButtons(const ButtonTable &table)
 {
     Grid *grid = GridButtons;
     for (int c = 0; c < 3; ++c)
@@ -238,7 +250,7 @@ void frm02TDA::fillButtons(const ButtonTable &table)
     }
 }
 
-void frm02TDA::fillProgButtons()
+void ReferenceTables::FillProgButtons()
 {
     const RenderedPage print = progButtonsPrint();
     PageSurface *panel = picProgB;
@@ -264,7 +276,7 @@ void frm02TDA::fillProgButtons()
         grid->addItem(cells[r].join(u'\t'));
 }
 
-void frm02TDA::fillPersonalProgramming()
+void ReferenceTables::FillTklali()
 {
     lblTkalali->setText(personalProgrammingSteps());
 
@@ -287,4 +299,103 @@ void frm02TDA::fillPersonalProgramming()
             grid->setTextMatrix(r, c, withoutOrphans(cells[r][c]));
     }
     shareFeatureColumns(grid);
+}
+
+std::array<QWidget *, 3> ReferenceTables::panels() const
+{
+    return {picButt7636, picProgB, picTichnutKlali};
+}
+
+void ReferenceTables::placeLetterTable(QWidget *surface)
+{
+    lblGridLetters = new QLabel(QStringLiteral("מספר הפעמים שיש ללחוץ על הלחיץ"), surface);
+    lblGridLetters->setObjectName(QStringLiteral("lblGridLetters"));
+    lblGridLetters->setGeometry(twRect(240, 1560, 4395, 255));
+    lblGridLetters->setFont(Look::arial(12));
+    lblGridLetters->setAlignment(Qt::AlignCenter);
+    lblGridLetters->setLayoutDirection(Qt::RightToLeft);
+    lblGridLetters->setAttribute(Qt::WA_TranslucentBackground);
+    lblGridLetters->hide();
+
+    // The letter table's frame; FillLetterTable writes its content.
+    GridLetters = new Grid(surface);
+    GridLetters->setObjectName(QStringLiteral("GridLetters"));
+    GridLetters->setGeometry(twRect(240, 1920, 4395, 4905));
+    GridLetters->setFont(Look::arial(12));
+    GridLetters->setLayoutDirection(Qt::RightToLeft);
+    GridLetters->setCols(LetterTable::Cols);
+    GridLetters->setRows(LetterTable::Rows);
+    GridLetters->setFixedCols(1);
+    GridLetters->setBackColorFixed(LettersFixedCells);
+    // Rows as high as the grid's font needs, so that all thirteen are seen;
+    // the columns fill the width, so the grid needs no scroll bars.
+    GridLetters->verticalHeader()->setDefaultSectionSize(GridLetters->fontMetrics().height() + 4);
+    // The key names and the word for a space fill their narrow columns: shown
+    // on one line and whole, not wrapped or elided.
+    GridLetters->setWordWrap(false);
+    GridLetters->setTextElideMode(Qt::ElideNone);
+    GridLetters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridLetters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridLetters->hide();
+
+    cmdShowL = new PictureButton(surface);
+    cmdShowL->setObjectName(QStringLiteral("cmdShowL"));
+    cmdShowL->setGeometry(twRect(5280, 2520, 1935, 375));
+    cmdShowL->setFont(Look::arial(9.75));
+    cmdShowL->setFaceColor(ShowLettersFace);
+    cmdShowL->setHoverColor(ShowLettersHover);
+    cmdShowL->setLayoutDirection(Qt::RightToLeft);
+    cmdShowL->setCheckable(true);
+    cmdShowL->setText(QStringLiteral("הצג טבלת אותיות"));
+    cmdShowL->hide();
+    connect(cmdShowL, &QAbstractButton::clicked, this, &ReferenceTables::cmdShowL_Click);
+}
+
+void ReferenceTables::cmdShowL_Click()
+{
+    // The click has already flipped the button's state.
+    const bool pressed = cmdShowL->isChecked();
+    cmdShowL->setText(pressed ? QStringLiteral("הסתר טבלת אותיות") : QStringLiteral("הצג טבלת אותיות"));
+    GridLetters->setVisible(pressed);
+    lblGridLetters->setVisible(pressed);
+}
+
+void ReferenceTables::offerLetterTable()
+{
+    cmdShowL->setText(QStringLiteral("הצג טבלת אותיות"));
+    cmdShowL->setChecked(false);
+    cmdShowL->show();
+}
+
+void ReferenceTables::withdrawLetterTable()
+{
+    GridLetters->hide();
+    lblGridLetters->hide();
+    cmdShowL->hide();
+}
+
+void ReferenceTables::FillLetterTable()
+{
+    Grid *grid = GridLetters;
+    for (int col = 0; col < LetterTable::Cols; ++col) {
+        grid->setColWidth(col, LetterTable::PressColumnWidth);
+        grid->setColAlignment(col, Qt::AlignCenter);
+    }
+    grid->setColWidth(0, LetterTable::KeyColumnWidth);
+    grid->setRows(1);
+    // The heading row counts the presses; its cells are centred like the rest.
+    for (int col = 0; col < LetterTable::Cols; ++col) {
+        if (col > 0)
+            grid->setTextMatrix(0, col, QString::number(col));
+        grid->setCurrentCell(0, col);
+        grid->setCellAlignment(Qt::AlignCenter);
+    }
+    for (const QString &row : LetterTable::keyRows())
+        grid->addItem(row);
+    grid->setCurrentCell(LetterTable::SpaceRow, LetterTable::SpaceCol);
+    grid->setCellFontSize(LetterTable::SpacePointSize);
+    for (const int col : LetterTable::StarCols) {
+        grid->setCurrentCell(LetterTable::StarRow, col);
+        grid->setCellFontName(QStringView(LetterTable::StarFontName).toString());
+    }
 }
