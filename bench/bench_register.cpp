@@ -1,18 +1,23 @@
 // Register and phone book speed: fill, sort and search with 10,000 entries,
 // fill and memory with 100,000, and a plain scan of the same rows through the
-// data layer for comparison.
+// data layer for comparison; an add to a register of 100,000, the phone book
+// opened with 100,000 names, and the register opened with 1,000,000
+// extensions in a process of its own, so that its peak memory is its own.
 
 #include "PeakMemory.h"
 #include "support/TestFolder.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,11 +83,49 @@ void openDatabase(const TestFolder &folder)
         qFatal("cannot open the benchmark's data file");
 }
 
+// The register opened on the data file of folder, with its peak memory: run
+// as a second process of this program.
+int openMillion(const QString &folder)
+{
+    session.store = DataFile::openInFolder(folder);
+    if (!session.store)
+        qFatal("cannot open the benchmark's data file");
+    report("register_open_1m_ms", milliseconds([] {
+               auto *window = new RegisterWindow(session);
+               window->show();
+               window->repaint();
+           }),
+           "ms");
+    report("register_open_1m_peak_mb", peakRssMb(), "MB");
+    return 0;
+}
+
+// From OK in the add dialog until the register shows the new entry: the
+// dialog is answered from inside its own event loop.
+double addOne(RegisterWindow &window, const QString &number)
+{
+    QElapsedTimer timer;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<AddRegisterEntryDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            qFatal("the add dialog did not open");
+        dialog->txtInput->setText(number);
+        dialog->txtName->setText(QStringLiteral("חדש ") + number);
+        timer.start();
+        dialog->cmdOK_Click();
+    });
+    window.cmdAddData_Click();
+    window.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--open-1m") == 0)
+        return openMillion(QString::fromLocal8Bit(argv[2]));
     TestFolder folder;
 
     // 10,000 extensions: opening the register is the fill, the sort and the first paint.
@@ -91,13 +134,13 @@ int main(int argc, char **argv)
     report("register_fill_10k_ms",
            median(5,
                   [] {
-                      Frm09UpDate window(session);
+                      RegisterWindow window(session);
                       window.show();
                       window.repaint();
                   }),
            "ms");
 
-    Frm09UpDate window(session);
+    RegisterWindow window(session);
     window.show();
     bool descending = true;
     report("register_sort_10k_ms",
@@ -129,7 +172,7 @@ int main(int argc, char **argv)
     report("phonebook_fill_10k_ms",
            median(5,
                   [] {
-                      frm13Book book(session);
+                      PhoneBookWindow book(session);
                       book.show();
                       book.repaint();
                   }),
@@ -155,7 +198,7 @@ int main(int argc, char **argv)
                   }),
            "ms");
     {
-        Frm09UpDate big(session);
+        RegisterWindow big(session);
         big.show();
         report("register_fill_100k_ms",
                median(3,
@@ -165,7 +208,34 @@ int main(int argc, char **argv)
                       }),
                "ms");
         report("register_100k_rss_mb", peakRssMb(), "MB");
+        int added = 0;
+        report("register_add_100k_ms",
+               median(5, [&] { addOne(big, QStringLiteral("2%1").arg(++added, 6, 10, QLatin1Char('0'))); }),
+               "ms");
     }
+
+    // 100,000 phone book entries.
     session.store.reset();
+    folder.sql(QStringLiteral("DELETE FROM my_phone;"));
+    fillPhoneBook(folder, 100000);
+    openDatabase(folder);
+    report("phonebook_open_100k_ms",
+           median(3,
+                  [] {
+                      PhoneBookWindow book(session);
+                      book.show();
+                      book.repaint();
+                  }),
+           "ms");
+
+    // 1,000,000 extensions, opened by a second process.
+    session.store.reset();
+    fillTable(folder, QStringLiteral("stations"), 1000000);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-1m"), folder.path()});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("the register could not be opened with 1,000,000 extensions");
+    std::fputs(child.readAllStandardOutput().constData(), stdout);
     return 0;
 }

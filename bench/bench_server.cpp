@@ -8,7 +8,7 @@
 #include "support/PostgresSandbox.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                   [&] {
                       QElapsedTimer timer;
                       timer.start();
-                      Frm09UpDate window(desk);
+                      RegisterWindow window(desk);
                       window.show();
                       window.repaint();
                       return double(timer.nsecsElapsed()) / 1e6;
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
 
     // The register open on one desk refills when another desk adds an entry,
     // as the main window has it do.
-    Frm09UpDate window(desk);
+    RegisterWindow window(desk);
     window.show();
     desk.store->setChangeListener([&](int changes) {
         if (changes & StoreChange::Register)

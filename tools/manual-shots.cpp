@@ -10,9 +10,9 @@
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QDir>

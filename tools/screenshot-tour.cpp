@@ -22,9 +22,9 @@
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterPrintDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -348,7 +348,7 @@ void addRegisterSteps(Tour &tour, MainWindow *window)
         QTest::mouseClick(reg()->cmdList[0], Qt::LeftButton);
         // A click on the column's heading sorts by it.
         QHeaderView *heading = reg()->GridData->horizontalHeader();
-        const int col = Frm09UpDate::NameColumn;
+        const int col = RegisterWindow::NameColumn;
         QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
                           QPoint(heading->sectionViewportPosition(col) + heading->sectionSize(col) / 2,
                                  heading->height() / 2));
@@ -356,7 +356,7 @@ void addRegisterSteps(Tour &tour, MainWindow *window)
     tour.add(QStringLiteral("register-search"), [reg] {
         Grid *grid = reg()->GridData;
         const QString name =
-            grid->model()->index(grid->model()->rowCount() - 3, Frm09UpDate::NameColumn).data().toString();
+            grid->model()->index(grid->model()->rowCount() - 3, RegisterWindow::NameColumn).data().toString();
         // Key by key in any script: QTest::keyClicks knows only the Latin keys.
         for (const QChar ch : name.left(3))
             QTest::sendKeyEvent(QTest::Click, reg()->Text1, Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -421,7 +421,7 @@ void addRegisterSteps(Tour &tour, MainWindow *window)
         [reg] {
             Grid *grid = reg()->GridData;
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(2, Frm09UpDate::NameColumn)).center());
+                              grid->visualRect(grid->model()->index(2, RegisterWindow::NameColumn)).center());
             clickLater(reg()->cmdEditData);
         },
         400);
@@ -435,7 +435,7 @@ void addRegisterSteps(Tour &tour, MainWindow *window)
             QTest::mouseClick(reg()->cmdList[0], Qt::LeftButton);
             Grid *grid = reg()->GridData;
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                              grid->visualRect(grid->model()->index(1, Frm09UpDate::NameColumn)).center());
+                              grid->visualRect(grid->model()->index(1, RegisterWindow::NameColumn)).center());
             clickLater(reg()->cmdEditData);
         },
         400);
@@ -459,8 +459,8 @@ void addPhoneBookSteps(Tour &tour, MainWindow *window)
         },
         400);
     tour.add(QStringLiteral("phonebook-last"), [book] {
-        QListWidget *list = book()->List1;
-        list->setCurrentRow(list->count() - 1);
+        QListView *list = book()->List1;
+        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
     });
     tour.add(
         QStringLiteral("phonebook-add"), [book] { clickLater(book()->cmdAddData); }, 400);

@@ -42,14 +42,28 @@ QString gone(const QString &table)
     return QStringLiteral("the entry is no longer in %1").arg(table);
 }
 
+// Where a register's fields lie in its rows: column 0 is the rowid; a column
+// the table lacks is -1 and reads as empty.
+struct RegisterColumns {
+    explicit RegisterColumns(const QStringList &columns)
+        : number(columns.indexOf(NumberColumn, 1)), name(columns.indexOf(NameColumn, 1)),
+          group(columns.indexOf(GroupColumn, 1))
+    {
+    }
+    qsizetype number;
+    qsizetype name;
+    qsizetype group;
+};
+
+RegisterEntry registerEntry(const RegisterColumns &at, const QStringList &row)
+{
+    const auto field = [&](qsizetype index) { return index > 0 ? row.value(index) : QString(); };
+    return {row.value(0).toLongLong(), field(at.number), field(at.name), field(at.group)};
+}
+
 RegisterEntry registerEntry(const QStringList &columns, const QStringList &row)
 {
-    // Column 0 is the rowid; a column the table lacks reads as empty.
-    const auto field = [&](const QString &column) {
-        const qsizetype index = columns.indexOf(column, 1);
-        return index > 0 ? row.value(index) : QString();
-    };
-    return {row.value(0).toLongLong(), field(NumberColumn), field(NameColumn), field(GroupColumn)};
+    return registerEntry(RegisterColumns(columns), row);
 }
 
 PhoneBookEntry phoneBookEntry(const QStringList &row)
@@ -214,8 +228,12 @@ bool DataFile::forEachEntry(RegisterKind kind, const std::function<void(Register
     QString reason;
     if (!m_database->forEachRow(
             QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {},
-            [&each](const QStringList &columns, QStringList &row) {
-                RegisterEntry entry = registerEntry(columns, row);
+            [&each, at = std::optional<RegisterColumns>()](const QStringList &columns,
+                                                           QStringList &row) mutable {
+                // The columns are the same for every row: found once.
+                if (!at)
+                    at.emplace(columns);
+                RegisterEntry entry = registerEntry(*at, row);
                 each(entry);
             },
             nullptr, &reason))

@@ -15,7 +15,7 @@ const QColor HeadingGrey(212, 212, 212);
 
 Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
-    setModel(m_model);
+    setModel(nullptr);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,9 +49,20 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
         m_col = index.column();
         emit cellClicked(m_row, m_col);
     });
+}
+
+void Grid::setModel(QAbstractItemModel *model)
+{
+    if (!model)
+        model = m_model;
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelConnections))
+        disconnect(connection);
+    QTableView::setModel(model);
+    m_row = 0;
     // A row the user chose, by click or keyboard, is the current row; the view
     // giving itself a current index when it takes the focus chooses nothing.
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    m_modelConnections = {};
+    m_modelConnections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList chosen = selectionModel()->selectedIndexes();
         if (!chosen.isEmpty()) {
             m_row = chosen.first().row() + 1;
@@ -59,11 +70,110 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
         }
     });
     // After a refill or a sort the heading row is current again.
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_row = 0; });
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, [this] { m_row = 0; });
+    // Rows put in or taken out above the chosen one move it.
+    m_modelConnections << connect(model, &QAbstractItemModel::rowsInserted, this,
+                                  [this](const QModelIndex &, int first, int last) {
+                                      if (m_row > first)
+                                          m_row += last - first + 1;
+                                  });
+    m_modelConnections << connect(model, &QAbstractItemModel::rowsRemoved, this,
+                                  [this](const QModelIndex &, int first, int last) {
+                                      if (m_row > last + 1)
+                                          m_row -= last - first + 1;
+                                      else if (m_row > first)
+                                          m_row = 0;
+                                  });
+}
+
+int Grid::rows() const
+{
+    return ownCells() ? m_model->rows() : model()->rowCount() + 1;
+}
+
+int Grid::cols() const
+{
+    return ownCells() ? m_model->cols() : model()->columnCount();
+}
+
+QString Grid::textMatrix(int row, int col) const
+{
+    if (ownCells())
+        return m_model->text(row, col);
+    if (row == 0)
+        return model()->headerData(col, Qt::Horizontal).toString();
+    return model()->index(row - 1, col).data().toString();
+}
+
+namespace {
+
+// Models give an alignment as Qt::Alignment or as a plain int.
+std::optional<Qt::Alignment> alignmentOf(const QVariant &value)
+{
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.userType() == QMetaType::Int)
+        return Qt::Alignment(value.toInt());
+    return value.value<Qt::Alignment>();
+}
+
+} // namespace
+
+std::unique_ptr<GridModel> Grid::cells() const
+{
+    auto copy = std::make_unique<GridModel>();
+    const int columns = cols();
+    copy->setCols(columns);
+    if (ownCells()) {
+        copy->setFixedCols(m_model->fixedCols());
+        copy->setFixedColour(m_model->fixedColour());
+        for (int r = 0; r < rows(); ++r) {
+            QStringList texts;
+            for (int c = 0; c < columns; ++c) {
+                texts << m_model->text(r, c);
+                if (const GridCellFormat *format = m_model->formatAt(r, c))
+                    copy->format(r, c) = *format;
+            }
+            if (r == 0) {
+                for (int c = 0; c < columns; ++c)
+                    copy->setText(0, c, texts[c]);
+            } else {
+                copy->appendRow(texts);
+            }
+        }
+        for (int c = 0; c < columns; ++c)
+            copy->setColAlignment(c, m_model->colAlignment(c));
+        return copy;
+    }
+    const QAbstractItemModel &source = *model();
+    const int dataRows = source.rowCount();
+    for (int c = 0; c < columns; ++c) {
+        copy->setText(0, c, source.headerData(c, Qt::Horizontal).toString());
+        GridCellFormat &heading = copy->format(0, c);
+        if (const QVariant font = source.headerData(c, Qt::Horizontal, Qt::FontRole); font.isValid())
+            heading.bold = font.value<QFont>().bold();
+        heading.alignment = alignmentOf(source.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole));
+        if (dataRows > 0) {
+            if (const auto align = alignmentOf(source.index(0, c).data(Qt::TextAlignmentRole)))
+                copy->setColAlignment(c, *align);
+        }
+    }
+    copy->beginBatch();
+    for (int r = 0; r < dataRows; ++r) {
+        QStringList texts;
+        texts.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            texts << source.index(r, c).data().toString();
+        copy->appendRow(texts);
+    }
+    copy->endBatch();
+    return copy;
 }
 
 void Grid::setRows(int rows)
 {
+    if (!ownCells())
+        return;
     m_model->setRows(rows);
     if (m_row >= m_model->rows())
         m_row = 0;
@@ -72,7 +182,10 @@ void Grid::setRows(int rows)
 
 void Grid::setCols(int cols)
 {
-    m_model->setCols(cols);
+    if (ownCells())
+        m_model->setCols(cols);
+    else
+        cols = this->cols();
     m_widths.resize(cols, -1);
     m_merge.resize(cols, false);
     for (int c = 0; c < cols; ++c) {
@@ -193,6 +306,10 @@ void Grid::clear()
 
 void Grid::sort(Qt::SortOrder order)
 {
+    if (!ownCells()) {
+        model()->sort(m_col, order);
+        return;
+    }
     m_model->sortRows(m_col, order);
     updateSpans();
 }
@@ -220,6 +337,10 @@ int Grid::topRow() const
 
 void Grid::setGridVisible(bool visible)
 {
+    if (!ownCells()) {
+        setVisible(visible);
+        return;
+    }
     if (!visible) {
         hide();
         m_model->beginBatch();
@@ -236,7 +357,7 @@ void Grid::setGridVisible(bool visible)
 
 void Grid::updateSpans()
 {
-    if (m_model->inBatch())
+    if (!ownCells() || m_model->inBatch())
         return;
     clearSpans();
     for (int c = 0; c < m_merge.size(); ++c) {
@@ -276,11 +397,12 @@ bool Grid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
-        const QString text = index.isValid() ? m_model->text(index.row() + 1, index.column()) : QString();
+        const QString text = index.isValid() ? index.data().toString() : QString();
         const QRect cell = visualRect(index);
         // The margins the style keeps on either side of a cell's text.
         const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-        const QFontMetrics metrics(m_model->font(index.row() + 1, index.column(), font()));
+        const QVariant cellFont = index.data(Qt::FontRole);
+        const QFontMetrics metrics(cellFont.isValid() ? cellFont.value<QFont>().resolve(font()) : font());
         if (!text.isEmpty() && metrics.horizontalAdvance(text) > cell.width() - margin)
             QToolTip::showText(help->globalPos(), text, viewport(), cell);
         else
@@ -292,5 +414,8 @@ bool Grid::viewportEvent(QEvent *event)
 
 void Grid::paintPicture(QPainter &painter, const QRectF &target) const
 {
-    paintGrid(painter, *m_model, metrics(), target);
+    if (ownCells())
+        paintGrid(painter, *m_model, metrics(), target);
+    else
+        paintGrid(painter, *cells(), metrics(), target);
 }

@@ -5,22 +5,36 @@
 
 #include <QTableView>
 
+#include <memory>
+
 class QPainter;
 
 // The one grid all tables of the program use: a fixed heading row, column
-// widths in twips, cell texts, fonts, alignments and pictures, tab-separated
-// row appends, a sort that compares numbers as numbers, merged cells, and a
-// picture of itself for printing.
+// widths in twips, a sort that compares numbers as numbers, and a picture of
+// itself for printing. By default it shows its own text cells (texts, fonts,
+// alignments, pictures, tab-separated row appends, merged cells); over
+// another model (setModel) it looks the same and shows that model's rows,
+// with the model's headings as its heading row.
 class Grid : public QTableView {
     Q_OBJECT
 public:
     explicit Grid(QWidget *parent = nullptr);
 
-    GridModel *gridModel() const { return m_model; }
+    // Another model in place of the grid's own cells; null gives them back.
+    void setModel(QAbstractItemModel *model) override;
+    // The grid's own cells; null while it shows another model.
+    GridModel *gridModel() const { return model() == m_model ? m_model : nullptr; }
+    // What the grid shows now as text cells, for painting elsewhere: its own
+    // cells, or a copy of the other model's texts, headings and alignments.
+    std::unique_ptr<GridModel> cells() const;
 
-    int rows() const { return m_model->rows(); }
+    // Rows with the heading row: row 0 is the heading, rows 1.. the model's rows.
+    int rows() const;
+    // Only for the grid's own cells.
     void setRows(int rows);
-    int cols() const { return m_model->cols(); }
+    int cols() const;
+    // Sets the grid's own cells' columns; over another model, the columns its
+    // widths are kept for.
     void setCols(int cols);
 
     void setColWidth(int col, int twips);
@@ -34,7 +48,8 @@ public:
     void setBackColorFixed(const QColor &colour) { m_model->setFixedColour(colour); }
     QColor backColorFixed() const { return m_model->fixedColour(); }
 
-    QString textMatrix(int row, int col) const { return m_model->text(row, col); }
+    // Any model's text; the heading row is its heading.
+    QString textMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString &text);
 
     // The current cell, which the cell formatting calls act on.
@@ -58,7 +73,7 @@ public:
     // Empties every text; sizes and formats stay.
     void clear();
 
-    // Sorts the data rows by the current column.
+    // Sorts the data rows by the current column (another model by its sort()).
     void sort(Qt::SortOrder order);
     // Numbers compare as numbers and come before texts; texts compare as text.
     static int compareCells(const QString &a, const QString &b) { return compareGridCells(a, b); }
@@ -87,10 +102,12 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    bool ownCells() const { return model() == m_model; }
     void updateSpans();
     int rowHeightPx(int row) const;
 
     GridModel *m_model;
+    QList<QMetaObject::Connection> m_modelConnections;
     int m_row = 0;
     int m_col = 0;
     QList<int> m_widths; // twips

@@ -10,11 +10,9 @@ namespace {
 
 constexpr Qt::Alignment DefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 
-// A cell reads as a number when it is an optionally signed decimal, with
-// spaces around it allowed; "012" is the number 12.
-std::optional<double> asNumber(const QString &text)
+std::optional<double> asNumber(QStringView text)
 {
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = text.trimmed();
     int i = 0;
     if (i < trimmed.size() && (trimmed[i] == u'+' || trimmed[i] == u'-'))
         ++i;
@@ -39,15 +37,15 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
-int compareText(const QString &a, const QString &b)
+int compareText(QStringView a, QStringView b)
 {
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return sign(folded != 0 ? folded : QString::compare(a, b, Qt::CaseSensitive));
+    const int folded = a.compare(b, Qt::CaseInsensitive);
+    return sign(folded != 0 ? folded : a.compare(b, Qt::CaseSensitive));
 }
 
 struct SortKey {
     std::optional<double> number;
-    const QString *text;
+    QStringView text;
 };
 
 int compareKeys(const SortKey &a, const SortKey &b)
@@ -55,13 +53,13 @@ int compareKeys(const SortKey &a, const SortKey &b)
     if (a.number && b.number) {
         if (*a.number != *b.number)
             return *a.number < *b.number ? -1 : 1;
-        return compareText(*a.text, *b.text);
+        return compareText(a.text, b.text);
     }
     if (a.number)
         return -1;
     if (b.number)
         return 1;
-    return compareText(*a.text, *b.text);
+    return compareText(a.text, b.text);
 }
 
 } // namespace
@@ -309,7 +307,7 @@ void GridModel::sortRows(int col, Qt::SortOrder order)
     QList<QString> texts(dataRows);
     for (int i = 0; i < dataRows; ++i) {
         texts[i] = text(i + 1, col);
-        keys.push_back({asNumber(texts[i]), &texts[i]});
+        keys.push_back({asNumber(texts[i]), texts[i]});
     }
     std::vector<int> order_(dataRows);
     std::iota(order_.begin(), order_.end(), 0);
@@ -370,7 +368,17 @@ void GridModel::cellChanged(int row, int col)
         emit dataChanged(index(row - 1, col), index(row - 1, col));
 }
 
-int compareGridCells(const QString &a, const QString &b)
+int compareGridCells(QStringView a, QStringView b)
 {
-    return compareKeys({asNumber(a), &a}, {asNumber(b), &b});
+    return compareKeys({asNumber(a), a}, {asNumber(b), b});
+}
+
+std::optional<double> gridCellNumber(QStringView text)
+{
+    return asNumber(text);
+}
+
+int compareGridTexts(QStringView a, QStringView b)
+{
+    return compareText(a, b);
 }

@@ -81,4 +81,9 @@ private:
 };
 
 // Numbers compare as numbers and come before texts; texts compare as text.
-int compareGridCells(const QString &a, const QString &b);
+int compareGridCells(QStringView a, QStringView b);
+// A cell's text as the sort reads a number: an optionally signed decimal,
+// spaces around it allowed ("012" is 12); nothing for any other text.
+std::optional<double> gridCellNumber(QStringView text);
+// Two texts as the sort compares them: letter case only breaks ties.
+int compareGridTexts(QStringView a, QStringView b);

@@ -36,10 +36,6 @@ struct Session {
     QString FamilyTitle;
     // The register on show: extensions or outside lines.
     RegisterKind RegisterList = RegisterKind::Extensions;
-    // The register entry chosen for editing; NoEntry before any.
-    EntryId RegisterRecordIndex = NoEntry;
-    // The phone book entry to edit; NoEntry when the entry dialog adds.
-    EntryId BookRecordIndex = NoEntry;
     // The printer the register prints on, by name; empty until the user
     // chooses one, which means the system's default printer.
     QString PrintTarget;

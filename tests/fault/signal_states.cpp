@@ -10,9 +10,9 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/RegisterPrintDialog.h"
 #include "windows/registers/RegisterPrinting.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     session.store = DataFile::openInFolder(session.programFolder);
     if (!session.store)
         return 2;
-    Frm09UpDate window(session);
+    RegisterWindow window(session);
     SessionEnd::endOnSignal(&window);
     window.show();
     CodeEditor codes(session);

@@ -14,10 +14,10 @@
 #include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -172,7 +172,7 @@ private:
         QString said;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm10AddData *>(widget);
+                auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                 dialog->txtInput->setText(QStringLiteral("99"));
                 dialog->txtName->setText(QStringLiteral("added"));
                 MessageAnswer message;
@@ -191,7 +191,7 @@ private:
         QString said;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm14AddP *>(widget);
+                auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                 dialog->Text1[0]->setText(QStringLiteral("added"));
                 MessageAnswer message;
                 dialog->cmdOK->click();
@@ -304,7 +304,7 @@ private slots:
         // Writing works where the tables allow it, and says so where they do not.
         const QString failed = Messages::SaveFailed;
         button("cmdList")->click();
-        Frm09UpDate *list = window->registerWindow();
+        RegisterWindow *list = window->registerWindow();
         QVERIFY(list);
         const int before = list->GridData->rows();
         QCOMPARE(addToRegister(), registerWrites ? QString() : failed);
@@ -317,13 +317,13 @@ private slots:
         }
 
         button("cmdPhoneB")->click();
-        frm13Book *book = window->phoneBook();
+        PhoneBookWindow *book = window->phoneBook();
         QVERIFY(book);
-        const int entries = book->List1->count();
+        const int entries = book->List1->model()->rowCount();
         QCOMPARE(addToBook(), bookWrites ? QString() : failed);
-        QCOMPARE(book->List1->count(), entries + (bookWrites ? 1 : 0));
-        for (int row = 0; row < book->List1->count(); ++row)
-            book->List1->setCurrentRow(row);
+        QCOMPARE(book->List1->model()->rowCount(), entries + (bookWrites ? 1 : 0));
+        for (int row = 0; row < book->List1->model()->rowCount(); ++row)
+            book->List1->setCurrentIndex(book->List1->model()->index(row, 0));
 
         // The editor saves all 36 codes, completing a short table.
         button("cmdCodes")->click();

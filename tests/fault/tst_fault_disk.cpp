@@ -14,10 +14,10 @@
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,10 +181,10 @@ private:
             said.codes = message.message();
         }
         {
-            Frm09UpDate list(windows);
+            RegisterWindow list(windows);
             DialogAnswer fill(
                 [&](QWidget *widget) {
-                    auto *dialog = static_cast<frm10AddData *>(widget);
+                    auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                     dialog->txtInput->setText(QStringLiteral("77"));
                     dialog->txtName->setText(QStringLiteral("added"));
                     MessageAnswer message;
@@ -198,7 +198,7 @@ private:
 
             // The entry that was there first.
             for (int row = 1; row < list.GridData->rows(); ++row) {
-                if (list.GridData->textMatrix(row, Frm09UpDate::NumberColumn) == QLatin1String("10"))
+                if (list.GridData->textMatrix(row, RegisterWindow::NumberColumn) == QLatin1String("10"))
                     list.GridData->setCurrentCell(row, 1);
             }
             // OK to the confirmation; what follows it is the outcome.
@@ -209,10 +209,10 @@ private:
                 messages.isEmpty() ? QStringLiteral("(no confirmation)") : messages.value(1);
         }
         {
-            frm13Book book(windows);
+            PhoneBookWindow book(windows);
             DialogAnswer fill(
                 [&](QWidget *widget) {
-                    auto *dialog = static_cast<frm14AddP *>(widget);
+                    auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                     dialog->Text1[0]->setText(QStringLiteral("added"));
                     dialog->remark->setPlainText(QString(140, u'r'));
                     MessageAnswer message;

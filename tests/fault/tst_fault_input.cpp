@@ -12,11 +12,11 @@
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -138,7 +138,7 @@ private slots:
         folder->sql(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 50 UNION ALL SELECT i + 1 FROM n WHERE i < 89) "
                            "INSERT INTO stations SELECT i, 'filler', 'x' FROM n"));
-        Frm09UpDate window(session);
+        RegisterWindow window(session);
         window.resize(tw(15105), tw(7875));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -148,7 +148,7 @@ private slots:
         QString said;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm10AddData *>(widget);
+                auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                 paste(dialog->txtInput, QStringLiteral("12"));
                 paste(dialog->txtName, text);
                 paste(dialog->txtGroup, text);
@@ -178,12 +178,12 @@ private slots:
         // The grid: the new row second by number, each cell where it belongs.
         Grid *grid = window.GridData;
         QCOMPARE(grid->rows(), 43);
-        QCOMPARE(grid->textMatrix(1, Frm09UpDate::NumberColumn), QStringLiteral("5"));
-        QCOMPARE(grid->textMatrix(1, Frm09UpDate::NameColumn), QStringLiteral("before"));
-        QCOMPARE(grid->textMatrix(2, Frm09UpDate::NumberColumn), QStringLiteral("12"));
-        QCOMPARE(grid->textMatrix(2, Frm09UpDate::NameColumn), shownName);
-        QCOMPARE(grid->textMatrix(2, Frm09UpDate::GroupColumn), shownGroup);
-        QCOMPARE(grid->textMatrix(2, Frm09UpDate::IdColumn), QStringLiteral("42"));
+        QCOMPARE(grid->textMatrix(1, RegisterWindow::NumberColumn), QStringLiteral("5"));
+        QCOMPARE(grid->textMatrix(1, RegisterWindow::NameColumn), QStringLiteral("before"));
+        QCOMPARE(grid->textMatrix(2, RegisterWindow::NumberColumn), QStringLiteral("12"));
+        QCOMPARE(grid->textMatrix(2, RegisterWindow::NameColumn), shownName);
+        QCOMPARE(grid->textMatrix(2, RegisterWindow::GroupColumn), shownGroup);
+        QCOMPARE(grid->textMatrix(2, RegisterWindow::IdColumn), QStringLiteral("42"));
         paintOnce(&window);
 
         // The search finds it by its own beginning, and nothing else.
@@ -197,7 +197,7 @@ private slots:
         QString editName;
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm11EditData *>(widget);
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                 editName = dialog->txtName->text();
                 paste(dialog->txtGroup, text);
                 dialog->cmdOK->click();
@@ -214,11 +214,11 @@ private slots:
     void numberTakesDigitsOnly()
     {
         QFETCH(QString, text);
-        Frm09UpDate window(session);
+        RegisterWindow window(session);
         QString said;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm10AddData *>(widget);
+                auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                 paste(dialog->txtInput, text);
                 paste(dialog->txtName, QStringLiteral("n"));
                 MessageAnswer message;
@@ -234,12 +234,12 @@ private slots:
 
     void editNameStopsAtItsTypingLimit()
     {
-        Frm09UpDate window(session);
+        RegisterWindow window(session);
         window.GridData->setCurrentCell(1, 1);
         QString shown;
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm11EditData *>(widget);
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                 paste(dialog->txtName, repeated(QStringLiteral("ב"), 50));
                 shown = dialog->txtName->text();
                 dialog->cmdOK->click();
@@ -254,7 +254,7 @@ private slots:
     void phoneBookKeepsItVerbatim()
     {
         QFETCH(QString, text);
-        frm13Book book(session);
+        PhoneBookWindow book(session);
         book.resize(tw(15360), tw(7890));
         book.show();
         QVERIFY(QTest::qWaitForWindowExposed(&book));
@@ -262,7 +262,7 @@ private slots:
         QStringList typed;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm14AddP *>(widget);
+                auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                 for (int i = 0; i < 5; ++i) {
                     paste(dialog->Text1[i], text);
                     typed << dialog->Text1[i]->text();
@@ -282,14 +282,14 @@ private slots:
         QCOMPARE(storedRow(QStringLiteral("my_phone"), typed[0]), typed);
 
         // The list: both names, each leading to its own details.
-        QCOMPARE(book.List1->count(), 2);
-        QListWidgetItem *item = nullptr;
-        for (int row = 0; row < book.List1->count(); ++row) {
-            if (book.List1->item(row)->text() == typed[0])
-                item = book.List1->item(row);
+        QCOMPARE(book.List1->model()->rowCount(), 2);
+        QModelIndex item;
+        for (int row = 0; row < book.List1->model()->rowCount(); ++row) {
+            if (book.List1->model()->index(row, 0).data().toString() == typed[0])
+                item = book.List1->model()->index(row, 0);
         }
-        QVERIFY(item);
-        book.List1->setCurrentItem(item);
+        QVERIFY(item.isValid());
+        book.List1->setCurrentIndex(item);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(book.lblLeft[i]->text(),
                      QString(typed[i + 1]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -299,7 +299,7 @@ private slots:
         QStringList shown;
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm14AddP *>(widget);
+                auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                 for (int i = 0; i < 5; ++i)
                     shown << dialog->Text1[i]->text();
                 shown << dialog->remark->toPlainText();

@@ -11,11 +11,11 @@
 #include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -133,7 +133,7 @@ private:
             if (retryAfter)
                 retry(editor->CmdUpdate, outcome);
         } else if (kind.startsWith(QLatin1String("register"))) {
-            auto *list = new Frm09UpDate(session);
+            auto *list = new RegisterWindow(session);
             window.reset(list);
             list->show();
             if (kind == QLatin1String("register delete")) {
@@ -152,11 +152,12 @@ private:
             const bool adding = kind == QLatin1String("register add");
             DialogAnswer fill(
                 [&](QWidget *dialog) {
-                    QLineEdit *name = adding ? static_cast<frm10AddData *>(dialog)->txtName
-                                             : static_cast<frm11EditData *>(dialog)->txtName;
+                    QLineEdit *name = adding ? static_cast<AddRegisterEntryDialog *>(dialog)->txtName
+                                             : static_cast<EditRegisterEntryDialog *>(dialog)->txtName;
                     auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("cmdOK"));
                     if (adding)
-                        static_cast<frm10AddData *>(dialog)->txtInput->setText(QStringLiteral("11"));
+                        static_cast<AddRegisterEntryDialog *>(dialog)->txtInput->setText(
+                            QStringLiteral("11"));
                     name->setText(QStringLiteral("typed name"));
                     lockUp();
                     saveAndWatch(ok, outcome);
@@ -174,16 +175,16 @@ private:
                 list->cmdEditData->click();
             }
         } else {
-            auto *book = new frm13Book(session);
+            auto *book = new PhoneBookWindow(session);
             window.reset(book);
             book->show();
-            book->List1->setCurrentRow(0);
+            book->List1->setCurrentIndex(book->List1->model()->index(0, 0));
             if (kind == QLatin1String("book delete")) {
                 lockUp();
                 confirmDelete(book->cmdDelData, outcome);
                 if (retryAfter) {
                     lock.reset();
-                    book->List1->setCurrentRow(0);
+                    book->List1->setCurrentIndex(book->List1->model()->index(0, 0));
                     DialogAnswer again(press(QStringLiteral("cmdOK")), QStringLiteral("frm42MSG"));
                     book->cmdDelData->click();
                     outcome.retried = true;
@@ -193,7 +194,7 @@ private:
             const bool adding = kind == QLatin1String("book add");
             DialogAnswer fill(
                 [&](QWidget *widget) {
-                    auto *dialog = static_cast<frm14AddP *>(widget);
+                    auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                     dialog->Text1[0]->setText(QStringLiteral("typed name"));
                     dialog->remark->setPlainText(QStringLiteral("line one\nline two"));
                     lockUp();
@@ -315,12 +316,12 @@ private slots:
         auto editor = std::make_unique<CodeEditor>(session);
         QCOMPARE(editor->Text1[1]->text(), defaultFeatureCodes()[1]);
 
-        auto list = std::make_unique<Frm09UpDate>(session);
+        auto list = std::make_unique<RegisterWindow>(session);
         QCOMPARE(list->GridData->rows(), 2);
-        QCOMPARE(list->GridData->textMatrix(1, Frm09UpDate::NameColumn), QStringLiteral("a"));
+        QCOMPARE(list->GridData->textMatrix(1, RegisterWindow::NameColumn), QStringLiteral("a"));
 
-        auto book = std::make_unique<frm13Book>(session);
-        QCOMPARE(book->List1->count(), 1);
+        auto book = std::make_unique<PhoneBookWindow>(session);
+        QCOMPARE(book->List1->model()->rowCount(), 1);
         QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("1"));
     }
 };

@@ -8,8 +8,8 @@
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/exchange/ImportPreview.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +102,7 @@ class tst_ExchangeWindows : public GuiTestBase {
         seen->okEnabled = preview->cmdOK->isEnabled();
     }
 
-    QStringList gridColumn(Frm09UpDate &window, int col)
+    QStringList gridColumn(RegisterWindow &window, int col)
     {
         QStringList cells;
         for (int row = 1; row < window.GridData->rows(); ++row)
@@ -160,13 +160,13 @@ private slots:
     // The new buttons sit left of the existing ones, which stay where they were.
     void buttonsBesideTheOld()
     {
-        Frm09UpDate window(session());
+        RegisterWindow window(session());
         QCOMPARE(window.cmdImport->text(), QStringLiteral("ייבוא…"));
         QCOMPARE(window.cmdExport->text(), QStringLiteral("ייצוא…"));
         QVERIFY(window.cmdImport->geometry().right() < window.cmdPrint->geometry().left());
         QVERIFY(window.cmdExport->geometry().right() < window.cmdImport->geometry().left());
         QVERIFY(window.rect().contains(window.cmdExport->geometry()));
-        frm13Book book(session());
+        PhoneBookWindow book(session());
         QVERIFY(book.cmdImport->geometry().right() < book.cmdDelData->geometry().left());
         QVERIFY(book.cmdExport->geometry().right() < book.cmdImport->geometry().left());
         QVERIFY(book.rect().contains(book.cmdExport->geometry()));
@@ -178,7 +178,7 @@ private slots:
     {
         QVERIFY(session().store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
                 == RegisterStore::AddResult::Added);
-        Frm09UpDate window(session());
+        RegisterWindow window(session());
         window.show();
         Seen seen;
         DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
@@ -202,14 +202,14 @@ private slots:
         QCOMPARE(seen.rejectedReasons.size(), 7);
         QCOMPARE(seen.rejectedReasons.at(2), QStringLiteral("מספר השלוחה '10a': יש לכתוב ספרות בלבד"));
         QCOMPARE(answers.messages(), QStringList{"הייבוא הסתיים: נוספו 2, הוחלפו 0, דולגו 1, נדחו 7"});
-        QCOMPARE(gridColumn(window, Frm09UpDate::NumberColumn), (QStringList{"100", "104", "777"}));
+        QCOMPARE(gridColumn(window, RegisterWindow::NumberColumn), (QStringList{"100", "104", "777"}));
     }
 
     // Visual Hebrew is offered, not applied; the user's choices (reversal,
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()
     {
-        Frm09UpDate window(session());
+        RegisterWindow window(session());
         QStringList before, reversed, remapped;
         QString badSeparator;
         DialogAnswer file(choosePath(fixture("visual-hebrew.csv")), QStringLiteral("QFileDialog"));
@@ -243,7 +243,7 @@ private slots:
     // The rejected rows saved from the preview, as a file to fix and import again.
     void rejectedRowsSaved()
     {
-        Frm09UpDate window(session());
+        RegisterWindow window(session());
         QTemporaryDir files;
         const QString rejects = files.filePath("rejected.csv");
         std::shared_ptr<DialogAnswer> saveAs;
@@ -272,7 +272,7 @@ private slots:
     // A file that is no text is refused before any preview, naming what was tried.
     void unreadableFileIsRefused()
     {
-        frm13Book book(session());
+        PhoneBookWindow book(session());
         DialogAnswer file(choosePath(fixture("not-text.csv")), QStringLiteral("QFileDialog"));
         MessageAnswers answers({MessageButton::OK});
         QTest::mouseClick(book.cmdImport, Qt::LeftButton);
@@ -290,9 +290,9 @@ private slots:
         other.fields = {"אחר", "1", "", "", "", ""};
         QVERIFY(session().store->phoneBook().add(other));
         QVERIFY(session().store->phoneBook().add(entry));
-        frm13Book book(session());
+        PhoneBookWindow book(session());
         book.show();
-        book.List1->setCurrentRow(1); // by name: "אחר", then "כהן…"
+        book.List1->setCurrentIndex(book.List1->model()->index(1, 0)); // by name: "אחר", then "כהן…"
         QTemporaryDir files;
         const QString path = files.filePath("contact.vcf");
         MenuChoice choice(3); // vCard of the chosen entry
@@ -312,11 +312,11 @@ private slots:
         for (const char *n : {"9", "10", "200"})
             session().store->registers().add(RegisterKind::Extensions,
                                              {NoEntry, n, QStringLiteral("שם %1").arg(n), "x"});
-        Frm09UpDate window(session());
+        RegisterWindow window(session());
         window.show();
         // A heading click sorts by number descending.
         QHeaderView *header = window.GridData->horizontalHeader();
-        const int col = Frm09UpDate::NumberColumn;
+        const int col = RegisterWindow::NumberColumn;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, 5));
         QTemporaryDir files;

@@ -12,12 +12,12 @@
 #include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterPrintDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -86,14 +86,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
         QTRY_VERIFY(main->guide());
 
-        auto *registerWindow = new Frm09UpDate(shared());
-        auto *book = new frm13Book(shared());
+        auto *registerWindow = new RegisterWindow(shared());
+        auto *book = new PhoneBookWindow(shared());
         windows["Frm09UpDate"].reset(registerWindow);
         windows["frm13Book"].reset(book);
         windows["frm12code"] = std::make_unique<CodeEditor>(shared());
         windows["frm10AddData"] = registerWindow->newAddDialog();
         windows["frm11EditData"] = registerWindow->newEditDialog(
-            registerWindow->GridData->textMatrix(1, Frm09UpDate::IdColumn).toLongLong());
+            registerWindow->GridData->textMatrix(1, RegisterWindow::IdColumn).toLongLong());
         windows["frm14AddP"] = book->newEntryDialog(NoEntry);
         windows["frm21PrintFile"] = registerWindow->newPrintDialog();
         windows["frm42MSG"] = std::make_unique<MessageDialog>();

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 
 namespace {
@@ -160,6 +161,65 @@ private slots:
                           QPoint(grid.columnViewportPosition(0) + 5, 5));
         QCOMPARE(grid.row(), 0);
         QCOMPARE(clicks.last(), (QList<QVariant>{0, 0}));
+    }
+
+    // Over another model the grid reads that model's rows and headings,
+    // sorts through it, and follows the chosen row as rows come and go.
+    void viewOverAnotherModel()
+    {
+        QStandardItemModel entries(0, 2);
+        entries.setHorizontalHeaderLabels({QStringLiteral("מס"), QStringLiteral("שם")});
+        for (const auto &[number, name] : {std::pair{"10", "b"}, {"9", "a"}, {"100", "c"}})
+            entries.appendRow(
+                {new QStandardItem(QString::fromUtf8(number)), new QStandardItem(QString::fromUtf8(name))});
+        entries.item(0, 0)->setTextAlignment(Qt::AlignCenter);
+        QFont bold;
+        bold.setBold(true);
+        entries.horizontalHeaderItem(1)->setFont(bold);
+
+        Grid grid;
+        grid.setModel(&entries);
+        QVERIFY(!grid.gridModel());
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(grid.cols(), 2);
+        QCOMPARE(grid.textMatrix(0, 1), QStringLiteral("שם"));
+        QCOMPARE(column(grid, 0), (QStringList{"10", "9", "100"}));
+
+        grid.setCurrentCell(0, 0);
+        grid.sort(Qt::AscendingOrder);
+        QCOMPARE(column(grid, 1), (QStringList{"b", "c", "a"})); // the model's own sort: as text
+
+        grid.resize(300, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.chooseRow(2);
+        QCOMPARE(grid.row(), 2);
+        entries.insertRow(0,
+                          {new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("z"))});
+        QCOMPARE(grid.row(), 3);
+        QCOMPARE(grid.textMatrix(grid.row(), 1), QStringLiteral("c"));
+        // Its row goes: the view chooses the next one, and so does the grid.
+        entries.removeRow(2);
+        QCOMPARE(grid.textMatrix(grid.row(), 1), QStringLiteral("a"));
+        QVERIFY(grid.selectionModel()->isRowSelected(grid.row() - 1));
+        entries.removeRow(0);
+        QCOMPARE(column(grid, 1), (QStringList{"b", "a"}));
+        QCOMPARE(grid.textMatrix(grid.row(), 1), QStringLiteral("a"));
+
+        // A copy of what is shown, for paper: texts, headings and their fonts, alignments.
+        const std::unique_ptr<GridModel> cells = grid.cells();
+        QCOMPARE(cells->rows(), grid.rows());
+        QCOMPARE(cells->text(0, 1), QStringLiteral("שם"));
+        QCOMPARE(cells->text(2, 1), QStringLiteral("a"));
+        QVERIFY(cells->font(0, 1, QFont()).bold());
+        QVERIFY(!cells->font(0, 0, QFont()).bold());
+        QCOMPARE(cells->colAlignment(0), Qt::AlignCenter); // from the first row
+        QCOMPARE(cells->colAlignment(1), Qt::AlignLeft | Qt::AlignVCenter);
+
+        // Back to its own cells.
+        grid.setModel(nullptr);
+        QVERIFY(grid.gridModel());
+        QCOMPARE(grid.rows(), 1);
     }
 
     void pictureDrawsEveryRowRightToLeft()

@@ -12,12 +12,13 @@
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookModel.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterPrintDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,8 +32,8 @@ class tst_Keyboard : public GuiTestBase {
     Q_OBJECT
 
 private:
-    Frm09UpDate *registerWindow = nullptr;
-    frm13Book *book = nullptr;
+    RegisterWindow *registerWindow = nullptr;
+    PhoneBookWindow *book = nullptr;
 
     // Every text of the register and the phone book, as stored.
     QStringList tableTexts() const
@@ -47,7 +48,7 @@ private:
 
     static EntryId firstEntry(const Grid *grid)
     {
-        return grid->textMatrix(1, Frm09UpDate::IdColumn).toLongLong();
+        return grid->textMatrix(1, RegisterWindow::IdColumn).toLongLong();
     }
 
     // Builds the dialog of that name the way its window opens it.
@@ -60,7 +61,7 @@ private:
         if (name == QLatin1String("frm14AddP"))
             return book->newEntryDialog(NoEntry);
         if (name == QLatin1String("frm14AddP edit"))
-            return book->newEntryDialog(book->List1->item(0)->data(Qt::UserRole).toLongLong());
+            return book->newEntryDialog(book->entries()->id(0));
         if (name == QLatin1String("frm21PrintFile"))
             return registerWindow->newPrintDialog();
         return std::make_unique<MessageDialog>();
@@ -92,8 +93,8 @@ private slots:
         folder().sql(QStringLiteral("INSERT INTO stations VALUES ('100', 'first', 'dept');"
                                     "INSERT INTO my_phone VALUES ('name', '1', '2', 'c', 'd', 'e');"));
         openStore();
-        registerWindow = make<Frm09UpDate>(session());
-        book = make<frm13Book>(session());
+        registerWindow = make<RegisterWindow>(session());
+        book = make<PhoneBookWindow>(session());
     }
 
     // The focus order, round and back to the start.
@@ -198,7 +199,7 @@ private slots:
     void enterInTheRemarkMakesANewLine()
     {
         std::unique_ptr<QDialog> window = makeDialog(QStringLiteral("frm14AddP"));
-        auto *dialog = static_cast<frm14AddP *>(window.get());
+        auto *dialog = static_cast<PhoneBookEntryDialog *>(window.get());
         bool open = false;
         const int answer = runModal(dialog, [&] {
             dialog->Text1[0]->setText(QStringLiteral("name"));

@@ -6,8 +6,8 @@
 #include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -123,7 +123,7 @@ private slots:
     {
         start();
         click("cmdList");
-        QPointer<Frm09UpDate> list = window->registerWindow();
+        QPointer<RegisterWindow> list = window->registerWindow();
         QVERIFY(list);
         bool listStayed = false;
         DialogAnswer slowUser(

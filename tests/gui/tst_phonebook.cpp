@@ -5,11 +5,11 @@
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/phonebook/frm14AddP.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -20,7 +20,7 @@ class tst_PhoneBook : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<frm13Book> book;
+    std::unique_ptr<PhoneBookWindow> book;
 
     // Entries as name and first phone; the other details follow from the phone.
     void addEntries(const QList<std::pair<QString, QString>> &entries)
@@ -34,7 +34,7 @@ private:
     void open()
     {
         session.store = folder->openStore();
-        book = std::make_unique<frm13Book>(session);
+        book = std::make_unique<PhoneBookWindow>(session);
         book->resize(tw(15105), tw(7875));
         book->show();
         QVERIFY(QTest::qWaitForWindowExposed(book.get()));
@@ -43,31 +43,31 @@ private:
     QStringList names() const
     {
         QStringList list;
-        for (int i = 0; i < book->List1->count(); ++i)
-            list << book->List1->item(i)->text();
+        for (int i = 0; i < book->List1->model()->rowCount(); ++i)
+            list << book->List1->model()->index(i, 0).data().toString();
         return list;
     }
 
     void clickItem(int row)
     {
-        const QRect rect = book->List1->visualItemRect(book->List1->item(row));
+        const QRect rect = book->List1->visualRect(book->List1->model()->index(row, 0));
         QTest::mouseClick(book->List1->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     QString selectedName() const
     {
-        const auto selected = book->List1->selectedItems();
-        return selected.isEmpty() ? QString() : selected.first()->text();
+        const QModelIndexList selected = book->List1->selectionModel()->selectedIndexes();
+        return selected.isEmpty() ? QString() : selected.first().data().toString();
     }
 
     // Opens the entry dialog with button, lets fill act on it, and returns the
     // message shown on OK, if any.
-    QString throughDialog(PictureButton *button, const std::function<void(frm14AddP *)> &fill)
+    QString throughDialog(PictureButton *button, const std::function<void(PhoneBookEntryDialog *)> &fill)
     {
         QString said;
         DialogAnswer answer(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm14AddP *>(widget);
+                auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
                 fill(dialog);
                 MessageAnswer message;
                 dialog->cmdOK->click();
@@ -143,7 +143,7 @@ private slots:
     void emptyBook()
     {
         open();
-        QCOMPARE(book->List1->count(), 0);
+        QCOMPARE(book->List1->model()->rowCount(), 0);
         DialogAnswer unexpected([](QWidget *dialog) { dialog->close(); });
         book->cmdEditData->click();
         book->cmdDelData->click();
@@ -157,7 +157,7 @@ private slots:
         open();
         const QString remark =
             QStringLiteral("שורה ראשונה\nשורה שנייה\n\"ציטוט\" ו-'; DROP TABLE my_phone; --");
-        const QString said = throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+        const QString said = throughDialog(book->cmdAddData, [&](PhoneBookEntryDialog *dialog) {
             QCOMPARE(dialog->Label1->text(), QStringLiteral("הוספת שם חדש"));
             QCOMPARE(dialog->Label2[4]->text(), QStringLiteral("דוא\"ל"));
             dialog->Text1[0]->setText(QStringLiteral("רות"));
@@ -169,7 +169,7 @@ private slots:
         });
         QCOMPARE(said, QString());
         QCOMPARE(names(), QStringList{QStringLiteral("רות")});
-        QVERIFY(book->List1->selectedItems().isEmpty());
+        QVERIFY(selectedName().isEmpty());
         clickItem(0);
         QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("03-1234567"));
         QCOMPARE(book->lblLeft[4]->text(), remark);
@@ -178,7 +178,7 @@ private slots:
     void remarkStopsAt140Characters()
     {
         open();
-        throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+        throughDialog(book->cmdAddData, [&](PhoneBookEntryDialog *dialog) {
             dialog->Text1[0]->setText(QStringLiteral("x"));
             dialog->remark->setPlainText(QString(150, u'א'));
             QCOMPARE(dialog->remark->toPlainText().size(), 140);
@@ -193,13 +193,13 @@ private slots:
         addEntries({{"b", "1"}, {"a", "2"}});
         open();
         clickItem(1);
-        throughDialog(book->cmdEditData, [&](frm14AddP *dialog) {
+        throughDialog(book->cmdEditData, [&](PhoneBookEntryDialog *dialog) {
             QCOMPARE(dialog->Label1->text(), QStringLiteral("עריכת שם קיים"));
             QCOMPARE(dialog->Text1[0]->text(), QStringLiteral("b"));
             QCOMPARE(dialog->Text1[3]->text(), QStringLiteral("addr 1"));
             dialog->Text1[0]->setText(QStringLiteral("B2"));
         });
-        QCOMPARE(session.BookRecordIndex, 1); // the first entry stored
+        QCOMPARE(book->BookRecordIndex(), 1); // the first entry stored
         QCOMPARE(names(), (QStringList{"a", "B2"}));
         QCOMPARE(folder->column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
     }
@@ -216,14 +216,14 @@ private slots:
         addEntries({{"a", "1"}});
         open();
         const QString said =
-            throughDialog(editing ? book->cmdEditData : book->cmdAddData, [](frm14AddP *dialog) {
+            throughDialog(editing ? book->cmdEditData : book->cmdAddData, [](PhoneBookEntryDialog *dialog) {
                 dialog->Text1[0]->clear();
                 dialog->Text1[1]->setText(QStringLiteral("999"));
             });
         QCOMPARE(said, QString());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
-        QVERIFY(book->List1->selectedItems().isEmpty());
+        QVERIFY(selectedName().isEmpty());
     }
 
     // Another copy of the program changes or deletes the chosen entry after
@@ -262,7 +262,7 @@ private slots:
                                                   : QStringLiteral("נתון זה שונה בינתיים. לא בוצע שינוי");
         if (editing) {
             QString kept;
-            const QString said = throughDialog(book->cmdEditData, [&](frm14AddP *dialog) {
+            const QString said = throughDialog(book->cmdEditData, [&](PhoneBookEntryDialog *dialog) {
                 otherCopyActs();
                 dialog->Text1[1]->setText(QStringLiteral("mine"));
                 kept = dialog->Text1[1]->text();
@@ -310,7 +310,7 @@ private slots:
         // What the dialog shows once OK has done its work: still open, the name still typed.
         QString kept;
         bool stayedOpen = false;
-        const QString said = throughDialog(book->cmdAddData, [&](frm14AddP *dialog) {
+        const QString said = throughDialog(book->cmdAddData, [&](PhoneBookEntryDialog *dialog) {
             dialog->Text1[0]->setText(QStringLiteral("חדש"));
             QObject::connect(dialog->cmdOK, &QAbstractButton::clicked, dialog, [dialog, &kept, &stayedOpen] {
                 kept = dialog->Text1[0]->text();

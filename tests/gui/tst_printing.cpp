@@ -2,8 +2,8 @@
 #include "support/TestFolder.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
-#include "windows/registers/Frm09UpDate.h"
 #include "windows/registers/RegisterPrinting.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -20,7 +20,7 @@ class tst_Printing : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<Frm09UpDate> window;
+    std::unique_ptr<RegisterWindow> window;
     QTemporaryDir output;
 
     // count extensions: number i (1..count) is called "N<code>", where the codes
@@ -34,7 +34,7 @@ private:
                 .arg(count)
                 .arg(count + 1));
         session.store = folder->openStore();
-        window = std::make_unique<Frm09UpDate>(session);
+        window = std::make_unique<RegisterWindow>(session);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -108,7 +108,7 @@ private slots:
         openRegister(entries);
         if (sortByName) {
             QHeaderView *header = window->GridData->horizontalHeader();
-            const int col = Frm09UpDate::NameColumn;
+            const int col = RegisterWindow::NameColumn;
             window->GridData->setCurrentCell(0, col);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, 5));
@@ -129,7 +129,7 @@ private slots:
             QCOMPARE(onPage.size(), page == text.size() - 1 ? lastPageEntries : 29);
             names += onPage;
         }
-        QCOMPARE(names, gridColumn(Frm09UpDate::NameColumn));
+        QCOMPARE(names, gridColumn(RegisterWindow::NameColumn));
     }
 
     void everyPageHasItsFrame()
@@ -171,7 +171,7 @@ private slots:
             QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
                                                     {NoEntry, QString::number(i + 1), names[i], {}}),
                      RegisterStore::AddResult::Added);
-        window = std::make_unique<Frm09UpDate>(session);
+        window = std::make_unique<RegisterWindow>(session);
         window->show();
         QCOMPARE(window->GridData->rows(), names.size() + 1);
 
@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
                                                 {NoEntry, QStringLiteral("101"), name, {}}),
                  RegisterStore::AddResult::Added);
-        window = std::make_unique<Frm09UpDate>(session);
+        window = std::make_unique<RegisterWindow>(session);
         window->show();
         int printed = 0;
         const QString page = printToPdf(&printed).value(0);

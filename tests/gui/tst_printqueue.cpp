@@ -4,8 +4,8 @@
 #include "support/gui/Dialogs.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/registers/RegisterPrintDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -29,7 +29,7 @@ class tst_PrintQueue : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<Frm09UpDate> window;
+    std::unique_ptr<RegisterWindow> window;
 
     void openRegister(int entries)
     {
@@ -39,7 +39,7 @@ private:
                            "SELECT i, 'שם ' || i, 'כללי' FROM n")
                 .arg(entries));
         session.store = folder->openStore();
-        window = std::make_unique<Frm09UpDate>(session);
+        window = std::make_unique<RegisterWindow>(session);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -51,12 +51,12 @@ private:
     };
 
     // Presses the print button and lets action answer the chooser; returns what it listed.
-    ChooserSeen openChooser(const std::function<void(frm21PrintFile *)> &action)
+    ChooserSeen openChooser(const std::function<void(RegisterPrintDialog *)> &action)
     {
         ChooserSeen seen;
         DialogAnswer answer(
             [&](QWidget *dialog) {
-                auto *chooser = static_cast<frm21PrintFile *>(dialog);
+                auto *chooser = static_cast<RegisterPrintDialog *>(dialog);
                 for (int i = 0; i < chooser->lstPrinter->count(); ++i)
                     seen.printers << chooser->lstPrinter->item(i)->text();
                 if (chooser->lstPrinter->currentItem())
@@ -75,7 +75,7 @@ private:
         return seen;
     }
 
-    static void select(frm21PrintFile *chooser, const QString &printer)
+    static void select(RegisterPrintDialog *chooser, const QString &printer)
     {
         const auto items = chooser->lstPrinter->findItems(printer, Qt::MatchExactly);
         if (!items.isEmpty())
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, how);
         openRegister(40);
         const QStringList before = printServer->outputFiles();
-        const ChooserSeen seen = openChooser([&](frm21PrintFile *chooser) {
+        const ChooserSeen seen = openChooser([&](RegisterPrintDialog *chooser) {
             select(chooser, SecondQueue);
             QListWidget *list = chooser->lstPrinter;
             if (how == QLatin1String("ok")) {
@@ -144,12 +144,12 @@ private slots:
     void chooserPreselectsTheDefaultThenTheLastChosen()
     {
         openRegister(3);
-        ChooserSeen seen = openChooser([](frm21PrintFile *chooser) { chooser->cmdCancel->click(); });
+        ChooserSeen seen = openChooser([](RegisterPrintDialog *chooser) { chooser->cmdCancel->click(); });
         QCOMPARE(seen.selected, FirstQueue);
         QVERIFY(session.PrintTarget.isEmpty()); // cancelling chooses nothing
 
         const QStringList before = printServer->outputFiles();
-        openChooser([](frm21PrintFile *chooser) {
+        openChooser([](RegisterPrintDialog *chooser) {
             select(chooser, SecondQueue);
             chooser->cmdOK->click();
         });
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!document.isEmpty());
         QFile::remove(document);
 
-        seen = openChooser([](frm21PrintFile *chooser) { chooser->cmdCancel->click(); });
+        seen = openChooser([](RegisterPrintDialog *chooser) { chooser->cmdCancel->click(); });
         QCOMPARE(seen.selected, SecondQueue);
     }
 };

@@ -6,13 +6,14 @@
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
-#include "windows/registers/Frm09UpDate.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QTest>
 #include <QToolTip>
@@ -24,7 +25,7 @@ class tst_Register : public QObject {
 
 private:
     std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<Frm09UpDate> window;
+    std::unique_ptr<RegisterWindow> window;
 
     void addRows(const QString &table, const QList<QStringList> &rows)
     {
@@ -38,7 +39,7 @@ private:
     void open()
     {
         session.store = folder->openStore();
-        window = std::make_unique<Frm09UpDate>(session);
+        window = std::make_unique<RegisterWindow>(session);
         window->resize(tw(15105), tw(7875));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -82,7 +83,7 @@ private:
         AddOutcome outcome;
         DialogAnswer fill(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm10AddData *>(widget);
+                auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                 dialog->txtInput->setText(number);
                 dialog->txtName->setText(name);
                 if (group)
@@ -124,7 +125,7 @@ private slots:
         addRows(QStringLiteral("lines"), {{"1", "קו בזק", "קו בזק"}});
         open();
         QCOMPARE(session.RegisterList, RegisterKind::Extensions);
-        QCOMPARE(session.RegisterRecordIndex, -1);
+        QCOMPARE(window->RegisterRecordIndex(), -1);
         QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("שלוחה מס"));
         QCOMPARE(grid()->textMatrix(0, 1), QStringLiteral("שם"));
         QCOMPARE(window->cmdList[0]->faceColor(), Look::HoverOrange);
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(name.size(), 30);
         addRows(QStringLiteral("stations"), {{"159", name, "הנהלה"}});
         open();
-        const QRect cell = grid()->visualRect(grid()->model()->index(0, Frm09UpDate::NameColumn));
+        const QRect cell = grid()->visualRect(grid()->model()->index(0, RegisterWindow::NameColumn));
         QVERIFY(grid()->fontMetrics().horizontalAdvance(name) > cell.width());
         const QImage image = grid()->viewport()->grab(cell).toImage();
         if (qEnvironmentVariableIsSet("PBX_KEEP_PNG"))
@@ -182,6 +183,92 @@ private slots:
         window->cmdList[0]->click();
         clickHeading(0);
         QCOMPARE(column(0), (QStringList{"3", "2", "1"}));
+    }
+
+    // The grid over the entries looks as the grid of text cells did: the
+    // same headings, fonts, alignments, colours and widths, pixel for pixel.
+    void looksAsTheTextGridDid()
+    {
+        const QList<QStringList> rows{
+            {"9", "אבי", "כללי"}, {"10", "Dana Levi", "הנהלה"}, {"100", "שמשון שטרנשוס-משמרת", "IT"}};
+        addRows(QStringLiteral("stations"), rows);
+        open();
+        Grid cells(window.get());
+        cells.setGeometry(grid()->geometry());
+        cells.setFont(grid()->font());
+        cells.setLayoutDirection(Qt::RightToLeft);
+        cells.setWordWrap(false);
+        cells.setCols(4);
+        const QList<int> widths{1550, 3650, 3650, 1};
+        for (int col = 0; col < 4; ++col)
+            cells.setColWidth(col, widths[col]);
+        cells.setColAlignment(0, Qt::AlignCenter);
+        cells.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+        cells.setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
+        const QStringList headings{
+            QStringLiteral("שלוחה מס"), QStringLiteral("שם"), QStringLiteral("מחלקה"), {}};
+        for (int col = 0; col < 4; ++col) {
+            cells.setTextMatrix(0, col, headings[col]);
+            cells.setCurrentCell(0, col);
+            cells.setCellFontBold(true);
+            if (col == 1 || col == 2)
+                cells.setCellAlignment(Qt::AlignCenter);
+        }
+        for (int row = 0; row < rows.size(); ++row)
+            cells.addRow(rows[row] + QStringList{QString::number(row + 1)});
+        cells.show();
+        QCOMPARE(cells.grab().toImage(), grid()->grab().toImage());
+
+        // And so does its printout's picture.
+        QImage printed(grid()->pictureSize(), QImage::Format_RGB32);
+        QImage expected(cells.pictureSize(), QImage::Format_RGB32);
+        QCOMPARE(printed.size(), expected.size());
+        for (auto [image, source] : {std::pair{&printed, grid()}, std::pair{&expected, &cells}}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            source->paintPicture(painter, QRectF(QPointF(0, 0), image->size()));
+        }
+        QCOMPARE(printed, expected);
+    }
+
+    // An add puts the one new row where the order on show places it, chosen
+    // and in view; the other rows stay as they were.
+    void addShowsTheNewRowInTheOrderOnShow()
+    {
+        QList<QStringList> rows;
+        for (int i = 1; i <= 80; ++i)
+            rows.append(
+                {QString::number(100 + i), QStringLiteral("שם %1").arg(i, 2, 10, QLatin1Char('0')), "x"});
+        addRows(QStringLiteral("stations"), rows);
+        open();
+        clickHeading(1); // names, descending
+        const QStringList before = column(1);
+        QCOMPARE(before.first(), QStringLiteral("שם 80"));
+        const AddOutcome outcome = add(QStringLiteral("55"), QStringLiteral("שם 40א"));
+        QCOMPARE(outcome.message, QString());
+        QStringList expected = before;
+        expected.insert(before.indexOf(QStringLiteral("שם 40")), QStringLiteral("שם 40א"));
+        QCOMPARE(column(1), expected);
+        const int row = rowOf(QStringLiteral("55"));
+        QCOMPARE(grid()->row(), row);
+        QVERIFY(grid()->viewport()->rect().contains(
+            grid()->visualRect(grid()->model()->index(row - 1, 1)).center()));
+        QCOMPARE(window->entries()->id(row - 1), EntryId(81));
+
+        // An edit moves its row where its new name belongs, and it stays chosen.
+        DialogAnswer edit(
+            [](QWidget *widget) {
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
+                dialog->txtName->setText(QStringLiteral("שם 99"));
+                dialog->cmdOK->click();
+            },
+            QStringLiteral("frm11EditData"));
+        window->cmdEditData->click();
+        QVERIFY(edit.seen());
+        QCOMPARE(column(1).first(), QStringLiteral("שם 99"));
+        QCOMPARE(grid()->row(), 1);
+        QCOMPARE(grid()->textMatrix(1, RegisterWindow::NumberColumn), QStringLiteral("55"));
+        QCOMPARE(column(1).size(), 81);
     }
 
     void searchScrollsTheNameToTheTop()
@@ -284,7 +371,7 @@ private slots:
         window->cmdList[1]->click();
         DialogAnswer look(
             [](QWidget *widget) {
-                auto *dialog = static_cast<frm10AddData *>(widget);
+                auto *dialog = static_cast<AddRegisterEntryDialog *>(widget);
                 QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("הוספת קו"));
                 QCOMPARE(dialog->lblNum->text(), QStringLiteral("מספר קו"));
                 QCOMPARE(dialog->txtGroup->text(), QStringLiteral("קו בזק"));
@@ -312,7 +399,7 @@ private slots:
         chooseRow(rowOf(QStringLiteral("20")));
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm11EditData *>(widget);
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                 QCOMPARE(dialog->lblKoteret->text(), QStringLiteral("עריכת שלוחה"));
                 QCOMPARE(dialog->LblDataFromList->text(), QStringLiteral("20"));
                 QCOMPARE(dialog->txtName->text(), longName); // shown whole
@@ -330,7 +417,7 @@ private slots:
             QStringLiteral("frm11EditData"));
         window->cmdEditData->click();
         QVERIFY(edit.seen());
-        QCOMPARE(session.RegisterRecordIndex, 2); // the second entry stored
+        QCOMPARE(window->RegisterRecordIndex(), 2); // the second entry stored
         const int row = rowOf(QStringLiteral("20"));
         QCOMPARE(grid()->textMatrix(row, 1), QStringLiteral("חדש"));
         QCOMPARE(grid()->textMatrix(row, 2), QStringLiteral("מכירות"));
@@ -345,7 +432,7 @@ private slots:
         QString said;
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm11EditData *>(widget);
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                 dialog->txtName->clear();
                 MessageAnswer message;
                 dialog->cmdOK->click();
@@ -472,7 +559,7 @@ private slots:
             bool stayedOpen = false;
             DialogAnswer edit(
                 [&](QWidget *widget) {
-                    auto *dialog = static_cast<frm11EditData *>(widget);
+                    auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                     otherCopyActs();
                     dialog->txtName->setText(QStringLiteral("שלי"));
                     MessageAnswer message;
@@ -520,7 +607,7 @@ private slots:
         QString kept;
         DialogAnswer edit(
             [&](QWidget *widget) {
-                auto *dialog = static_cast<frm11EditData *>(widget);
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
                 dialog->txtName->setText(QStringLiteral("שונה"));
                 MessageAnswer message;
                 dialog->cmdOK->click();

@@ -14,8 +14,8 @@
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -180,19 +180,19 @@ private slots:
         arrowTo(title);
         QTest::keyClick(field(), Qt::Key_Return);
         if (kind == 2) {
-            frm13Book *book = window->phoneBook();
+            PhoneBookWindow *book = window->phoneBook();
             QVERIFY(book);
-            QCOMPARE(book->List1->currentItem()->text(), title);
-            QVERIFY(book->List1->currentItem()->isSelected());
+            QCOMPARE(book->List1->currentIndex().data().toString(), title);
+            QVERIFY(book->List1->selectionModel()->isSelected(book->List1->currentIndex()));
             QCOMPARE(book->lblLeft[0]->text(), QStringLiteral("03-7654321"));
             return;
         }
-        Frm09UpDate *registers = window->registerWindow();
+        RegisterWindow *registers = window->registerWindow();
         QVERIFY(registers);
         QCOMPARE(int(window->session().RegisterList), kind);
         Grid *grid = registers->GridData;
-        QCOMPARE(grid->textMatrix(grid->row(), Frm09UpDate::NameColumn), title);
-        QCOMPARE(grid->textMatrix(grid->row(), Frm09UpDate::IdColumn),
+        QCOMPARE(grid->textMatrix(grid->row(), RegisterWindow::NameColumn), title);
+        QCOMPARE(grid->textMatrix(grid->row(), RegisterWindow::IdColumn),
                  QString::number(kind == 0 ? extension : line));
         // In view.
         const QRect row = grid->visualRect(grid->model()->index(grid->row() - 1, 0));
@@ -215,7 +215,7 @@ private slots:
             }
         }
         QVERIFY(window->phoneBook());
-        QCOMPARE(window->phoneBook()->List1->currentItem()->text(), QStringLiteral("דוד לוי"));
+        QCOMPARE(window->phoneBook()->List1->currentIndex().data().toString(), QStringLiteral("דוד לוי"));
     }
 
     // "/" reaches the field where no text field takes it; in a text field it
@@ -228,7 +228,7 @@ private slots:
         QTRY_VERIFY(field()->hasFocus());
 
         window->cmdList_Click();
-        Frm09UpDate *registers = window->registerWindow();
+        RegisterWindow *registers = window->registerWindow();
         registers->Text1->setFocus();
         QTest::keyClick(registers->Text1, Qt::Key_Slash);
         QCOMPARE(registers->Text1->text(), QStringLiteral("/"));
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(!items().contains(QStringLiteral("יעל ברק")));
 
         window->cmdList_Click();
-        Frm09UpDate *registers = window->registerWindow();
+        RegisterWindow *registers = window->registerWindow();
         {
             DialogAnswer fill([](QWidget *dialog) {
                 dialog->findChild<QLineEdit *>(QStringLiteral("txtInput"))->setText(QStringLiteral("777"));

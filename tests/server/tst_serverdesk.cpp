@@ -12,8 +12,8 @@
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QFile>
 #include <QLabel>
@@ -43,16 +43,16 @@ class TestServerDesk : public QObject {
         QTest::qWait(m_window->Timer1->interval() * 2);
         QTRY_VERIFY(!m_window->Timer1->isActive());
     }
-    Frm09UpDate *openRegister()
+    RegisterWindow *openRegister()
     {
         m_window->cmdList->click();
         return m_window->registerWindow();
     }
-    static QStringList numbers(Frm09UpDate *list)
+    static QStringList numbers(RegisterWindow *list)
     {
         QStringList shown;
         for (int row = 1; row < list->GridData->rows(); ++row)
-            shown << list->GridData->textMatrix(row, Frm09UpDate::NumberColumn);
+            shown << list->GridData->textMatrix(row, RegisterWindow::NumberColumn);
         return shown;
     }
     std::unique_ptr<ServerStore> otherDesk()
@@ -81,7 +81,7 @@ private slots:
     void staffMayOnlyRead()
     {
         start(m_server->settingsIni(QStringLiteral("alice")));
-        Frm09UpDate *list = openRegister();
+        RegisterWindow *list = openRegister();
         QVERIFY(list);
         for (PictureButton *button : {list->cmdAddData, list->cmdEditData, list->cmdDelData}) {
             QVERIFY(!button->isEnabled());
@@ -105,7 +105,7 @@ private slots:
                                         {NoEntry, QStringLiteral("300"), QStringLiteral("מחסן"), {}}, &kept),
                  RegisterStore::AddResult::Added);
         start(m_server->settingsIni(QStringLiteral("carol")));
-        Frm09UpDate *list = openRegister();
+        RegisterWindow *list = openRegister();
         QVERIFY(list->cmdAddData->isEnabled());
         QCOMPARE(numbers(list), QStringList{QStringLiteral("300")});
         list->GridData->chooseRow(1);
@@ -116,7 +116,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(numbers(list), (QStringList{QStringLiteral("100"), QStringLiteral("300")}),
                                   1000);
         // The entry chosen before stays chosen, though its row moved.
-        QCOMPARE(list->GridData->textMatrix(list->GridData->row(), Frm09UpDate::IdColumn),
+        QCOMPARE(list->GridData->textMatrix(list->GridData->row(), RegisterWindow::IdColumn),
                  QString::number(kept));
 
         // New codes reach the guide the same way.
@@ -132,14 +132,14 @@ private slots:
     {
         start(QStringLiteral("[server]\nhost=%1/none\ndbname=pbx\nuser=carol\n").arg(m_folder.path()));
         QCOMPARE(m_window->session().FeatureCodes, defaultFeatureCodes());
-        Frm09UpDate *list = openRegister();
+        RegisterWindow *list = openRegister();
         QVERIFY(list);
         QVERIFY(list->lblServer->isVisible());
         QVERIFY2(list->lblServer->text().startsWith(Messages::ServerUnreachable),
                  qPrintable(list->lblServer->text()));
         QVERIFY(list->lblServer->toolTip().contains(QStringLiteral("No such file")));
         m_window->cmdPhoneB->click();
-        frm13Book *book = m_window->phoneBook();
+        PhoneBookWindow *book = m_window->phoneBook();
         QVERIFY(book);
         QCOMPARE(book->lblLeft[0]->text(), Messages::ServerUnreachable);
     }
@@ -147,7 +147,7 @@ private slots:
     void connectionLostAndBack()
     {
         start(m_server->settingsIni(QStringLiteral("carol")));
-        Frm09UpDate *list = openRegister();
+        RegisterWindow *list = openRegister();
         QVERIFY(m_server->stop());
         QTRY_VERIFY_WITH_TIMEOUT(list->lblServer->isVisible(), 3000);
         QVERIFY(m_server->start());

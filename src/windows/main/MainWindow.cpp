@@ -16,8 +16,8 @@
 #include "windows/main/DataOpening.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
-#include "windows/phonebook/frm13Book.h"
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,14 +181,14 @@ void MainWindow::showEntry(Search::Group group, EntryId id)
 {
     if (group == Search::Group::PhoneBook) {
         cmdPhoneB_Click();
-        if (frm13Book *book = phoneBook()) {
+        if (::PhoneBookWindow *book = phoneBook()) {
             book->showEntry(id);
             book->List1->setFocus();
         }
         return;
     }
     cmdList_Click();
-    if (Frm09UpDate *window = registerWindow()) {
+    if (::RegisterWindow *window = registerWindow()) {
         window->showEntry(group == Search::Group::Lines ? RegisterKind::Lines : RegisterKind::Extensions, id);
         window->GridData->setFocus();
     }
@@ -278,13 +278,13 @@ void MainWindow::storeChanged(int changes)
         }
     }
     if (changes & (StoreChange::Register | StoreChange::Connection)) {
-        if (Frm09UpDate *window = registerWindow())
+        if (::RegisterWindow *window = registerWindow())
             window->refill();
     }
     // Only this user changes their phone book: it is read again only when
     // the server comes back.
     if (changes & StoreChange::Connection) {
-        if (frm13Book *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
+        if (::PhoneBookWindow *book = phoneBook(); book && m_session.store->unreachable().isEmpty())
             book->Fill_listB();
     }
     // The search reads the entries anew at its next use, not at every
@@ -350,13 +350,13 @@ void MainWindow::cmdTDA_Click()
 void MainWindow::cmdList_Click()
 {
     showGroupWindow(RegisterWindow, QStringLiteral("רשימת קווים ושלוחות"),
-                    [this] { return new Frm09UpDate(m_session); });
+                    [this] { return new ::RegisterWindow(m_session); });
 }
 
 void MainWindow::cmdPhoneB_Click()
 {
     showGroupWindow(PhoneBookWindow, QStringLiteral("ספר טלפונים"),
-                    [this] { return new frm13Book(m_session); });
+                    [this] { return new ::PhoneBookWindow(m_session); });
 }
 
 void MainWindow::cmdCodes_Click()
@@ -433,14 +433,16 @@ QMdiSubWindow *MainWindow::openGroupWindow() const
     return nullptr;
 }
 
-Frm09UpDate *MainWindow::registerWindow() const
+::RegisterWindow *MainWindow::registerWindow() const
 {
-    return m_group[RegisterWindow] ? qobject_cast<Frm09UpDate *>(m_group[RegisterWindow]->widget()) : nullptr;
+    return m_group[RegisterWindow] ? qobject_cast<::RegisterWindow *>(m_group[RegisterWindow]->widget())
+                                   : nullptr;
 }
 
-frm13Book *MainWindow::phoneBook() const
+::PhoneBookWindow *MainWindow::phoneBook() const
 {
-    return m_group[PhoneBookWindow] ? qobject_cast<frm13Book *>(m_group[PhoneBookWindow]->widget()) : nullptr;
+    return m_group[PhoneBookWindow] ? qobject_cast<::PhoneBookWindow *>(m_group[PhoneBookWindow]->widget())
+                                    : nullptr;
 }
 
 CodeEditor *MainWindow::codeEditor() const

@@ -17,8 +17,8 @@ class PictureButton;
 class SearchBar;
 class CodeEditor;
 struct Family;
-class frm13Book;
-class Frm09UpDate;
+class PhoneBookWindow;
+class RegisterWindow;
 class GuideWindow;
 
 struct MainWindowOptions {
@@ -48,8 +48,8 @@ public:
 
     // The open child window of the register / phone book / code editor group, if any.
     QMdiSubWindow *openGroupWindow() const;
-    Frm09UpDate *registerWindow() const;
-    frm13Book *phoneBook() const;
+    ::RegisterWindow *registerWindow() const;
+    ::PhoneBookWindow *phoneBook() const;
     CodeEditor *codeEditor() const;
     // The guide window once it has been opened; it stays loaded from then on.
     GuideWindow *guide() const;

@@ -1,4 +1,4 @@
-#include "windows/phonebook/frm13Book.h"
+#include "windows/phonebook/PhoneBookWindow.h"
 
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
@@ -9,18 +9,17 @@
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
 #include "windows/exchange/ExchangeActions.h"
-#include "windows/phonebook/frm14AddP.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookModel.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 
 namespace {
-
-constexpr int EntryRole = Qt::UserRole;
 
 QLabel *detailLabel(QWidget *parent, const QString &name, const QString &text, const QRect &geometry,
                     bool bold)
@@ -36,7 +35,7 @@ QLabel *detailLabel(QWidget *parent, const QString &name, const QString &text, c
 
 } // namespace
 
-frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frm13Book"));
     setFixedSize(tw(15360), tw(7890));
@@ -44,14 +43,18 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
     Label2 = detailLabel(this, QStringLiteral("Label2"), QStringLiteral("רשימת השמות"),
                          twRect(11520, 540, 3360, 375), true);
     Label2->setAlignment(Qt::AlignCenter);
-    List1 = new QListWidget(this);
+    m_entries = new PhoneBookModel(this);
+    List1 = new QListView(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setModel(m_entries);
+    List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     List1->setGeometry(twRect(11520, 960, 3360, 4800));
     List1->setFont(Look::arial(12));
     List1->setLayoutDirection(Qt::RightToLeft);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
-    connect(List1, &QListWidget::itemSelectionChanged, this, &frm13Book::List1_Click);
+    connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PhoneBookWindow::List1_Click);
 
     auto *searchFrame = new QFrame(this);
     searchFrame->setObjectName(QStringLiteral("searchFrame"));
@@ -62,7 +65,7 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
     Label1->setAlignment(Qt::AlignCenter);
     txtSerch = Look::entryBox(searchFrame, "txtSerch", 20, twRect(120, 540, 3120, 420));
     TypingLimit::set(txtSerch, 20);
-    connect(txtSerch, &QLineEdit::textChanged, this, &frm13Book::txtSerch_Change);
+    connect(txtSerch, &QLineEdit::textChanged, this, &PhoneBookWindow::txtSerch_Change);
 
     const std::array<QString, 5> captions{QStringLiteral("טלפון 1"), QStringLiteral("טלפון 2"),
                                           QStringLiteral("כתובת"), QStringLiteral("דואר אלקטרוני"),
@@ -91,30 +94,27 @@ frm13Book::frm13Book(Session &session, QWidget *parent) : QWidget(parent), m_ses
     cmdEditData =
         Look::textButton(this, "cmdEditData", QStringLiteral("עריכה"), twRect(6930, 6600, 1935, 495));
     cmdDelData = Look::textButton(this, "cmdDelData", QStringLiteral("מחיקה"), twRect(4875, 6600, 1935, 495));
-    connect(cmdAddData, &QAbstractButton::clicked, this, &frm13Book::cmdAddData_Click);
-    connect(cmdEditData, &QAbstractButton::clicked, this, &frm13Book::cmdEditData_Click);
-    connect(cmdDelData, &QAbstractButton::clicked, this, &frm13Book::cmdDelData_Click);
+    connect(cmdAddData, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdAddData_Click);
+    connect(cmdEditData, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdEditData_Click);
+    connect(cmdDelData, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdDelData_Click);
     cmdImport = Look::textButton(this, "cmdImport", QStringLiteral("ייבוא…"), twRect(2820, 6600, 1935, 495));
     cmdExport = Look::textButton(this, "cmdExport", QStringLiteral("ייצוא…"), twRect(765, 6600, 1935, 495));
-    connect(cmdImport, &QAbstractButton::clicked, this, &frm13Book::cmdImport_Click);
-    connect(cmdExport, &QAbstractButton::clicked, this, &frm13Book::cmdExport_Click);
+    connect(cmdImport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdImport_Click);
+    connect(cmdExport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdExport_Click);
 
     Fill_listB();
-    if (List1->count() > 0)
-        List1->setCurrentRow(0);
+    if (m_entries->rowCount() > 0)
+        List1->setCurrentIndex(m_entries->index(0));
 }
 
-frm13Book::~frm13Book() = default;
+PhoneBookWindow::~PhoneBookWindow() = default;
 
-void frm13Book::Fill_listB()
+void PhoneBookWindow::Fill_listB()
 {
     for (QLabel *label : lblLeft)
         label->clear();
     m_shown.reset();
-    {
-        const QSignalBlocker quiet(List1);
-        List1->clear();
-    }
+    m_entries->clear();
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries)) {
         // A shared server out of reach says so where an entry's name would show.
@@ -125,17 +125,10 @@ void frm13Book::Fill_listB()
         return;
     }
     lblLeft[0]->setToolTip(QString());
-    PhoneBookRules::sortByName(&entries);
-
-    const QSignalBlocker quiet(List1);
-    for (const PhoneBookEntry &entry : entries) {
-        auto *item = new QListWidgetItem(entry.name());
-        item->setData(EntryRole, entry.id);
-        List1->addItem(item);
-    }
+    m_entries->setEntries(std::move(entries));
 }
 
-void frm13Book::showEntry(EntryId id)
+void PhoneBookWindow::showEntry(EntryId id)
 {
     // Another program may have added it since the fill.
     if (!selectEntry(id)) {
@@ -144,25 +137,23 @@ void frm13Book::showEntry(EntryId id)
     }
 }
 
-bool frm13Book::selectEntry(EntryId id)
+bool PhoneBookWindow::selectEntry(EntryId id)
 {
-    for (int row = 0; row < List1->count(); ++row) {
-        if (List1->item(row)->data(EntryRole).toLongLong() == id) {
-            List1->setCurrentRow(row);
-            List1->scrollToItem(List1->item(row), QAbstractItemView::PositionAtCenter);
-            return true;
-        }
-    }
-    return false;
+    const int row = m_entries->rowOf(id);
+    if (row < 0)
+        return false;
+    List1->setCurrentIndex(m_entries->index(row));
+    List1->scrollTo(m_entries->index(row), QAbstractItemView::PositionAtCenter);
+    return true;
 }
 
-void frm13Book::cmdImport_Click()
+void PhoneBookWindow::cmdImport_Click()
 {
     if (ExchangeActions::importFile(this, m_session.store.get(), Exchange::ImportTarget::PhoneBook))
         Fill_listB();
 }
 
-void frm13Book::cmdExport_Click()
+void PhoneBookWindow::cmdExport_Click()
 {
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries) || entries.isEmpty()) {
@@ -196,13 +187,13 @@ void frm13Book::cmdExport_Click()
                             });
 }
 
-EntryId frm13Book::selectedEntry() const
+EntryId PhoneBookWindow::selectedEntry() const
 {
-    const QList<QListWidgetItem *> selected = List1->selectedItems();
-    return selected.isEmpty() ? NoEntry : selected.first()->data(EntryRole).toLongLong();
+    const QModelIndexList selected = List1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? NoEntry : m_entries->id(selected.first().row());
 }
 
-void frm13Book::List1_Click()
+void PhoneBookWindow::List1_Click()
 {
     const EntryId id = selectedEntry();
     if (id == NoEntry || !m_session.store)
@@ -215,16 +206,16 @@ void frm13Book::List1_Click()
     }
 }
 
-void frm13Book::txtSerch_Change(const QString &text)
+void PhoneBookWindow::txtSerch_Change(const QString &text)
 {
-    if (List1->count() == 0 || text.isEmpty())
+    if (m_entries->rowCount() == 0 || text.isEmpty())
         return;
-    const auto name = [this](qsizetype i) { return List1->item(int(i))->text(); };
-    if (const qsizetype found = firstStartingWith(List1->count(), name, text); found >= 0)
-        List1->setCurrentRow(int(found));
+    const auto name = [this](qsizetype i) { return m_entries->name(int(i)); };
+    if (const qsizetype found = firstStartingWith(m_entries->rowCount(), name, text); found >= 0)
+        List1->setCurrentIndex(m_entries->index(int(found)));
 }
 
-std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
+std::unique_ptr<PhoneBookEntryDialog> PhoneBookWindow::newEntryDialog(EntryId id)
 {
     std::optional<PhoneBookEntry> stored;
     if (id != NoEntry) {
@@ -233,13 +224,13 @@ std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
         if (!stored)
             return nullptr;
     }
-    auto dialog = std::make_unique<frm14AddP>(stored, this);
+    auto dialog = std::make_unique<PhoneBookEntryDialog>(stored, this);
     dialog->setSave([this, seen = stored](const PhoneBookEntry &entry) mutable {
         if (!m_session.store)
             return ChangeResult::Failed;
         PhoneBookStore &book = m_session.store->phoneBook();
         if (!seen)
-            return book.add(entry) ? ChangeResult::Done : ChangeResult::Failed;
+            return book.add(entry, &m_added) ? ChangeResult::Done : ChangeResult::Failed;
         const ChangeResult result = book.update(*seen, entry);
         if (result == ChangeResult::Changed) {
             // The user has been told and keeps the input: another OK writes it
@@ -254,21 +245,37 @@ std::unique_ptr<frm14AddP> frm13Book::newEntryDialog(EntryId id)
     return dialog;
 }
 
-void frm13Book::cmdAddData_Click()
+void PhoneBookWindow::cmdAddData_Click()
 {
-    m_session.BookRecordIndex = NoEntry;
-    const QPointer<frm13Book> alive(this);
+    m_recordIndex = NoEntry;
+    m_added = NoEntry;
+    const QPointer<PhoneBookWindow> alive(this);
     if (runDialog(newEntryDialog(NoEntry)) == QDialog::Accepted && alive)
+        showStored(m_added, true);
+}
+
+void PhoneBookWindow::showStored(EntryId id, bool added)
+{
+    // As after a fill, nothing is chosen: the list changes by the one entry.
+    for (QLabel *label : lblLeft)
+        label->clear();
+    m_shown.reset();
+    List1->selectionModel()->clear();
+    if (id == NoEntry)
+        return; // nothing was stored
+    const std::optional<PhoneBookEntry> stored =
+        m_session.store ? m_session.store->phoneBook().entry(id) : std::nullopt;
+    if (!stored || (added ? m_entries->insert(*stored) : m_entries->replace(*stored)) < 0)
         Fill_listB();
 }
 
-void frm13Book::cmdEditData_Click()
+void PhoneBookWindow::cmdEditData_Click()
 {
     const EntryId id = selectedEntry();
     if (id == NoEntry)
         return;
-    m_session.BookRecordIndex = id;
-    std::unique_ptr<frm14AddP> dialog = newEntryDialog(id);
+    m_recordIndex = id;
+    std::unique_ptr<PhoneBookEntryDialog> dialog = newEntryDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
         Messages::tellNotDone(ChangeResult::Gone, this);
@@ -276,12 +283,17 @@ void frm13Book::cmdEditData_Click()
         return;
     }
     m_refill = false;
-    const QPointer<frm13Book> alive(this);
-    if ((runDialog(std::move(dialog)) == QDialog::Accepted || m_refill) && alive)
+    const QPointer<PhoneBookWindow> alive(this);
+    const int result = runDialog(std::move(dialog));
+    if (!alive)
+        return;
+    if (m_refill)
         Fill_listB();
+    else if (result == QDialog::Accepted)
+        showStored(id, false);
 }
 
-void frm13Book::cmdDelData_Click()
+void PhoneBookWindow::cmdDelData_Click()
 {
     const EntryId id = selectedEntry();
     if (id == NoEntry)
@@ -290,17 +302,22 @@ void frm13Book::cmdDelData_Click()
     std::optional<PhoneBookEntry> seen = m_shown;
     if (m_session.store && (!seen || seen->id != id))
         seen = m_session.store->phoneBook().entry(id);
-    const QString name = seen ? seen->name() : List1->selectedItems().first()->text();
+    const QString name = seen ? seen->name() : m_entries->name(m_entries->rowOf(id));
     if (!Messages::confirmDelete(this, name))
         return;
-    if (!m_session.store)
-        Messages::tellNotDone(ChangeResult::Failed, this);
-    else
-        Messages::tellNotDone(seen ? m_session.store->phoneBook().remove(*seen) : ChangeResult::Gone, this);
-    Fill_listB();
+    const ChangeResult result = !m_session.store ? ChangeResult::Failed
+                                : seen           ? m_session.store->phoneBook().remove(*seen)
+                                                 : ChangeResult::Gone;
+    Messages::tellNotDone(result, this);
+    if (result != ChangeResult::Done) {
+        Fill_listB();
+        return;
+    }
+    showStored(NoEntry, false);
+    m_entries->remove(id);
 }
 
-void frm13Book::paintEvent(QPaintEvent *)
+void PhoneBookWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     Look::paintChildWindow(painter, rect());

@@ -3,11 +3,11 @@
 #include "windows/registers/RegisterEntryForm.h"
 
 // Changes the name and department of a register entry; its number stays.
-class frm11EditData : public RegisterEntryForm {
+class EditRegisterEntryDialog : public RegisterEntryForm {
     Q_OBJECT
 public:
     // stored: the entry as the register holds it now.
-    frm11EditData(RegisterKind kind, const RegisterEntry &stored, QWidget *parent);
+    EditRegisterEntryDialog(RegisterKind kind, const RegisterEntry &stored, QWidget *parent);
 
     // Characters the name box takes by typing; a longer stored name still shows whole.
     static constexpr int NameTypingLimit = 20;

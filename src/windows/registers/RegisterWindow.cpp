@@ -1,4 +1,4 @@
-#include "windows/registers/Frm09UpDate.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
@@ -9,9 +9,9 @@
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/exchange/ExchangeActions.h"
-#include "windows/registers/frm10AddData.h"
-#include "windows/registers/frm11EditData.h"
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
+#include "windows/registers/RegisterPrintDialog.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -29,7 +29,7 @@ constexpr int RecordsPerEventRun = 500;
 
 } // namespace
 
-Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
+RegisterWindow::RegisterWindow(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("Frm09UpDate"));
     setWindowTitle(QStringLiteral("PBX QUILLET"));
@@ -53,19 +53,21 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     Label1_0->setAlignment(Qt::AlignCenter);
     Label1_0->setLayoutDirection(Qt::RightToLeft);
     Text1 = Look::entryBox(searchFrame, "Text1", 0, twRect(120, 540, 1920, 420));
-    connect(Text1, &QLineEdit::textChanged, this, &Frm09UpDate::Text1_Change);
+    connect(Text1, &QLineEdit::textChanged, this, &RegisterWindow::Text1_Change);
 
     GridData = new Grid(this);
     GridData->setObjectName(QStringLiteral("GridData"));
     GridData->setGeometry(twRect(240, 600, 12240, 6120));
     GridData->setFont(Look::arial(12));
     GridData->setLayoutDirection(Qt::RightToLeft);
+    m_entries = new RegisterModel(this);
+    GridData->setModel(m_entries);
     GridData->setCols(ColumnCount);
     // A name wider than its column is elided on its one line (the tooltip
     // shows it whole). The columns keep their widths, which the printout
     // shares; beside them the window's own background shows.
     GridData->setWordWrap(false);
-    connect(GridData, &Grid::cellClicked, this, &Frm09UpDate::GridData_Click);
+    connect(GridData, &Grid::cellClicked, this, &RegisterWindow::GridData_Click);
 
     // Below the grid, from right to left.
     cmdAddData =
@@ -74,14 +76,14 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
         Look::textButton(this, "cmdEditData", QStringLiteral("עריכה"), twRect(8490, 6960, 1935, 495));
     cmdDelData = Look::textButton(this, "cmdDelData", QStringLiteral("מחיקה"), twRect(6435, 6960, 1935, 495));
     cmdPrint = Look::textButton(this, "cmdPrint", QStringLiteral("הדפסה"), twRect(4380, 6960, 1935, 495));
-    connect(cmdAddData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdAddData_Click);
-    connect(cmdEditData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdEditData_Click);
-    connect(cmdDelData, &QAbstractButton::clicked, this, &Frm09UpDate::cmdDelData_Click);
-    connect(cmdPrint, &QAbstractButton::clicked, this, &Frm09UpDate::cmdPrint_Click);
+    connect(cmdAddData, &QAbstractButton::clicked, this, &RegisterWindow::cmdAddData_Click);
+    connect(cmdEditData, &QAbstractButton::clicked, this, &RegisterWindow::cmdEditData_Click);
+    connect(cmdDelData, &QAbstractButton::clicked, this, &RegisterWindow::cmdDelData_Click);
+    connect(cmdPrint, &QAbstractButton::clicked, this, &RegisterWindow::cmdPrint_Click);
     cmdImport = Look::textButton(this, "cmdImport", QStringLiteral("ייבוא…"), twRect(2325, 6960, 1935, 495));
     cmdExport = Look::textButton(this, "cmdExport", QStringLiteral("ייצוא…"), twRect(270, 6960, 1935, 495));
-    connect(cmdImport, &QAbstractButton::clicked, this, &Frm09UpDate::cmdImport_Click);
-    connect(cmdExport, &QAbstractButton::clicked, this, &Frm09UpDate::cmdExport_Click);
+    connect(cmdImport, &QAbstractButton::clicked, this, &RegisterWindow::cmdImport_Click);
+    connect(cmdExport, &QAbstractButton::clicked, this, &RegisterWindow::cmdExport_Click);
 
     lblServer = new QLabel(this);
     lblServer->setObjectName(QStringLiteral("lblServer"));
@@ -92,87 +94,66 @@ Frm09UpDate::Frm09UpDate(Session &session, QWidget *parent) : QWidget(parent), m
     lblServer->setStyleSheet(QStringLiteral("color: #b00000"));
     lblServer->hide();
 
-    m_session.RegisterRecordIndex = NoEntry;
     cmdList_Click(0);
     cmdPrint->setEnabled(HasPrinters());
 }
 
-Frm09UpDate::~Frm09UpDate() = default;
+RegisterWindow::~RegisterWindow() = default;
 
-bool Frm09UpDate::HasPrinters()
+bool RegisterWindow::HasPrinters()
 {
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-void Frm09UpDate::cmdList_Click(int index)
+void RegisterWindow::cmdList_Click(int index)
 {
     for (PictureButton *button : cmdList)
         button->setFaceColor(Qt::white);
     cmdList[index]->setFaceColor(Look::HoverOrange);
-    GridData->setTextMatrix(0, NumberColumn,
-                            index == 0 ? QStringLiteral("שלוחה מס") : QStringLiteral("קו מס"));
+    m_entries->setNumberHeading(index == 0 ? QStringLiteral("שלוחה מס") : QStringLiteral("קו מס"));
     m_session.RegisterList = index == 1 ? RegisterKind::Lines : RegisterKind::Extensions;
     SetGridLayout();
     Fill_Grid();
 }
 
-void Frm09UpDate::SetGridLayout()
+void RegisterWindow::SetGridLayout()
 {
     GridData->setCols(ColumnCount);
     const std::array<int, ColumnCount> widths{1550, 3650, 3650, 1};
     for (int col = 0; col < ColumnCount; ++col)
         GridData->setColWidth(col, widths[col]);
-    GridData->setColAlignment(NumberColumn, Qt::AlignCenter);
-    GridData->setColAlignment(NameColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    GridData->setColAlignment(GroupColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    GridData->setTextMatrix(0, NameColumn, QStringLiteral("שם"));
-    GridData->setTextMatrix(0, GroupColumn, QStringLiteral("מחלקה"));
-    for (int col = 0; col < ColumnCount; ++col) {
-        GridData->setCurrentCell(0, col);
-        GridData->setCellFontBold(true);
-        if (col == NameColumn || col == GroupColumn)
-            GridData->setCellAlignment(Qt::AlignCenter);
-    }
+    // The headings' texts, fonts and alignments, and the cells' alignments, are the model's.
 }
 
-void Frm09UpDate::Fill_Grid()
+void RegisterWindow::Fill_Grid()
 {
-    GridData->setGridVisible(false);
-    GridData->setRows(1);
     int read = 0;
-    const bool filled =
-        m_session.store
-        && m_session.store->registers().forEachEntry(m_session.RegisterList, [&](RegisterEntry &entry) {
-               // Keep the window painting through a long fill, without taking clicks
-               // on a grid that is half filled.
-               if (++read % RecordsPerEventRun == 0)
-                   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-               // Cells go in as a list, not tab-separated: a name may hold a tab.
-               GridData->addRow({entry.number, entry.name, entry.group, QString::number(entry.id)});
-           });
-    if (!filled)
-        GridData->setRows(1);
+    const RegisterKind kind = m_session.RegisterList;
+    m_entries->fill([&](const std::function<void(RegisterEntry &)> &each) {
+        return m_session.store && m_session.store->registers().forEachEntry(kind, [&](RegisterEntry &entry) {
+            // Keep the window painting through a long read, without taking
+            // clicks; the grid shows the entries it had until the read ends.
+            if (++read % RecordsPerEventRun == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            each(entry);
+        });
+    });
     GridData->setCurrentCell(0, NumberColumn);
-    if (GridData->rows() > 1)
-        GridData->sort(Qt::AscendingOrder);
-    GridData->setGridVisible(true);
     showStoreState();
 }
 
-void Frm09UpDate::refill()
+void RegisterWindow::refill()
 {
-    bool chosen = false;
-    const EntryId id =
-        GridData->row() >= 1 ? GridData->textMatrix(GridData->row(), IdColumn).toLongLong(&chosen) : NoEntry;
+    const EntryId id = GridData->row() >= 1 ? m_entries->id(GridData->row() - 1) : NoEntry;
     const int top = GridData->topRow();
     Fill_Grid();
-    if (chosen && selectEntryRow(id))
+    if (id != NoEntry && selectEntryRow(id))
         return;
     if (top < GridData->rows())
         GridData->setTopRow(top);
 }
 
-void Frm09UpDate::showStoreState()
+void RegisterWindow::showStoreState()
 {
     const bool mayChange = !m_session.store || m_session.store->rights().registers;
     for (PictureButton *button : {cmdAddData, cmdEditData, cmdDelData, cmdImport}) {
@@ -195,7 +176,7 @@ void Frm09UpDate::showStoreState()
     lblServer->setVisible(!reason.isEmpty());
 }
 
-void Frm09UpDate::showEntry(RegisterKind kind, EntryId id)
+void RegisterWindow::showEntry(RegisterKind kind, EntryId id)
 {
     if (kind != m_session.RegisterList)
         cmdList_Click(kind == RegisterKind::Lines ? 1 : 0);
@@ -206,23 +187,21 @@ void Frm09UpDate::showEntry(RegisterKind kind, EntryId id)
     }
 }
 
-bool Frm09UpDate::selectEntryRow(EntryId id)
+bool RegisterWindow::selectEntryRow(EntryId id)
 {
-    for (int row = 1; row < GridData->rows(); ++row) {
-        if (GridData->textMatrix(row, IdColumn) == QString::number(id)) {
-            GridData->chooseRow(row);
-            return true;
-        }
-    }
-    return false;
+    const int row = m_entries->rowOf(id);
+    if (row < 0)
+        return false;
+    GridData->chooseRow(row + 1);
+    return true;
 }
 
-bool Frm09UpDate::hasDataRows() const
+bool RegisterWindow::hasDataRows() const
 {
-    return GridData->rows() > 1;
+    return m_entries->rowCount() > 0;
 }
 
-void Frm09UpDate::GridData_Click(int row, int)
+void RegisterWindow::GridData_Click(int row, int)
 {
     if (!hasDataRows() || row != 0)
         return;
@@ -230,23 +209,23 @@ void Frm09UpDate::GridData_Click(int row, int)
     m_descending = !m_descending;
 }
 
-void Frm09UpDate::Text1_Change(const QString &text)
+void RegisterWindow::Text1_Change(const QString &text)
 {
-    const auto name = [this](qsizetype i) { return GridData->textMatrix(int(i) + 1, NameColumn); };
+    const auto name = [this](qsizetype i) { return m_entries->name(int(i)); };
     // The first entry found is chosen, so edit and delete act on what the user found.
-    if (const qsizetype found = firstStartingWith(GridData->rows() - 1, name, text); found >= 0) {
+    if (const qsizetype found = firstStartingWith(m_entries->rowCount(), name, text); found >= 0) {
         GridData->chooseRow(int(found) + 1);
         GridData->setTopRow(int(found) + 1);
     }
 }
 
-std::unique_ptr<frm10AddData> Frm09UpDate::newAddDialog()
+std::unique_ptr<AddRegisterEntryDialog> RegisterWindow::newAddDialog()
 {
-    auto dialog = std::make_unique<frm10AddData>(m_session.RegisterList, this);
+    auto dialog = std::make_unique<AddRegisterEntryDialog>(m_session.RegisterList, this);
     dialog->setSave([this](const RegisterEntry &entry) {
         if (!m_session.store)
             return RegisterEntryForm::Failed;
-        switch (m_session.store->registers().add(m_session.RegisterList, entry)) {
+        switch (m_session.store->registers().add(m_session.RegisterList, entry, &m_added)) {
         case RegisterStore::AddResult::Added:
             return RegisterEntryForm::Saved;
         case RegisterStore::AddResult::Duplicate:
@@ -259,14 +238,14 @@ std::unique_ptr<frm10AddData> Frm09UpDate::newAddDialog()
     return dialog;
 }
 
-std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
+std::unique_ptr<EditRegisterEntryDialog> RegisterWindow::newEditDialog(EntryId id)
 {
     // The entry as stored now, whatever changed since the fill.
     const std::optional<RegisterEntry> stored =
         m_session.store ? m_session.store->registers().entry(m_session.RegisterList, id) : std::nullopt;
     if (!stored)
         return nullptr;
-    auto dialog = std::make_unique<frm11EditData>(m_session.RegisterList, *stored, this);
+    auto dialog = std::make_unique<EditRegisterEntryDialog>(m_session.RegisterList, *stored, this);
     dialog->setSave([this, seen = *stored](const RegisterEntry &entry) mutable {
         RegisterStore &registers = m_session.store->registers();
         switch (registers.update(m_session.RegisterList, seen, entry)) {
@@ -290,40 +269,54 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
     return dialog;
 }
 
-std::unique_ptr<frm21PrintFile> Frm09UpDate::newPrintDialog()
+std::unique_ptr<RegisterPrintDialog> RegisterWindow::newPrintDialog()
 {
-    return std::make_unique<frm21PrintFile>(m_session, shownEntries(),
-                                            Paper::registerColumns(m_session.RegisterList), this);
+    return std::make_unique<RegisterPrintDialog>(m_session, shownEntries(),
+                                                 Paper::registerColumns(m_session.RegisterList), this);
 }
 
-void Frm09UpDate::cmdAddData_Click()
+void RegisterWindow::cmdAddData_Click()
 {
-    const QPointer<Frm09UpDate> alive(this);
-    if (runDialog(newAddDialog()) == QDialog::Accepted && alive)
+    m_added = NoEntry;
+    const QPointer<RegisterWindow> alive(this);
+    if (runDialog(newAddDialog()) == QDialog::Accepted && alive && m_added != NoEntry)
+        showStored(m_added, true);
+}
+
+void RegisterWindow::showStored(EntryId id, bool added)
+{
+    const std::optional<RegisterEntry> stored =
+        m_session.store ? m_session.store->registers().entry(m_session.RegisterList, id) : std::nullopt;
+    if (!stored) {
         Fill_Grid();
+        return;
+    }
+    const int row = added ? m_entries->insert(*stored) : m_entries->replace(*stored);
+    if (row < 0)
+        Fill_Grid();
+    selectEntryRow(id);
 }
 
-EntryId Frm09UpDate::chosenEntry()
+int RegisterWindow::chosenRow()
 {
     if (!hasDataRows()) {
         Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
-        return NoEntry;
+        return -1;
     }
     // Only a row the user chose; the heading row holds no entry.
-    if (GridData->row() < 1)
-        return NoEntry;
-    bool ok = false;
-    const EntryId id = GridData->textMatrix(GridData->row(), IdColumn).toLongLong(&ok);
-    return ok && id >= 0 ? id : NoEntry;
+    if (GridData->row() < 1 || GridData->row() > m_entries->rowCount())
+        return -1;
+    return GridData->row() - 1;
 }
 
-void Frm09UpDate::cmdEditData_Click()
+void RegisterWindow::cmdEditData_Click()
 {
-    const EntryId id = chosenEntry();
-    if (id == NoEntry)
+    const int row = chosenRow();
+    if (row < 0)
         return;
-    m_session.RegisterRecordIndex = id;
-    std::unique_ptr<frm11EditData> dialog = newEditDialog(id);
+    const EntryId id = m_entries->id(row);
+    m_recordIndex = id;
+    std::unique_ptr<EditRegisterEntryDialog> dialog = newEditDialog(id);
     if (!dialog) {
         // Another program removed it since the fill.
         Messages::tellNotDone(ChangeResult::Gone, this);
@@ -331,29 +324,33 @@ void Frm09UpDate::cmdEditData_Click()
         return;
     }
     m_refill = false;
-    const QPointer<Frm09UpDate> alive(this);
-    if ((runDialog(std::move(dialog)) == QDialog::Accepted || m_refill) && alive)
+    const QPointer<RegisterWindow> alive(this);
+    const int result = runDialog(std::move(dialog));
+    if (!alive)
+        return;
+    if (m_refill)
         Fill_Grid();
+    else if (result == QDialog::Accepted)
+        showStored(id, false);
 }
 
-void Frm09UpDate::cmdDelData_Click()
+void RegisterWindow::cmdDelData_Click()
 {
-    const EntryId id = chosenEntry();
-    if (id == NoEntry)
+    const int row = chosenRow();
+    if (row < 0)
         return;
-    // The entry as the chosen row shows it: a delete never takes what the user did not see.
-    const int row = GridData->row();
-    const RegisterEntry seen{id, GridData->textMatrix(row, NumberColumn),
-                             GridData->textMatrix(row, NameColumn), GridData->textMatrix(row, GroupColumn)};
+    // The entry the chosen row shows: a delete never takes what the user did not see.
+    const RegisterEntry seen = m_entries->entry(row);
     if (Messages::confirmDelete(this, seen.number + u' ' + seen.name))
         Messages::tellNotDone(m_session.store
                                   ? m_session.store->registers().remove(m_session.RegisterList, seen)
                                   : ChangeResult::Failed,
                               this);
+    // What others changed meanwhile shows too.
     Fill_Grid();
 }
 
-void Frm09UpDate::cmdPrint_Click()
+void RegisterWindow::cmdPrint_Click()
 {
     if (!hasDataRows()) {
         Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
@@ -362,7 +359,7 @@ void Frm09UpDate::cmdPrint_Click()
     runDialog(newPrintDialog());
 }
 
-void Frm09UpDate::cmdImport_Click()
+void RegisterWindow::cmdImport_Click()
 {
     const auto target = m_session.RegisterList == RegisterKind::Lines ? Exchange::ImportTarget::Lines
                                                                       : Exchange::ImportTarget::Extensions;
@@ -370,7 +367,7 @@ void Frm09UpDate::cmdImport_Click()
         Fill_Grid();
 }
 
-void Frm09UpDate::cmdExport_Click()
+void RegisterWindow::cmdExport_Click()
 {
     if (!hasDataRows()) {
         Mmsg(Messages::EmptyTable, MessageButtons::OK, this);
@@ -391,19 +388,12 @@ void Frm09UpDate::cmdExport_Click()
         });
 }
 
-QList<RegisterEntry> Frm09UpDate::shownEntries() const
+QList<RegisterEntry> RegisterWindow::shownEntries() const
 {
-    QList<RegisterEntry> entries;
-    entries.reserve(GridData->rows() - 1);
-    for (int row = 1; row < GridData->rows(); ++row) {
-        entries.append({GridData->textMatrix(row, IdColumn).toLongLong(),
-                        GridData->textMatrix(row, NumberColumn), GridData->textMatrix(row, NameColumn),
-                        GridData->textMatrix(row, GroupColumn)});
-    }
-    return entries;
+    return m_entries->entries();
 }
 
-void Frm09UpDate::paintEvent(QPaintEvent *)
+void RegisterWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     Look::paintChildWindow(painter, rect());

@@ -8,32 +8,37 @@
 #include <memory>
 
 class PictureButton;
-class frm14AddP;
+class PhoneBookEntryDialog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
+class PhoneBookModel;
 struct Session;
 
 // The phone book: names in alphabetical order, search while typing, the
 // details of the chosen entry, and add, edit and delete.
-class frm13Book : public QWidget {
+class PhoneBookWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frm13Book(Session &session, QWidget *parent = nullptr);
-    ~frm13Book() override;
+    explicit PhoneBookWindow(Session &session, QWidget *parent = nullptr);
+    ~PhoneBookWindow() override;
 
     // Reloads the list from the store; nothing is selected afterwards.
     void Fill_listB();
+    PhoneBookModel *entries() const { return m_entries; }
+    // The entry to edit; NoEntry when the entry dialog adds.
+    EntryId BookRecordIndex() const { return m_recordIndex; }
     // Selects the entry, its details shown and its name in view.
     void showEntry(EntryId id);
 
     // The entry dialog as the buttons open it, saving through the phone book's
     // store: for a new entry (NoEntry) or one stored now; null when that entry
     // is no longer stored.
-    std::unique_ptr<frm14AddP> newEntryDialog(EntryId id);
+    std::unique_ptr<PhoneBookEntryDialog> newEntryDialog(EntryId id);
 
     QLabel *Label2 = nullptr;
-    QListWidget *List1 = nullptr;
+    // The names, over entries(); a row's identity is its PhoneBookModel::IdRole.
+    QListView *List1 = nullptr;
     QLabel *Label1 = nullptr;
     QLineEdit *txtSerch = nullptr;
     std::array<QLabel *, 5> LblPr{};
@@ -62,8 +67,14 @@ private:
     // The entry of the selected item, or NoEntry without a selection.
     EntryId selectedEntry() const;
     bool selectEntry(EntryId id);
+    // Shows the entry (unless NoEntry) as stored now in its row, the list
+    // with nothing chosen; refills when the entry cannot be read.
+    void showStored(EntryId id, bool added);
 
     Session &m_session;
+    PhoneBookModel *m_entries;
+    EntryId m_recordIndex = NoEntry;
+    EntryId m_added = NoEntry;             // the identity of the entry the add dialog stored
     std::optional<PhoneBookEntry> m_shown; // the entry whose details are on show
     // An edit found the entry changed or gone: the list refills when the dialog closes.
     bool m_refill = false;

@@ -17,11 +17,11 @@ class QPlainTextEdit;
 // Adds a phone book entry, or edits one. It hands the entry as typed to the
 // save its window gave it and closes once it is saved; an entry without a
 // name is not kept, and the dialog closes all the same.
-class frm14AddP : public QDialog {
+class PhoneBookEntryDialog : public QDialog {
     Q_OBJECT
 public:
     // stored: the entry to edit, as stored now; none to add one.
-    frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *parent);
+    PhoneBookEntryDialog(const std::optional<PhoneBookEntry> &stored, QWidget *parent);
 
     static constexpr int FieldCount = PhoneBookEntry::FieldCount;
     static constexpr int RemarkLimit = PhoneBookRules::RemarkLimit;

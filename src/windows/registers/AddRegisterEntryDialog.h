@@ -4,10 +4,10 @@
 
 // Adds an extension or an outside line to the register on show, after checking
 // the input in a fixed order.
-class frm10AddData : public RegisterEntryForm {
+class AddRegisterEntryDialog : public RegisterEntryForm {
     Q_OBJECT
 public:
-    frm10AddData(RegisterKind kind, QWidget *parent);
+    AddRegisterEntryDialog(RegisterKind kind, QWidget *parent);
 
     QLineEdit *txtInput = nullptr;
 

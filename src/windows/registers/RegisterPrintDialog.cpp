@@ -1,4 +1,4 @@
-#include "windows/registers/frm21PrintFile.h"
+#include "windows/registers/RegisterPrintDialog.h"
 
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
@@ -13,8 +13,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-frm21PrintFile::frm21PrintFile(Session &session, QList<RegisterEntry> entries,
-                               QList<Paper::RegisterColumn> columns, QWidget *parent)
+RegisterPrintDialog::RegisterPrintDialog(Session &session, QList<RegisterEntry> entries,
+                                         QList<Paper::RegisterColumn> columns, QWidget *parent)
     : QDialog(parent), m_session(session), m_entries(std::move(entries)), m_columns(std::move(columns))
 {
     setObjectName(QStringLiteral("frm21PrintFile"));
@@ -45,11 +45,11 @@ frm21PrintFile::frm21PrintFile(Session &session, QList<RegisterEntry> entries,
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     lstPrinter->setPalette(palette);
     lstPrinter->installEventFilter(this);
-    connect(lstPrinter, &QListWidget::itemDoubleClicked, this, &frm21PrintFile::choose);
+    connect(lstPrinter, &QListWidget::itemDoubleClicked, this, &RegisterPrintDialog::choose);
 
     cmdOK = Look::okButton(this, twRect(3353, 3480, 1215, 495));
     cmdCancel = Look::crossButton(this, twRect(1433, 3480, 1215, 495), "cmdCancel");
-    connect(cmdOK, &QAbstractButton::clicked, this, &frm21PrintFile::choose);
+    connect(cmdOK, &QAbstractButton::clicked, this, &RegisterPrintDialog::choose);
     Look::pressOnEnter(this, cmdOK);
     connect(cmdCancel, &QAbstractButton::clicked, this, &QDialog::reject);
 
@@ -59,7 +59,7 @@ frm21PrintFile::frm21PrintFile(Session &session, QList<RegisterEntry> entries,
     lstPrinter->setFocus();
 }
 
-void frm21PrintFile::loadPrinters()
+void RegisterPrintDialog::loadPrinters()
 {
     lstPrinter->clear();
     lstPrinter->addItems(QPrinterInfo::availablePrinterNames());
@@ -72,7 +72,7 @@ void frm21PrintFile::loadPrinters()
         lstPrinter->setCurrentRow(0);
 }
 
-void frm21PrintFile::choose()
+void RegisterPrintDialog::choose()
 {
     QListWidgetItem *item = lstPrinter->currentItem();
     if (!item)
@@ -85,7 +85,7 @@ void frm21PrintFile::choose()
     accept();
 }
 
-bool frm21PrintFile::eventFilter(QObject *watched, QEvent *event)
+bool RegisterPrintDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // The space key in the list prints at once, like OK.
     if (watched == lstPrinter && event->type() == QEvent::KeyPress

@@ -11,12 +11,12 @@ class QPrinter;
 
 // The printer chooser of the register: the installed printers, the current
 // print target chosen. Choosing one prints the register on it at once.
-class frm21PrintFile : public QDialog {
+class RegisterPrintDialog : public QDialog {
     Q_OBJECT
 public:
     // entries: the register as its window shows it, printed in that order under columns.
-    frm21PrintFile(Session &session, QList<RegisterEntry> entries, QList<Paper::RegisterColumn> columns,
-                   QWidget *parent = nullptr);
+    RegisterPrintDialog(Session &session, QList<RegisterEntry> entries, QList<Paper::RegisterColumn> columns,
+                        QWidget *parent = nullptr);
 
     QListWidget *lstPrinter = nullptr;
     PictureButton *cmdOK = nullptr;

@@ -1,4 +1,4 @@
-#include "windows/registers/frm11EditData.h"
+#include "windows/registers/EditRegisterEntryDialog.h"
 
 #include "widgets/Look.h"
 #include "widgets/Twips.h"
@@ -21,7 +21,8 @@ QString numberCaption(bool lines)
 
 } // namespace
 
-frm11EditData::frm11EditData(RegisterKind kind, const RegisterEntry &stored, QWidget *parent)
+EditRegisterEntryDialog::EditRegisterEntryDialog(RegisterKind kind, const RegisterEntry &stored,
+                                                 QWidget *parent)
     : RegisterEntryForm("frm11EditData", heading(kind == RegisterKind::Lines),
                         numberCaption(kind == RegisterKind::Lines), parent),
       m_stored(stored)
@@ -54,7 +55,7 @@ frm11EditData::frm11EditData(RegisterKind kind, const RegisterEntry &stored, QWi
     txtName->setFocus();
 }
 
-RegisterEntry frm11EditData::typedEntry() const
+RegisterEntry EditRegisterEntryDialog::typedEntry() const
 {
     RegisterEntry entry = m_stored;
     entry.name = txtName->text();
@@ -62,7 +63,7 @@ RegisterEntry frm11EditData::typedEntry() const
     return entry;
 }
 
-RegisterRules::Problem frm11EditData::check(const RegisterEntry &entry) const
+RegisterRules::Problem EditRegisterEntryDialog::check(const RegisterEntry &entry) const
 {
     return RegisterRules::checkEdit(entry);
 }

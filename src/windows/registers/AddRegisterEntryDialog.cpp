@@ -1,4 +1,4 @@
-#include "windows/registers/frm10AddData.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
 
 #include "widgets/Look.h"
 #include "widgets/Twips.h"
@@ -20,7 +20,7 @@ QString numberCaption(bool lines)
 
 } // namespace
 
-frm10AddData::frm10AddData(RegisterKind kind, QWidget *parent)
+AddRegisterEntryDialog::AddRegisterEntryDialog(RegisterKind kind, QWidget *parent)
     : RegisterEntryForm("frm10AddData", heading(kind == RegisterKind::Lines),
                         numberCaption(kind == RegisterKind::Lines), parent)
 {
@@ -35,12 +35,12 @@ frm10AddData::frm10AddData(RegisterKind kind, QWidget *parent)
     txtInput->setFocus();
 }
 
-RegisterEntry frm10AddData::typedEntry() const
+RegisterEntry AddRegisterEntryDialog::typedEntry() const
 {
     return {NoEntry, txtInput->text(), txtName->text(), txtGroup->text()};
 }
 
-RegisterRules::Problem frm10AddData::check(const RegisterEntry &entry) const
+RegisterRules::Problem AddRegisterEntryDialog::check(const RegisterEntry &entry) const
 {
     return RegisterRules::checkNew(entry);
 }

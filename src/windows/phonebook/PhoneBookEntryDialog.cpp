@@ -1,4 +1,4 @@
-#include "windows/phonebook/frm14AddP.h"
+#include "windows/phonebook/PhoneBookEntryDialog.h"
 
 #include "domain/Graphemes.h"
 #include "widgets/Look.h"
@@ -12,7 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *parent) : QDialog(parent)
+PhoneBookEntryDialog::PhoneBookEntryDialog(const std::optional<PhoneBookEntry> &stored, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm14AddP"));
     Look::entryDialogFrame(this, 5595, 5055);
@@ -50,11 +51,11 @@ frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *paren
     palette.setColor(QPalette::Text, Look::WindowBlue);
     remark->setPalette(palette);
     Look::selectAllOnFocus(remark);
-    connect(remark, &QPlainTextEdit::textChanged, this, &frm14AddP::limitRemark);
+    connect(remark, &QPlainTextEdit::textChanged, this, &PhoneBookEntryDialog::limitRemark);
 
     cmdOK = Look::okButton(this, twRect(3030, 4380, 1215, 495));
     cmdQuit = Look::crossButton(this, twRect(1350, 4380, 1215, 495), "cmdQuit");
-    connect(cmdOK, &QAbstractButton::clicked, this, &frm14AddP::cmdOK_Click);
+    connect(cmdOK, &QAbstractButton::clicked, this, &PhoneBookEntryDialog::cmdOK_Click);
     Look::pressOnEnter(this, cmdOK);
     connect(cmdQuit, &QAbstractButton::clicked, this, &QDialog::reject);
 
@@ -79,17 +80,17 @@ frm14AddP::frm14AddP(const std::optional<PhoneBookEntry> &stored, QWidget *paren
     Text1[0]->setFocus();
 }
 
-QWidget *frm14AddP::box(int index) const
+QWidget *PhoneBookEntryDialog::box(int index) const
 {
     return index < FieldCount - 1 ? static_cast<QWidget *>(Text1[index]) : remark;
 }
 
-QString frm14AddP::fieldText(int index) const
+QString PhoneBookEntryDialog::fieldText(int index) const
 {
     return index < FieldCount - 1 ? Text1[index]->text() : remark->toPlainText();
 }
 
-void frm14AddP::limitRemark()
+void PhoneBookEntryDialog::limitRemark()
 {
     const QString text = remark->toPlainText();
     if (text.size() <= m_remarkLimit)
@@ -104,7 +105,7 @@ void frm14AddP::limitRemark()
     remark->setTextCursor(cursor);
 }
 
-PhoneBookEntry frm14AddP::typedEntry() const
+PhoneBookEntry PhoneBookEntryDialog::typedEntry() const
 {
     PhoneBookEntry entry;
     entry.id = m_id;
@@ -113,7 +114,7 @@ PhoneBookEntry frm14AddP::typedEntry() const
     return entry;
 }
 
-void frm14AddP::cmdOK_Click()
+void PhoneBookEntryDialog::cmdOK_Click()
 {
     const PhoneBookEntry entry = typedEntry();
     if (!PhoneBookRules::canSave(entry)) {

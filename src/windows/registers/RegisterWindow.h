@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/Entries.h"
+#include "windows/registers/RegisterModel.h"
 
 #include <QWidget>
 
@@ -11,25 +12,30 @@ class Grid;
 class QLabel;
 class QLineEdit;
 class PictureButton;
-class frm10AddData;
-class frm11EditData;
-class frm21PrintFile;
+class AddRegisterEntryDialog;
+class EditRegisterEntryDialog;
+class RegisterPrintDialog;
 struct Session;
 
 // The register of extensions and outside lines: one of the two in a sorted
-// right-to-left grid, with search by name, sorting by any column, and add,
-// edit, delete and print.
-class Frm09UpDate : public QWidget {
+// right-to-left grid over the entries themselves, with search by name, sorting
+// by any column, and add, edit, delete and print. An add, an edit or a delete
+// changes its one row.
+class RegisterWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Frm09UpDate(Session &session, QWidget *parent = nullptr);
-    ~Frm09UpDate() override;
+    explicit RegisterWindow(Session &session, QWidget *parent = nullptr);
+    ~RegisterWindow() override;
 
     // True when the system lists at least one printer.
     static bool HasPrinters();
 
     // Refills the grid from the register on show, sorted by number.
     void Fill_Grid();
+    // The entries the grid shows, in its order; the identity is their IdRole.
+    RegisterModel *entries() const { return m_entries; }
+    // The entry chosen for editing last; NoEntry before any.
+    EntryId RegisterRecordIndex() const { return m_recordIndex; }
     // Fills again after others changed the register, keeping the chosen entry
     // chosen while it is still there.
     void refill();
@@ -40,10 +46,10 @@ public:
     void showEntry(RegisterKind kind, EntryId id);
 
     // The dialogs as the buttons open them, saving through the register's store.
-    std::unique_ptr<frm10AddData> newAddDialog();
+    std::unique_ptr<AddRegisterEntryDialog> newAddDialog();
     // Null when the entry is no longer stored.
-    std::unique_ptr<frm11EditData> newEditDialog(EntryId id);
-    std::unique_ptr<frm21PrintFile> newPrintDialog();
+    std::unique_ptr<EditRegisterEntryDialog> newEditDialog(EntryId id);
+    std::unique_ptr<RegisterPrintDialog> newPrintDialog();
     // The entries on show, in the grid's order: what export and print take.
     QList<RegisterEntry> shownEntries() const;
     // The direction the next heading click sorts in.
@@ -64,7 +70,13 @@ public:
     PictureButton *cmdExport = nullptr;
 
     // Grid columns: number, name, department, and the hidden identity of the entry.
-    enum Column { NumberColumn, NameColumn, GroupColumn, IdColumn, ColumnCount };
+    enum Column {
+        NumberColumn = RegisterModel::NumberColumn,
+        NameColumn = RegisterModel::NameColumn,
+        GroupColumn = RegisterModel::GroupColumn,
+        IdColumn = RegisterModel::IdColumn,
+        ColumnCount = RegisterModel::ColumnCount
+    };
 
 public slots:
     void cmdList_Click(int index);
@@ -84,11 +96,17 @@ private:
     void Text1_Change(const QString &text);
     bool hasDataRows() const;
     bool selectEntryRow(EntryId id);
-    // The entry of the row the user chose, or NoEntry: none chosen, or an
-    // empty register (which the user is told).
-    EntryId chosenEntry();
+    // The row the user chose (0 for the first entry), or -1: none chosen, or
+    // an empty register (which the user is told).
+    int chosenRow();
+    // Shows the entry as stored now in its row, chosen and in view; refills
+    // when it cannot be read.
+    void showStored(EntryId id, bool added);
 
     Session &m_session;
+    RegisterModel *m_entries;
+    EntryId m_recordIndex = NoEntry;
+    EntryId m_added = NoEntry; // the identity of the entry the add dialog stored
     bool m_descending = true;
     // An edit found the entry changed or gone: the list refills when the dialog closes.
     bool m_refill = false;
