@@ -118,8 +118,11 @@ bool saveMenu(QMenu *menu, QWidget *button, const QDir &out, const QString &name
     return saved;
 }
 
-// The modal dialog that act opens, grabbed and closed from the event loop.
-bool saveModal(const std::function<void()> &act, const QDir &out, const QString &name)
+// The modal dialog named dialogName that act opens, grabbed and closed from
+// the event loop. Any other dialog (a message instead of the window meant) is
+// closed and fails the picture rather than standing in for it.
+bool saveModal(const std::function<void()> &act, const QString &dialogName, const QDir &out,
+               const QString &name)
 {
     bool saved = false;
     QTimer poll;
@@ -128,6 +131,11 @@ bool saveModal(const std::function<void()> &act, const QDir &out, const QString 
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        if (dialog->objectName() != dialogName) {
+            err << "manual-shots: " << dialog->objectName() << " opened instead of " << dialogName << "\n";
+            dialog->reject();
+            return;
+        }
         poll.stop();
         settle(400);
         saved = save(dialog, out, name);
@@ -300,7 +308,9 @@ int main(int argc, char *argv[])
                 if (!action->isSeparator() && !action->menu())
                     card = action;
             }
-            ok = card && saveModal([card] { card->trigger(); }, out, QStringLiteral("print-preview.png"))
+            ok = card
+                 && saveModal([card] { card->trigger(); }, QStringLiteral("printPreview"), out,
+                              QStringLiteral("print-preview.png"))
                  && ok;
         } else {
             err << "manual-shots: the guide has no print menu\n";
