@@ -18,6 +18,8 @@
 #include "windows/exchange/ImportPreview.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 #include "windows/phonebook/frm13Book.h"
 #include "windows/phonebook/frm14AddP.h"
 #include "windows/registers/Frm09UpDate.h"
@@ -289,7 +291,13 @@ int main(int argc, char *argv[])
         if (!samples.search.isEmpty()) {
             auto *field = window.findChild<QLineEdit *>(QStringLiteral("txtFind"));
             type(field, samples.search);
-            settle(1500);
+            // The entries are read on a thread at the first search; the list
+            // shows them once they are in (a slow machine may take a while).
+            QElapsedTimer waited;
+            waited.start();
+            while (window.searchBar()->entries().reading() && waited.elapsed() < 30000)
+                settle(100);
+            settle(300);
             ok = save(&window, out, QStringLiteral("search.png")) && ok;
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(field, &escape);
