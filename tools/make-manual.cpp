@@ -5,8 +5,13 @@
 // The contents go where the source has the comment <!-- contents -->. Page
 // numbers are known only after layout, so the document is laid out with
 // placeholders first, then again with the numbers found.
+//
+// With a fourth argument it lists the pictures it placed, each with the
+// SHA-256 of the file it took, so that a check can compare them with what
+// the picture tool took.
 
 #include <QAbstractTextDocumentLayout>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -328,8 +333,8 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() != 3) {
-        err << "usage: make-manual MANUAL.html PICTURE-FOLDER OUTPUT.pdf\n";
+    if (args.size() != 3 && args.size() != 4) {
+        err << "usage: make-manual MANUAL.html PICTURE-FOLDER OUTPUT.pdf [PLACED-LIST]\n";
         return 2;
     }
     Source source;
@@ -338,12 +343,18 @@ int main(int argc, char *argv[])
 
     // Pictures come from the picture folder (taken by the build) or beside the source.
     QHash<QString, QImage> pictures;
+    QStringList placed;
     const QStringList folders{args.at(1), QFileInfo(args.at(0)).absolutePath()};
     for (const QString &name : std::as_const(source.pictures)) {
         for (const QString &folder : folders) {
-            const QImage picture(QDir(folder).filePath(name));
+            QFile file(QDir(folder).filePath(name));
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            const QImage picture = QImage::fromData(bytes);
             if (!picture.isNull()) {
                 pictures.insert(name, picture);
+                placed << name + u'\t'
+                              + QString::fromLatin1(
+                                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
                 break;
             }
         }
@@ -377,5 +388,15 @@ int main(int argc, char *argv[])
         }
         pages = found;
     }
-    return writePdf(doc.get(), source, args.at(2)) ? 0 : 1;
+    if (!writePdf(doc.get(), source, args.at(2)))
+        return 1;
+    if (args.size() == 4) {
+        QFile list(args.at(3));
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || list.write((placed.join(u'\n') + u'\n').toUtf8()) < 0 || !list.flush()) {
+            err << "make-manual: cannot write " << args.at(3) << "\n";
+            return 1;
+        }
+    }
+    return 0;
 }

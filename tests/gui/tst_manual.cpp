@@ -1,6 +1,8 @@
 // The user manual help.pdf as the build leaves it beside the program: it
 // opens, holds the manual's chapters in Hebrew, its contents name the pages
-// the chapters really start on, and the pictures of the windows are in it.
+// the chapters really start on, the pictures of the windows are in it and
+// were all taken by this build, and it names every window and every verb of
+// the command line.
 
 #include "support/PdfText.h"
 
@@ -65,6 +67,33 @@ QStringList layoutLines(const QString &file, int page)
     return lines;
 }
 
+// The lines of a list the manual's tools write into the build.
+QStringList listLines(const QString &name)
+{
+    QFile file(QStringLiteral(PBX_MANUAL_BUILD "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The verbs as the command line itself lists them when called without one.
+QStringList cliVerbs()
+{
+    QProcess cli;
+    cli.start(QStringLiteral(PBXGUIDE_CLI_PATH), {});
+    if (!cli.waitForFinished(60000))
+        return {};
+    QStringList verbs;
+    auto found = QRegularExpression(QStringLiteral("pbxguide-cli ([a-z-]+)"))
+                     .globalMatch(QString::fromUtf8(cli.readAllStandardError()));
+    while (found.hasNext()) {
+        const QString verb = found.next().captured(1);
+        if (!verbs.contains(verb))
+            verbs << verb;
+    }
+    return verbs;
+}
+
 } // namespace
 
 class tst_Manual : public QObject {
@@ -106,7 +135,8 @@ private slots:
         const QStringList pages = pdfPages(pdf);
         int contentsPage = 0;
         QList<std::pair<QString, int>> entries;
-        for (int page = 1; page <= pages.size() && entries.isEmpty(); ++page) {
+        // The contents may run over several pages: they end at the first page without entries.
+        for (int page = 1; page <= pages.size() && (entries.isEmpty() || contentsPage == page - 1); ++page) {
             for (const QString &line : layoutLines(pdf, page)) {
                 // The leader comes out before or after the title, as the
                 // extraction orders the right-to-left run.
@@ -147,6 +177,48 @@ private slots:
             QString::fromUtf8(pdfimages.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() - 2 >= pictures,
                  qPrintable(QStringLiteral("%1 images for %2 pictures").arg(lines.size() - 2).arg(pictures)));
+    }
+
+    // Each picture placed is a file the picture tool took in this build (the
+    // same bytes), and each picture it took is in the manual.
+    void picturesWereTakenByThisBuild()
+    {
+        const QStringList taken = listLines(QStringLiteral("shots/shots.txt"));
+        const QStringList placed = listLines(QStringLiteral("placed.txt"));
+        QVERIFY2(!taken.isEmpty(), "the picture tool listed no pictures");
+        QVERIFY2(!placed.isEmpty(), "the manual's layout listed no pictures");
+        for (const QString &picture : placed)
+            QVERIFY2(taken.contains(picture),
+                     qPrintable(picture + QStringLiteral(" was not taken by this build")));
+        const QString html = source();
+        for (const QString &picture : taken) {
+            const QString name = picture.section(u'\t', 0, 0);
+            QVERIFY2(html.contains(QStringLiteral("src=\"%1\"").arg(name)),
+                     qPrintable(name + QStringLiteral(" is not in the manual")));
+        }
+    }
+
+    // Every window by the name it shows, and every verb of the command line
+    // with an example; a new window or verb fails until the manual tells it.
+    void namesEveryWindowAndVerb_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QStringList windows = listLines(QStringLiteral("shots/windows.txt"));
+        QVERIFY2(windows.size() >= 8, "the picture tool named too few windows");
+        for (const QString &window : windows)
+            QTest::newRow(qPrintable(QStringLiteral("window ") + window)) << window;
+        const QStringList verbs = cliVerbs();
+        QVERIFY2(verbs.size() >= 8, "the command line listed too few verbs");
+        for (const QString &verb : verbs)
+            QTest::newRow(qPrintable(QStringLiteral("verb ") + verb))
+                << QStringLiteral("pbxguide-cli ") + verb;
+    }
+
+    void namesEveryWindowAndVerb()
+    {
+        QFETCH(QString, name);
+        static const QString text = comparable(pdfPages(pdf).join(u'\n'));
+        QVERIFY2(text.contains(comparable(name)), qPrintable(name));
     }
 };
 
