@@ -1,11 +1,11 @@
 # cmake --install build --prefix PREFIX puts the program folder under
 # PREFIX/lib/pbxguide (program, manual, settings example, data file), a
-# pbxguide command in PREFIX/bin, and a menu entry with its icon under
+# pbxguide and a pbxguide-cli command in PREFIX/bin, and a menu entry with its icon under
 # PREFIX/share.
 
 set(PBX_PROGRAM_DIR lib/pbxguide CACHE STRING "Program folder below the install prefix")
 
-install(TARGETS pbxguide make-pricedb RUNTIME DESTINATION ${PBX_PROGRAM_DIR})
+install(TARGETS pbxguide pbxguide-cli make-pricedb RUNTIME DESTINATION ${PBX_PROGRAM_DIR})
 install(FILES ${PBX_HELP_PDF} ${PROJECT_SOURCE_DIR}/assets/settings.ini.example
         DESTINATION ${PBX_PROGRAM_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/assets/icons/app.svg

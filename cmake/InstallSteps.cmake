@@ -7,8 +7,10 @@ set(_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 # The command users type: a relative link into the program folder. The
 # program finds its data file and manual beside its real location.
 file(MAKE_DIRECTORY "${_root}/bin")
-file(CREATE_LINK "../${PBX_PROGRAM_DIR}/pbxguide" "${_root}/bin/pbxguide" SYMBOLIC)
-message(STATUS "Installing: ${_root}/bin/pbxguide -> ../${PBX_PROGRAM_DIR}/pbxguide")
+foreach(_program pbxguide pbxguide-cli)
+  file(CREATE_LINK "../${PBX_PROGRAM_DIR}/${_program}" "${_root}/bin/${_program}" SYMBOLIC)
+  message(STATUS "Installing: ${_root}/bin/${_program} -> ../${PBX_PROGRAM_DIR}/${_program}")
+endforeach()
 
 # The menu entry names the installed program by its full path, so it starts
 # even when the prefix's bin folder is not on the desktop session's PATH.

@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool ifAbsent = args.removeAll(QStringLiteral("--if-absent")) > 0;
     QTextStream err(stderr);
-    if (args.size() != 1) {
+    // An option it does not know is a mistake, never the name of a file to make.
+    if (args.size() != 1 || args.first().startsWith(u'-')) {
         err << "usage: make-pricedb [--if-absent] FILE\n";
         return 2;
     }

@@ -42,7 +42,8 @@ const Verb Verbs[] = {
     {"web", "web --out DIR [--default-codes | --db PATH] [--with-register] [--watch]", Cli::web},
     {"import",
      "import register|lines|phonebook FILE [--encoding E] [--separator S] [--visual keep|reverse]"
-     " [--on-duplicate skip|replace|stop] [--dry-run] [--rejects FILE] [--replace] [--db PATH]",
+     " [--on-duplicate skip|replace|stop] [--long shorten|refuse] [--dry-run] [--rejects FILE] [--replace] "
+     "[--db PATH]",
      Cli::importEntries},
     {"export",
      "export register|lines|phonebook --format csv|csv-1255|vcard|yealink|grandstream|cisco|snom"

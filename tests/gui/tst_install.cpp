@@ -181,12 +181,20 @@ private slots:
         QVERIFY(built.readAll() == installed.readAll());
     }
 
+    void commandLinksToTheProgram_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("window") << QStringLiteral("pbxguide");
+        QTest::newRow("command line") << QStringLiteral("pbxguide-cli");
+    }
+
     void commandLinksToTheProgram()
     {
-        const QFileInfo command(QDir(prefix.path()).filePath(QStringLiteral("bin/pbxguide")));
+        QFETCH(QString, program);
+        const QFileInfo command(QDir(prefix.path()).filePath(QStringLiteral("bin/") + program));
         QVERIFY(command.isSymLink());
         QCOMPARE(command.canonicalFilePath(),
-                 QFileInfo(QDir(programFolder()).filePath(QStringLiteral("pbxguide"))).canonicalFilePath());
+                 QFileInfo(QDir(programFolder()).filePath(program)).canonicalFilePath());
         QVERIFY(command.isExecutable());
     }
 
