@@ -75,6 +75,12 @@ CREATE TRIGGER codes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON pbx
 CREATE TRIGGER register_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON pbxguide.register
     FOR EACH STATEMENT EXECUTE FUNCTION pbxguide.tell_desks();
 )sql",
+    // 2 -> 3: each added row keeps the key its desk chose for the write, so a
+    // write tried again after its answer was lost finds itself.
+    R"sql(
+ALTER TABLE pbxguide.register ADD COLUMN write_key uuid UNIQUE;
+ALTER TABLE pbxguide.phone_book ADD COLUMN write_key uuid UNIQUE;
+)sql",
 };
 
 } // namespace

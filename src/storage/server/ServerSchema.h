@@ -10,7 +10,7 @@ class PgConnection;
 namespace ServerSchema {
 
 // The version this program reads and writes.
-inline constexpr int Version = 2;
+inline constexpr int Version = 3;
 
 // The roles an office grants its users: staff read the codes and the register
 // and keep their own phone book; administrators also change codes and register.
