@@ -13,6 +13,8 @@
 #include "windows/registers/frm11EditData.h"
 #include "windows/registers/frm21PrintFile.h"
 
+#include "storage/FieldMerge.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -267,14 +269,15 @@ std::unique_ptr<frm11EditData> Frm09UpDate::newEditDialog(EntryId id)
     if (!stored)
         return nullptr;
     auto dialog = std::make_unique<frm11EditData>(m_session.RegisterList, *stored, this);
-    dialog->setSave([this, seen = *stored](const RegisterEntry &entry) mutable {
+    dialog->setSave([this, first = *stored, seen = *stored](const RegisterEntry &entry) mutable {
         RegisterStore &registers = m_session.store->registers();
-        switch (registers.update(m_session.RegisterList, seen, entry)) {
+        // Only what the user changed goes over another desk's change.
+        switch (registers.update(m_session.RegisterList, seen, FieldMerge::merge(first, entry, seen))) {
         case ChangeResult::Done:
             return RegisterEntryForm::Saved;
         case ChangeResult::Changed:
-            // The user has been told and keeps the input: another OK writes it
-            // over what is stored now, never over what was stored before.
+            // The user has been told and keeps the input: another OK writes the
+            // fields the user changed over what is stored now.
             if (const auto now = registers.entry(m_session.RegisterList, seen.id))
                 seen = *now;
             m_refill = true;
