@@ -205,6 +205,31 @@ private slots:
         QCOMPARE(gridColumn(window, Frm09UpDate::NumberColumn), (QStringList{"100", "104", "777"}));
     }
 
+    // Enter in the preview, on its own or on the focused import button, writes nothing.
+    void enterStartsNoImport()
+    {
+        Frm09UpDate window(session());
+        window.show();
+        bool stayed = false;
+        DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
+        DialogAnswer preview(
+            [&stayed](QWidget *dialog) {
+                auto *p = qobject_cast<ImportPreview *>(dialog);
+                QTest::keyClick(p, Qt::Key_Return);
+                p->cmdOK->setFocus();
+                QTest::keyClick(p->cmdOK, Qt::Key_Enter);
+                stayed = p->isVisible() && p->result() == QDialog::Rejected;
+                QTest::mouseClick(p->cmdCancel, Qt::LeftButton);
+            },
+            QStringLiteral("ImportPreview"));
+        MessageAnswers answers({MessageButton::OK, MessageButton::OK});
+        QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+        QVERIFY(preview.seen());
+        QVERIFY(stayed);
+        QCOMPARE(answers.messages(), QStringList());
+        QCOMPARE(window.GridData->rows(), 1);
+    }
+
     // Visual Hebrew is offered, not applied; the user's choices (reversal,
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()

@@ -125,9 +125,13 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     cmdSaveRejects->setObjectName(QStringLiteral("cmdSaveRejects"));
     cmdOK = new QPushButton(QStringLiteral("ייבוא"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    // Enter (one too many from the file dialog) must not start a long write:
+    // no button is the default, and the import button takes a click or Space.
+    for (QPushButton *button : {cmdSaveRejects, cmdOK})
+        button->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
     top->addLayout(options, 1);
