@@ -272,6 +272,42 @@ private slots:
         QCOMPARE(codes[0], QStringLiteral("77"));
     }
 
+    // The roles are the cluster's: a second office's database on the same
+    // cluster shares their members, and server init says so.
+    void rolesSharedWithAnotherDatabase()
+    {
+        QVERIFY(!m_server->sql(QStringLiteral("CREATE DATABASE pbx_second")).isNull());
+        QTemporaryDir dir;
+        const auto init = [&](const QString &database) {
+            QFile ini(dir.filePath(database + QStringLiteral(".ini")));
+            if (!ini.open(QIODevice::WriteOnly))
+                return std::pair{-1, QString()};
+            ini.write(
+                m_server->settingsIni(QString::fromLatin1(PostgresSandbox::Superuser))
+                    .replace(QStringLiteral("dbname=pbx\n"), QStringLiteral("dbname=%1\n").arg(database))
+                    .toUtf8());
+            ini.close();
+            QProcess cli;
+            cli.start(QStringLiteral(PBXGUIDE_CLI_PATH), {QStringLiteral("server"), QStringLiteral("init"),
+                                                          QStringLiteral("--settings"), ini.fileName()});
+            cli.waitForFinished(30000);
+            return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+        };
+        const auto [status, said] = init(QStringLiteral("pbx_second"));
+        QCOMPARE(status, 1);
+        QVERIFY2(said.contains(QStringLiteral(": pbx."))
+                     && said.contains(QString::fromLatin1(ServerSchema::StaffRole)),
+                 qPrintable(said));
+        // Its tables are made all the same, and the first office hears of the second.
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.codes")), QStringLiteral("36"));
+        const auto [again, saidAgain] = init(QStringLiteral("pbx"));
+        QCOMPARE(again, 1);
+        QVERIFY2(saidAgain.contains(QStringLiteral("pbx_second")), qPrintable(saidAgain));
+        QVERIFY(!m_server->sql(QStringLiteral("DROP DATABASE pbx_second WITH (FORCE)")).isNull());
+        const auto [alone, saidAlone] = init(QStringLiteral("pbx"));
+        QVERIFY2(alone == 0, qPrintable(saidAlone));
+    }
+
     void roles()
     {
         auto admin = desk(QStringLiteral("carol"));

@@ -56,7 +56,8 @@ int init(const ServerSettings &settings)
     int from = 0;
     QString error;
     QString message;
-    if (!ServerAdmin::init(settings, &from, &error, &message))
+    QStringList sharedWith;
+    if (!ServerAdmin::init(settings, &from, &error, &message, &sharedWith))
         return cannotReach(settings, error, message);
     if (from == 0)
         say(QStringLiteral("טבלאות השרת נוצרו (גרסה %1).").arg(ServerSchema::Version));
@@ -64,6 +65,16 @@ int init(const ServerSettings &settings)
         say(QStringLiteral("טבלאות השרת עודכנו מגרסה %1 לגרסה %2.").arg(from).arg(ServerSchema::Version));
     else
         say(QStringLiteral("טבלאות השרת עדכניות (גרסה %1).").arg(ServerSchema::Version));
+    if (!sharedWith.isEmpty()) {
+        // The roles are the cluster's: a member of either reaches every
+        // database that granted it rights.
+        say(QStringLiteral("שימו לב: לתפקידים %1 ו-%2 יש הרשאות גם במסדי הנתונים: %3. "
+                           "כל חבר בתפקידים אלה יגיע גם לנתונים של מסד זה; "
+                           "למשרד נוסף יש להקים שרת (cluster) נפרד.")
+                .arg(QString::fromLatin1(ServerSchema::StaffRole),
+                     QString::fromLatin1(ServerSchema::AdminRole), sharedWith.join(QStringLiteral(", "))));
+        return Findings;
+    }
     return Success;
 }
 

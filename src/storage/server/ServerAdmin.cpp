@@ -15,12 +15,16 @@ std::unique_ptr<PgConnection> connect(const ServerSettings &settings, QString *e
 
 } // namespace
 
-bool init(const ServerSettings &settings, int *from, QString *error, QString *message)
+bool init(const ServerSettings &settings, int *from, QString *error, QString *message,
+          QStringList *sharedWith)
 {
     *from = 0;
     const std::unique_ptr<PgConnection> connection = connect(settings, error);
-    if (connection && ServerSchema::init(*connection, from, error))
+    if (connection && ServerSchema::init(*connection, from, error)) {
+        if (sharedWith)
+            *sharedWith = ServerSchema::rolesElsewhere(*connection);
         return true;
+    }
     if (*from > ServerSchema::Version && message)
         *message = SchemaVersions::NewerServerMessage;
     return false;

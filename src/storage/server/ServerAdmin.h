@@ -10,7 +10,11 @@ namespace ServerAdmin {
 // from: the version found (0: none); false, with the reason, when the server
 // cannot be reached or its tables are newer than the program. message: the
 // user's words, where there is more to say (tables of a newer program).
-bool init(const ServerSettings &settings, int *from, QString *error = nullptr, QString *message = nullptr);
+// sharedWith: the cluster's other databases where the program's roles hold
+// rights too. The roles are the cluster's, not the database's: their members
+// reach every office's tables on it.
+bool init(const ServerSettings &settings, int *from, QString *error = nullptr, QString *message = nullptr,
+          QStringList *sharedWith = nullptr);
 
 struct CodeChange {
     int slot = 0;

@@ -131,6 +131,19 @@ bool init(PgConnection &connection, int *from, QString *error, int upTo)
         error);
 }
 
+QStringList rolesElsewhere(PgConnection &connection)
+{
+    const PgConnection::Result result = connection.exec(
+        "SELECT DISTINCT d.datname FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid "
+        "WHERE s.refclassid = 'pg_authid'::regclass AND d.datname <> current_database() "
+        "AND s.refobjid IN (SELECT oid FROM pg_roles WHERE rolname = ANY($1::name[])) ORDER BY 1",
+        {QByteArrayLiteral("{") + StaffRole + ',' + AdminRole + '}'});
+    QStringList names;
+    for (int row = 0; result && row < rowCount(result.get()); ++row)
+        names << cellText(result.get(), row, 0);
+    return names;
+}
+
 QString newerReason(int version)
 {
     return SchemaVersions::newerReason(QStringLiteral("the server's tables"), version, Version);

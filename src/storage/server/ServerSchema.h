@@ -3,6 +3,7 @@
 #include "domain/FeatureCodes.h"
 
 #include <QString>
+#include <QStringList>
 
 class PgConnection;
 
@@ -25,6 +26,10 @@ bool storedVersion(PgConnection &connection, int *version, QString *error = null
 // unless a test asks for less), in one transaction. Refuses tables newer than
 // the program. *from gets the version found.
 bool init(PgConnection &connection, int *from, QString *error = nullptr, int upTo = Version);
+
+// The cluster's other databases where the two roles hold rights (a second
+// office on the same cluster shares the roles and so their members).
+QStringList rolesElsewhere(PgConnection &connection);
 
 // The log's reason for refusing tables of a newer program.
 QString newerReason(int version);
