@@ -10,6 +10,7 @@
 #include "windows/TypingLimit.h"
 
 #include "storage/FieldMerge.h"
+#include "storage/WaitingFile.h"
 #include "windows/exchange/ExchangeActions.h"
 #include "windows/phonebook/frm14AddP.h"
 
@@ -129,7 +130,8 @@ void frm13Book::Fill_listB()
         // A shared server out of reach says so in the window's status line,
         // never in an entry's field.
         if (m_session.store && !m_session.store->unreachable().isEmpty()) {
-            lblServer->setText(Messages::ServerUnreachable);
+            const QString reason = m_session.store->unreachable();
+            lblServer->setText(reason == WaitingFile::WaitingMessage ? reason : Messages::ServerUnreachable);
             lblServer->setToolTip(m_session.store->unreachable());
             lblServer->show();
         }

@@ -14,6 +14,7 @@
 #include "windows/registers/frm21PrintFile.h"
 
 #include "storage/FieldMerge.h"
+#include "storage/WaitingFile.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -185,7 +186,9 @@ void Frm09UpDate::showStoreState()
     // The server's own words, their first line, shortened to fit and kept
     // left to right inside the Hebrew line; the whole reason is the tooltip.
     QString text;
-    if (!reason.isEmpty()) {
+    if (reason == WaitingFile::WaitingMessage) {
+        text = reason;
+    } else if (!reason.isEmpty()) {
         const QString prefix = Messages::ServerUnreachable + QStringLiteral(": ");
         const QFontMetrics metrics(lblServer->font());
         const QString words = metrics.elidedText(reason.section(u'\n', 0, 0).simplified(), Qt::ElideRight,
