@@ -75,9 +75,11 @@ void finishConnecting(PGconn *conn, int timeoutSeconds)
 // states gets the SQLSTATEs.
 QString withoutStates(const QString &message, QStringList *states)
 {
-    static const QRegularExpression stateAfterSeverity(
-        QStringLiteral("\\b(FATAL|ERROR|PANIC):  ([0-9A-Z]{5}): "));
-    static const QRegularExpression location(QStringLiteral("\\n?LOCATION:  [^\\n]*"));
+    // "<severity>:  <SQLSTATE>: <message>"; the severity is in the server's
+    // language.
+    static const QRegularExpression stateAfterSeverity(QStringLiteral("([^\\s:]+):  ([0-9A-Z]{5}): "));
+    // "LOCATION:  <function>, <file>:<line>", the label in the client's language.
+    static const QRegularExpression location(QStringLiteral("\\n?[^\\n]*:  [^\\n]*, [^\\n]*:\\d+(?=\\n|$)"));
     QString plain = message;
     for (auto match = stateAfterSeverity.globalMatch(message); match.hasNext();)
         states->append(match.next().captured(2));
