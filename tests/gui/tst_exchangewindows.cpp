@@ -230,6 +230,41 @@ private slots:
         QCOMPARE(window.GridData->rows(), 1);
     }
 
+    // An import that failed (here: the file held by another program, which
+    // also added one of the numbers) is planned again against what is stored
+    // now, so the next press writes what is still to write.
+    void failedImportIsPlannedAgain()
+    {
+        Frm09UpDate window(session());
+        window.show();
+        QString before, after;
+        DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
+        DialogAnswer preview(
+            [&](QWidget *dialog) {
+                auto *p = qobject_cast<ImportPreview *>(dialog);
+                before = p->lblCounts->text();
+                const std::unique_ptr<DataFile> other = folder().openStore();
+                QCOMPARE(other->registers().add(RegisterKind::Extensions, {NoEntry, "104", "אחר", {}}),
+                         RegisterStore::AddResult::Added);
+                {
+                    WriteLock lock(folder().dataFile());
+                    QTest::mouseClick(p->cmdOK, Qt::LeftButton);
+                }
+                after = p->lblCounts->text();
+                QTest::mouseClick(p->cmdOK, Qt::LeftButton);
+            },
+            QStringLiteral("ImportPreview"));
+        MessageAnswers answers({MessageButton::OK, MessageButton::OK});
+        QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+        QVERIFY(preview.seen());
+        QCOMPARE(before, QStringLiteral("להוספה: 2    להחלפה: 0    לדילוג: 1    נדחו: 7"));
+        QCOMPARE(after, QStringLiteral("להוספה: 1    להחלפה: 0    לדילוג: 2    נדחו: 7"));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages().at(1),
+                 QStringLiteral("הייבוא הסתיים: נוספו 1, הוחלפו 0, דולגו 2, נדחו 7"));
+        QCOMPARE(folder().column0(QStringLiteral("stations")), (QStringList{"104", "100"}));
+    }
+
     // Visual Hebrew is offered, not applied; the user's choices (reversal,
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()
