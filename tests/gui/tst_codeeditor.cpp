@@ -217,6 +217,8 @@ private slots:
         MessageAnswer told;
         editor->CmdUpdate->click();
         QCOMPARE(told.message().section(u'\n', 0, 0), QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי"));
+        // Which codes the other copy changed is said.
+        QCOMPARE(told.message().section(u'\n', 1, 1).count(featureCodeSlots()[5].name.toString()), 1);
         QCOMPARE(box(0)->text(), QStringLiteral("*000"));
         QCOMPARE(folder().column0(QStringLiteral("codes")), toList(theirs));
         QCOMPARE(session().FeatureCodes, defaultFeatureCodes());

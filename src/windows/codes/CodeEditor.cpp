@@ -347,16 +347,22 @@ void CodeEditor::CmdUpdate_Click()
     if (saved == ChangeResult::Changed) {
         // Another press writes the codes the user typed over the ones stored
         // now; the boxes the user did not touch show the stored codes.
+        const FeatureCodeList before = m_seen;
         m_seen = m_session.store->codes().codesForEditor();
+        QStringList theirs; // the codes the other program changed
         for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+            if (m_seen[size_t(slot)] != before[size_t(slot)])
+                theirs << featureCodeSlots()[size_t(slot)].name.toString();
             if (codes[size_t(slot)] == m_filled[size_t(slot)]) {
                 m_filled[size_t(slot)] = m_seen[size_t(slot)];
                 Text1[slot]->setText(m_seen[size_t(slot)]);
             }
         }
-        Mmsg(Messages::CodesChanged + u'\n'
-                 + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"),
-             MessageButtons::OK, this);
+        QString told = Messages::CodesChanged + u'\n';
+        if (!theirs.isEmpty())
+            told += QStringLiteral("שונו בתוכנה אחרת: ") + theirs.join(QStringLiteral(", ")) + u'\n';
+        Mmsg(told + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"), MessageButtons::OK,
+             this);
         return;
     }
     if (saved != ChangeResult::Done) {
