@@ -38,7 +38,7 @@ const Verb Verbs[] = {
      "print --family NT|DT|T7600|SIMPLE (--topic TEXT | --branch TEXT | --guide | --card)"
      " [--db PATH | --default-codes] --pdf FILE",
      Cli::print, true},
-    {"server", "server init|import FILE [--settings FILE]", Cli::server},
+    {"server", "server init|import FILE [--codes] [--settings FILE]", Cli::server},
     {"web", "web --out DIR [--default-codes | --db PATH] [--with-register] [--watch]", Cli::web},
     {"import",
      "import register|lines|phonebook FILE [--encoding E] [--separator S] [--visual keep|reverse]"

@@ -106,11 +106,11 @@ DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(da
 DataFile::~DataFile() = default;
 
 std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &password, QString *error,
-                                         QString *message)
+                                         QString *message, bool *busy)
 {
     QString reason;
     bool newer = false;
-    auto database = Database::open(path, password, &reason, &newer);
+    auto database = Database::open(path, password, &reason, &newer, busy);
     if (!database) {
         if (newer && message)
             *message = SchemaVersions::NewerFileMessage;
@@ -127,8 +127,10 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
 }
 
 std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, QString *error,
-                                                 QString *message)
+                                                 QString *message, bool *busy)
 {
+    if (busy)
+        *busy = false;
     QString password;
     QString reason;
     if (!Settings::databasePassword(programFolder, &password, &reason)) {
@@ -147,7 +149,7 @@ std::unique_ptr<DataFile> DataFile::openInFolder(const QString &programFolder, Q
             QFile::rename(partial, path);
         QFile::remove(partial);
     }
-    return open(path, password, error, message);
+    return open(path, password, error, message, busy);
 }
 
 std::unique_ptr<DataFile> DataFile::openExisting(const QString &path, QString *error, QString *message)

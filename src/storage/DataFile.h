@@ -14,12 +14,14 @@ public:
     // Opens an existing data file (see Database::open) and brings a file of
     // an earlier version up to this program's. error: the reason, for the
     // log; message: the user's words, where there is more to say than that
-    // the file cannot be opened (a file of a newer program).
+    // the file cannot be opened (a file of a newer program). *busy: it failed
+    // only because another program held the file for longer than the wait.
     static std::unique_ptr<DataFile> open(const QString &path, const QString &password,
-                                          QString *error = nullptr, QString *message = nullptr);
+                                          QString *error = nullptr, QString *message = nullptr,
+                                          bool *busy = nullptr);
     // The data file of a program folder, with the password its settings give.
     static std::unique_ptr<DataFile> openInFolder(const QString &programFolder, QString *error = nullptr,
-                                                  QString *message = nullptr);
+                                                  QString *message = nullptr, bool *busy = nullptr);
 
     // An existing data file, with the password of the settings beside it; a
     // missing file is not made.

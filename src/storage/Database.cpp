@@ -269,10 +269,12 @@ Database::Database(std::shared_ptr<detail::Connection> connection) : m_connectio
 Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString &path, const QString &password, QString *error,
-                                         bool *newer)
+                                         bool *newer, bool *busy)
 {
     if (newer)
         *newer = false;
+    if (busy)
+        *busy = false;
     const QFileInfo info(path);
     if (!info.isFile()) {
         setError(error, QStringLiteral("no data file at %1").arg(path));
@@ -303,13 +305,22 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
         return nullptr;
 
     // A wrong key is only noticed when the schema is first read.
-    if (!exec(connection->db, "SELECT count(*) FROM sqlite_master", error))
+    sqlite3 *const db = connection->db;
+    const auto heldByAnother = [db, busy] {
+        if (busy)
+            *busy = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY;
+    };
+    if (!exec(db, "SELECT count(*) FROM sqlite_master", error)) {
+        heldByAnother();
         return nullptr;
+    }
 
     std::unique_ptr<Database> database(new Database(std::move(connection)));
     int version = 0;
-    if (!database->storedVersion(&version, error))
+    if (!database->storedVersion(&version, error)) {
+        heldByAnother();
         return nullptr;
+    }
     if (version > SchemaVersion) {
         setError(error, newerReason(version));
         if (newer)

@@ -22,9 +22,11 @@ public:
     // Opens an existing file for reading and writing. Fails when the file is
     // missing, empty, not a database, the password does not fit it, or it is
     // of a version newer than this program's (*newer set): a program does not
-    // write a file whose rules it does not know.
+    // write a file whose rules it does not know. *busy: it failed only because
+    // another program held the file longer than BusyTimeoutMs.
     static std::unique_ptr<Database> open(const QString &path, const QString &password,
-                                          QString *error = nullptr, bool *newer = nullptr);
+                                          QString *error = nullptr, bool *newer = nullptr,
+                                          bool *busy = nullptr);
 
     // Makes a fresh data file with the four tables and the default feature codes.
     // Writes it under a temporary name first, so a failure leaves no half file.

@@ -1,6 +1,7 @@
 #include "storage/OpenStore.h"
 
 #include "storage/DataFile.h"
+#include "storage/WaitingFile.h"
 #include "storage/server/ServerStore.h"
 
 std::unique_ptr<DataStore> openDataStore(const QString &programFolder, QString *error, QString *message)
@@ -8,5 +9,11 @@ std::unique_ptr<DataStore> openDataStore(const QString &programFolder, QString *
     const ServerSettings server = ServerSettings::inFolder(programFolder);
     if (server.configured())
         return ServerStore::open(server, ServerStore::cachePath(server));
-    return DataFile::openInFolder(programFolder, error, message);
+    bool busy = false;
+    std::unique_ptr<DataFile> file = DataFile::openInFolder(programFolder, error, message, &busy);
+    // Held by another program longer than a write waits: the desk comes up
+    // and opens the file when it is let go.
+    if (!file && busy)
+        return std::make_unique<WaitingFile>(programFolder);
+    return file;
 }

@@ -203,7 +203,7 @@ private slots:
 
     // Another copy saved codes after this editor opened: nothing is written
     // over them, the typed codes stay, and a second press writes them over
-    // what is stored now.
+    // what is stored now, keeping the other copy's codes the user left alone.
     void codesSavedByAnotherCopyAreNotOverwritten()
     {
         openEditor();
@@ -217,12 +217,17 @@ private slots:
         MessageAnswer told;
         editor->CmdUpdate->click();
         QCOMPARE(told.message().section(u'\n', 0, 0), QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי"));
+        // Which codes the other copy changed is said.
+        QCOMPARE(told.message().section(u'\n', 1, 1).count(featureCodeSlots()[5].name.toString()), 1);
         QCOMPARE(box(0)->text(), QStringLiteral("*000"));
         QCOMPARE(folder().column0(QStringLiteral("codes")), toList(theirs));
         QCOMPARE(session().FeatureCodes, defaultFeatureCodes());
 
+        // The slot the other copy changed and this user left alone shows theirs, and keeps it.
+        QCOMPARE(box(5)->text(), theirs[5]);
         editor->CmdUpdate->click();
         QCOMPARE(folder().column0(QStringLiteral("codes")).first(), QStringLiteral("*000"));
+        QCOMPARE(folder().column0(QStringLiteral("codes")).at(5), theirs[5]);
     }
 
     void factoryTableHasNoMark()

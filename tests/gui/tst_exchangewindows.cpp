@@ -205,6 +205,68 @@ private slots:
         QCOMPARE(gridColumn(window, RegisterWindow::NumberColumn), (QStringList{"100", "104", "777"}));
     }
 
+    // Enter in the preview, on its own or on the focused import button, writes nothing.
+    void enterStartsNoImport()
+    {
+        RegisterWindow window(session());
+        window.show();
+        bool stayed = false;
+        DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
+        DialogAnswer preview(
+            [&stayed](QWidget *dialog) {
+                auto *p = qobject_cast<ImportPreview *>(dialog);
+                QTest::keyClick(p, Qt::Key_Return);
+                p->cmdOK->setFocus();
+                QTest::keyClick(p->cmdOK, Qt::Key_Enter);
+                stayed = p->isVisible() && p->result() == QDialog::Rejected;
+                QTest::mouseClick(p->cmdCancel, Qt::LeftButton);
+            },
+            QStringLiteral("ImportPreview"));
+        MessageAnswers answers({MessageButton::OK, MessageButton::OK});
+        QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+        QVERIFY(preview.seen());
+        QVERIFY(stayed);
+        QCOMPARE(answers.messages(), QStringList());
+        QCOMPARE(window.GridData->rows(), 1);
+    }
+
+    // An import that failed (here: the file held by another program, which
+    // also added one of the numbers) is planned again against what is stored
+    // now, so the next press writes what is still to write.
+    void failedImportIsPlannedAgain()
+    {
+        QVERIFY(session().store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"})
+                == RegisterStore::AddResult::Added);
+        RegisterWindow window(session());
+        window.show();
+        QString before, after;
+        DialogAnswer file(choosePath(fixture("bad-rows.csv")), QStringLiteral("QFileDialog"));
+        DialogAnswer preview(
+            [&](QWidget *dialog) {
+                auto *p = qobject_cast<ImportPreview *>(dialog);
+                before = p->lblCounts->text();
+                const std::unique_ptr<DataFile> other = folder().openStore();
+                QCOMPARE(other->registers().add(RegisterKind::Extensions, {NoEntry, "104", "אחר", {}}),
+                         RegisterStore::AddResult::Added);
+                {
+                    WriteLock lock(folder().dataFile());
+                    QTest::mouseClick(p->cmdOK, Qt::LeftButton);
+                }
+                after = p->lblCounts->text();
+                QTest::mouseClick(p->cmdOK, Qt::LeftButton);
+            },
+            QStringLiteral("ImportPreview"));
+        MessageAnswers answers({MessageButton::OK, MessageButton::OK});
+        QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+        QVERIFY(preview.seen());
+        QCOMPARE(before, QStringLiteral("להוספה: 2    להחלפה: 0    לדילוג: 1    נדחו: 7"));
+        QCOMPARE(after, QStringLiteral("להוספה: 1    להחלפה: 0    לדילוג: 2    נדחו: 7"));
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages().at(1),
+                 QStringLiteral("הייבוא הסתיים: נוספו 1, הוחלפו 0, דולגו 2, נדחו 7"));
+        QCOMPARE(folder().column0(QStringLiteral("stations")), (QStringList{"777", "104", "100"}));
+    }
+
     // Visual Hebrew is offered, not applied; the user's choices (reversal,
     // a column's field, the separator) show at once; Cancel stores nothing.
     void previewFollowsChoices()

@@ -11,6 +11,9 @@
 #include "support/PostgresSandbox.h"
 #include "support/TestFolder.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,9 +34,13 @@ PhoneBookEntry bookEntry(const QString &name)
 // What a desk's store was told, change by change.
 struct Heard {
     int changes = 0;
+    int times = 0;
     void listen(DataStore &store)
     {
-        store.setChangeListener([this](int told) { changes |= told; });
+        store.setChangeListener([this](int told) {
+            changes |= told;
+            ++times;
+        });
     }
 };
 
@@ -112,6 +119,46 @@ private slots:
         QVERIFY(!read.describe().contains(QStringLiteral("a;b")));
     }
 
+    // Each user's own settings file over the program folder's, key by key; a
+    // password others may read is warned of.
+    void userSettings_data()
+    {
+        QTest::addColumn<QFile::Permissions>("ownMode");
+        QTest::addColumn<int>("warnings");
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+        QTest::newRow("own file private") << owner << 1;
+        QTest::newRow("own file readable by all") << (owner | QFile::ReadGroup | QFile::ReadOther) << 2;
+    }
+    void userSettings()
+    {
+        QFETCH(QFile::Permissions, ownMode);
+        QFETCH(int, warnings);
+        QTemporaryDir program;
+        QTemporaryDir config;
+        const auto put = [](const QString &path, const QByteArray &text, QFile::Permissions mode) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+                   && file.setPermissions(mode);
+        };
+        QVERIFY(put(program.filePath(QStringLiteral("settings.ini")),
+                    "[server]\nhost=db.lan\ndbname=pbx\nuser=shared\npassword=everyone\n",
+                    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        QVERIFY(put(ServerSettings::userFile(), "[server]\nuser=dana\npassword=pw-of-dana\n", ownMode));
+        QVERIFY(ServerSettings::userFile().startsWith(config.path()));
+        const ServerSettings read = ServerSettings::inFolder(program.path());
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        QStringList pairs;
+        for (const auto &[key, value] : read.parameters)
+            pairs << key + u'=' + value;
+        QCOMPARE(pairs.join(u'|'), QStringLiteral("host=db.lan|dbname=pbx|user=dana|password=pw-of-dana"));
+        QCOMPARE(read.warnings.size(), warnings);
+        QVERIFY(read.warnings[0].contains(program.path()));
+        QVERIFY(!read.warnings.join(u' ').contains(QStringLiteral("pw-of-dana")));
+    }
+
     void versions()
     {
         // A desk never changes the tables: older ones wait for server init, newer ones are refused.
@@ -175,7 +222,7 @@ private slots:
             QCOMPARE(file->codes().saveCodes(seen, codes), ChangeResult::Done);
         }
         QTemporaryDir dir;
-        const auto import = [&](const QString &user) {
+        const auto import = [&](const QString &user, const QStringList &more = {}) {
             QFile ini(dir.filePath(user + QStringLiteral(".ini")));
             if (!ini.exists() && ini.open(QIODevice::WriteOnly)) {
                 ini.write(m_server->settingsIni(user).toUtf8());
@@ -183,17 +230,30 @@ private slots:
             }
             QProcess cli;
             cli.start(QStringLiteral(PBXGUIDE_CLI_PATH),
-                      {QStringLiteral("server"), QStringLiteral("import"), folder.dataFile(),
-                       QStringLiteral("--settings"), ini.fileName()});
+                      QStringList{QStringLiteral("server"), QStringLiteral("import"), folder.dataFile(),
+                                  QStringLiteral("--settings"), ini.fileName()}
+                          + more);
             cli.waitForFinished(30000);
-            return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+            return std::tuple{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError()),
+                              QString::fromUtf8(cli.readAllStandardOutput())};
         };
+        const QString codeZero = featureCodeSlots()[0].name.toString();
         for (const QString &added : {QStringLiteral("ו-2 רשומות"), QStringLiteral("ו-0 רשומות")}) {
-            const auto [status, said] = import(QStringLiteral("carol"));
+            // Every desk's codes stay as the server has them; what would change is shown.
+            const auto [status, said, shown] = import(QStringLiteral("carol"));
             QVERIFY2(status == 0 && said.contains(added), qPrintable(said));
+            QVERIFY2(said.contains(QStringLiteral("--codes")), qPrintable(said));
+            QVERIFY2(shown.startsWith(codeZero) && shown.contains(QStringLiteral("77")), qPrintable(shown));
+            QCOMPARE(shown.count(u'\n'), 1);
+            QCOMPARE(m_server->sql(QStringLiteral("SELECT code FROM pbxguide.codes WHERE slot = 0")),
+                     defaultFeatureCodes()[0]);
+        }
+        {
+            const auto [status, said, shown] = import(QStringLiteral("carol"), {QStringLiteral("--codes")});
+            QVERIFY2(status == 0 && said.contains(QStringLiteral("הועתקו 1 קודים")), qPrintable(said));
         }
         // A staff user brings only their own phone book, and is told so.
-        const auto [status, said] = import(QStringLiteral("alice"));
+        const auto [status, said, shown] = import(QStringLiteral("alice"));
         QCOMPARE(status, 1);
         QVERIFY2(said.contains(QStringLiteral("ספר הטלפונים בלבד")), qPrintable(said));
         QCOMPARE(m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.register")),
@@ -210,6 +270,42 @@ private slots:
         FeatureCodeList codes;
         QVERIFY(carol->codes().readCodes(&codes));
         QCOMPARE(codes[0], QStringLiteral("77"));
+    }
+
+    // The roles are the cluster's: a second office's database on the same
+    // cluster shares their members, and server init says so.
+    void rolesSharedWithAnotherDatabase()
+    {
+        QVERIFY(!m_server->sql(QStringLiteral("CREATE DATABASE pbx_second")).isNull());
+        QTemporaryDir dir;
+        const auto init = [&](const QString &database) {
+            QFile ini(dir.filePath(database + QStringLiteral(".ini")));
+            if (!ini.open(QIODevice::WriteOnly))
+                return std::pair{-1, QString()};
+            ini.write(
+                m_server->settingsIni(QString::fromLatin1(PostgresSandbox::Superuser))
+                    .replace(QStringLiteral("dbname=pbx\n"), QStringLiteral("dbname=%1\n").arg(database))
+                    .toUtf8());
+            ini.close();
+            QProcess cli;
+            cli.start(QStringLiteral(PBXGUIDE_CLI_PATH), {QStringLiteral("server"), QStringLiteral("init"),
+                                                          QStringLiteral("--settings"), ini.fileName()});
+            cli.waitForFinished(30000);
+            return std::pair{cli.exitCode(), QString::fromUtf8(cli.readAllStandardError())};
+        };
+        const auto [status, said] = init(QStringLiteral("pbx_second"));
+        QCOMPARE(status, 1);
+        QVERIFY2(said.contains(QStringLiteral(": pbx."))
+                     && said.contains(QString::fromLatin1(ServerSchema::StaffRole)),
+                 qPrintable(said));
+        // Its tables are made all the same, and the first office hears of the second.
+        QCOMPARE(m_server->sql(QStringLiteral("SELECT count(*) FROM pbxguide.codes")), QStringLiteral("36"));
+        const auto [again, saidAgain] = init(QStringLiteral("pbx"));
+        QCOMPARE(again, 1);
+        QVERIFY2(saidAgain.contains(QStringLiteral("pbx_second")), qPrintable(saidAgain));
+        QVERIFY(!m_server->sql(QStringLiteral("DROP DATABASE pbx_second WITH (FORCE)")).isNull());
+        const auto [alone, saidAlone] = init(QStringLiteral("pbx"));
+        QVERIFY2(alone == 0, qPrintable(saidAlone));
     }
 
     void roles()
@@ -360,6 +456,35 @@ private slots:
         QCOMPARE(self.changes, 0);
     }
 
+    void notificationFlood()
+    {
+        // Any login may notify the channel: what the tables do not send is
+        // ignored, and a flood becomes a few refreshes.
+        auto staff = desk(QStringLiteral("alice"));
+        Heard heard;
+        heard.listen(*staff);
+        QString error;
+        const auto other = PgConnection::connect(m_server->settings(QStringLiteral("bob")), &error);
+        QVERIFY2(other, qPrintable(error));
+        QVERIFY(other->run("NOTIFY pbxguide, 'anything'"));
+        QVERIFY(other->run("NOTIFY pbxguide"));
+        QTest::qWait(400);
+        QCOMPARE(heard.times, 0);
+
+        QElapsedTimer flood;
+        flood.start();
+        for (int i = 0; i < 3000; ++i) {
+            QVERIFY(other->run("NOTIFY pbxguide, 'register'"));
+            if (i % 100 == 0)
+                QCoreApplication::processEvents();
+        }
+        QTest::qWait(700);
+        const qint64 ms = flood.elapsed();
+        QCOMPARE(heard.changes, StoreChange::Register);
+        QVERIFY2(heard.times >= 1 && heard.times <= 2 + ms / 250,
+                 qPrintable(QStringLiteral("%1 refreshes in %2 ms").arg(heard.times).arg(ms)));
+    }
+
     void serverStopsAndReturns()
     {
         auto admin = desk(QStringLiteral("carol"));
@@ -405,6 +530,23 @@ private slots:
         QVERIFY(!store->registers().entries(RegisterKind::Extensions, &read));
         // The password is never in what the store says.
         QVERIFY(!store->unreachable().contains(QStringLiteral("not-her-password")));
+    }
+
+    void fullServerIsTriedAgain()
+    {
+        // The password is accepted, then the server turns the login away for
+        // now (SQLSTATE 53300): the desk keeps trying and gets in once it may.
+        QVERIFY(!m_server->sql(QStringLiteral("ALTER ROLE bob CONNECTION LIMIT 0")).isNull());
+        auto store = desk(QStringLiteral("bob"));
+        QVERIFY2(store->unreachable().contains(QStringLiteral("too many connections")),
+                 qPrintable(store->unreachable()));
+        QVERIFY(!store->unreachable().contains(QStringLiteral("53300")));
+        QVERIFY(store->reconnecting());
+        QVERIFY(!m_server->sql(QStringLiteral("ALTER ROLE bob CONNECTION LIMIT -1")).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(store->unreachable().isEmpty(), 10000);
+        QVERIFY(store->attempts() > 1);
+        QList<RegisterEntry> read;
+        QVERIFY(store->registers().entries(RegisterKind::Extensions, &read));
     }
 };
 

@@ -141,7 +141,12 @@ private slots:
         m_window->cmdPhoneB->click();
         PhoneBookWindow *book = m_window->phoneBook();
         QVERIFY(book);
-        QCOMPARE(book->lblLeft[0]->text(), Messages::ServerUnreachable);
+        // Said in the window's status, never inside a field.
+        QVERIFY(book->lblServer->isVisible());
+        QCOMPARE(book->lblServer->text(), Messages::ServerUnreachable);
+        QVERIFY(book->lblServer->toolTip().contains(QStringLiteral("No such file")));
+        for (const QLabel *field : book->lblLeft)
+            QCOMPARE(field->text(), QString());
     }
 
     void connectionLostAndBack()

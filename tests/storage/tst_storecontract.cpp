@@ -4,10 +4,12 @@
 // it: a second copy on the file, a second desk on the server.
 
 #include "storage/DataFile.h"
+#include "storage/FieldMerge.h"
 #include "storage/server/ServerAdmin.h"
 #include "storage/server/ServerSchema.h"
 #include "storage/server/ServerStore.h"
 #include "support/PostgresSandbox.h"
+#include "support/ReplyDroppingProxy.h"
 #include "support/TestFolder.h"
 
 #include <QTemporaryDir>
@@ -60,6 +62,18 @@ public:
         return ServerStore::open(m_server.settings(QStringLiteral("admin")),
                                  m_cache.filePath(QStringLiteral("desk%1.json").arg(++m_desks)));
     }
+    // A desk that reaches the server through the proxy.
+    std::unique_ptr<ServerStore> openThrough(const ReplyDroppingProxy &proxy)
+    {
+        ServerSettings settings = m_server.settings(QStringLiteral("admin"));
+        for (auto &[key, value] : settings.parameters) {
+            if (key == u"host")
+                value = QStringLiteral("127.0.0.1");
+        }
+        settings.parameters.append({QStringLiteral("port"), QString::number(proxy.port())});
+        return ServerStore::open(settings, m_cache.filePath(QStringLiteral("desk%1.json").arg(++m_desks)));
+    }
+    QString socket() const { return m_server.socketFolder() + QStringLiteral("/.s.PGSQL.5432"); }
 
 private:
     PostgresSandbox m_server;
@@ -395,6 +409,125 @@ private slots:
         QList<PhoneBookEntry> book{person(QStringLiteral("אחד")), person(QStringLiteral("שניים"), QString())};
         QVERIFY(m_store->phoneBook().addAll(&book));
         QCOMPARE(stored(*m_other, Target::PhoneBook), (QList<AnyEntry>{book[0], book[1]}));
+    }
+
+    // The other program changes one field while this one edits another: the
+    // change is refused once, and saved again it writes only the field this
+    // program changed, keeping the other's.
+    void conflictKeepsUntouchedFields_data() { targets("conflict"); }
+    void conflictKeepsUntouchedFields()
+    {
+        QFETCH(Target, target);
+        const AnyEntry first = add(*m_store, target, QStringLiteral("40"));
+        if (target == Target::PhoneBook) {
+            const PhoneBookEntry seen = std::get<PhoneBookEntry>(first);
+            PhoneBookEntry theirs = seen;
+            theirs.fields[PhoneBookEntry::Phone2] = QStringLiteral("050-7654321");
+            theirs.fields[PhoneBookEntry::Remark] = QString();
+            QCOMPARE(m_other->phoneBook().update(seen, theirs), ChangeResult::Done);
+            PhoneBookEntry mine = seen;
+            mine.fields[PhoneBookEntry::Name] = QStringLiteral("שלי");
+            mine.fields[PhoneBookEntry::Email] = QStringLiteral("a@b.example");
+            QCOMPARE(m_store->phoneBook().update(seen, mine), ChangeResult::Changed);
+            const std::optional<PhoneBookEntry> now = m_store->phoneBook().entry(seen.id);
+            QVERIFY(now);
+            QCOMPARE(m_store->phoneBook().update(*now, FieldMerge::merge(seen, mine, *now)),
+                     ChangeResult::Done);
+            PhoneBookEntry expected = theirs;
+            expected.fields[PhoneBookEntry::Name] = mine.fields[PhoneBookEntry::Name];
+            expected.fields[PhoneBookEntry::Email] = mine.fields[PhoneBookEntry::Email];
+            QCOMPARE(m_other->phoneBook().entry(seen.id), std::optional(expected));
+            return;
+        }
+        const RegisterKind kind = kindOf(target);
+        const RegisterEntry seen = std::get<RegisterEntry>(first);
+        RegisterEntry theirs = seen;
+        theirs.group = QStringLiteral("מחסן");
+        QCOMPARE(m_other->registers().update(kind, seen, theirs), ChangeResult::Done);
+        RegisterEntry mine = seen;
+        mine.name = QStringLiteral("שלי");
+        QCOMPARE(m_store->registers().update(kind, seen, mine), ChangeResult::Changed);
+        const std::optional<RegisterEntry> now = m_store->registers().entry(kind, seen.id);
+        QVERIFY(now);
+        QCOMPARE(m_store->registers().update(kind, *now, FieldMerge::merge(seen, mine, *now)),
+                 ChangeResult::Done);
+        QCOMPARE(m_other->registers().entry(kind, seen.id),
+                 std::optional(RegisterEntry{seen.id, seen.number, mine.name, theirs.group}));
+    }
+
+    // The same for the codes: the other program's slot stays.
+    void codeConflictKeepsUntouchedSlots()
+    {
+        const FeatureCodeList seen = m_store->codes().codesForEditor();
+        FeatureCodeList theirs = seen;
+        theirs[5] = QStringLiteral("55");
+        QCOMPARE(m_other->codes().saveCodes(seen, theirs), ChangeResult::Done);
+        FeatureCodeList mine = seen;
+        mine[7] = QStringLiteral("77");
+        QCOMPARE(m_store->codes().saveCodes(seen, mine), ChangeResult::Changed);
+        const FeatureCodeList now = m_store->codes().codesForEditor();
+        QCOMPARE(m_store->codes().saveCodes(now, FieldMerge::merge(seen, mine, now)), ChangeResult::Done);
+        FeatureCodeList expected = theirs;
+        expected[7] = mine[7];
+        QCOMPARE(m_other->codes().codesForEditor(), expected);
+    }
+
+    // The server kept a write but its answer was lost: the desk reports a
+    // failure, and the same write tried again finds the first one instead of
+    // adding a second copy.
+    void lostAnswerWritesOnce_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<bool>("byImport");
+        for (const auto &[name, target] :
+             {std::pair{"extensions", Target::Extensions}, std::pair{"phone book", Target::PhoneBook}}) {
+            QTest::addRow("%s, one entry", name) << target << false;
+            QTest::addRow("%s, an import", name) << target << true;
+        }
+    }
+    void lostAnswerWritesOnce()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        if (backend != u"server")
+            QSKIP("the data file answers in the same process");
+        QFETCH(Target, target);
+        QFETCH(bool, byImport);
+        ReplyDroppingProxy proxy(m_server->socket());
+        QVERIFY(proxy.port() != 0);
+        const std::unique_ptr<ServerStore> desk = m_server->openThrough(proxy);
+        QCOMPARE(desk->unreachable(), QString());
+
+        QList<PhoneBookEntry> book{person(QStringLiteral("אחד")), person(QStringLiteral("שניים"))};
+        QList<RegisterEntry> entries{extension(QStringLiteral("301")), extension(QStringLiteral("302"))};
+        const auto write = [&] {
+            if (target == Target::PhoneBook && byImport)
+                return desk->phoneBook().addAll(&book);
+            if (target == Target::PhoneBook)
+                return desk->phoneBook().add(book[0], &book[0].id);
+            if (byImport)
+                return desk->registers().writeAll(RegisterKind::Extensions, &entries);
+            return desk->registers().add(RegisterKind::Extensions, entries[0], &entries[0].id)
+                   == RegisterStore::AddResult::Added;
+        };
+        proxy.dropAnswerTo(byImport ? QByteArrayLiteral("COMMIT")
+                                    : QByteArrayLiteral("INSERT INTO pbxguide."));
+        QVERIFY(!write());
+        QCOMPARE(proxy.dropped(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(desk->unreachable(), QString(), 10000);
+        QVERIFY(write());
+
+        const qsizetype count = byImport ? 2 : 1;
+        const QList<AnyEntry> now = stored(*m_other, target);
+        QCOMPARE(now.size(), count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const EntryId id = target == Target::PhoneBook ? book[i].id : entries[i].id;
+            QCOMPARE(idOf(now[i]), id);
+        }
+        // A new write, the same again on purpose, is a write of its own.
+        if (target == Target::PhoneBook && !byImport) {
+            QVERIFY(desk->phoneBook().add(book[0]));
+            QCOMPARE(stored(*m_other, target).size(), 2);
+        }
     }
 
     // The 36 codes are saved together, only while they are still what the

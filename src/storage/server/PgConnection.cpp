@@ -4,7 +4,15 @@
 
 #include <libpq-fe.h>
 
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
 #include <vector>
+
+#include <poll.h>
 
 void PgConnection::ResultDeleter::operator()(pg_result *result) const
 {
@@ -18,6 +26,8 @@ PgConnection::~PgConnection()
 
 namespace {
 
+constexpr int DefaultConnectTimeout = 5;
+
 void setError(QString *error, const QString &message)
 {
     if (error)
@@ -27,6 +37,55 @@ void setError(QString *error, const QString &message)
 QString libpqMessage(const char *text)
 {
     return QString::fromUtf8(text).trimmed();
+}
+
+int connectTimeoutSeconds(const ServerSettings &settings)
+{
+    for (const auto &[key, value] : settings.parameters) {
+        bool ok = false;
+        const int seconds = value.trimmed().toInt(&ok);
+        if (key == u"connect_timeout" && ok)
+            return seconds > 0 ? std::max(seconds, 2) : 0;
+    }
+    return DefaultConnectTimeout;
+}
+
+// Drives an asynchronous connection to its end, or to the timeout (0: none).
+void finishConnecting(PGconn *conn, int timeoutSeconds)
+{
+    QDeadlineTimer deadline = timeoutSeconds > 0 ? QDeadlineTimer(std::chrono::seconds(timeoutSeconds))
+                                                 : QDeadlineTimer(QDeadlineTimer::Forever);
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (polling != PGRES_POLLING_OK && polling != PGRES_POLLING_FAILED) {
+        pollfd watched{PQsocket(conn), short(polling == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (watched.fd < 0)
+            break;
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return;
+        const int ready = ::poll(&watched, 1, left < 0 ? -1 : int(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready > 0)
+            polling = PQconnectPoll(conn);
+    }
+}
+
+// libpq's message without the SQLSTATEs and locations the verbose form adds;
+// states gets the SQLSTATEs.
+QString withoutStates(const QString &message, QStringList *states)
+{
+    // "<severity>:  <SQLSTATE>: <message>"; the severity is in the server's
+    // language.
+    static const QRegularExpression stateAfterSeverity(QStringLiteral("([^\\s:]+):  ([0-9A-Z]{5}): "));
+    // "LOCATION:  <function>, <file>:<line>", the label in the client's language.
+    static const QRegularExpression location(QStringLiteral("\\n?[^\\n]*:  [^\\n]*, [^\\n]*:\\d+(?=\\n|$)"));
+    QString plain = message;
+    for (auto match = stateAfterSeverity.globalMatch(message); match.hasNext();)
+        states->append(match.next().captured(2));
+    plain.replace(stateAfterSeverity, QStringLiteral("\\1:  "));
+    plain.remove(location);
+    return plain.trimmed();
 }
 
 } // namespace
@@ -55,7 +114,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const ServerSettings &settin
     // A desk must not hang on a server that does not answer.
     if (!timeout) {
         keys.push_back(QByteArrayLiteral("connect_timeout"));
-        values.push_back(QByteArrayLiteral("5"));
+        values.push_back(QByteArray::number(DefaultConnectTimeout));
     }
     keys.push_back(QByteArrayLiteral("client_encoding"));
     values.push_back(QByteArrayLiteral("UTF8"));
@@ -69,23 +128,34 @@ std::unique_ptr<PgConnection> PgConnection::connect(const ServerSettings &settin
     }
     keyPointers.push_back(nullptr);
     valuePointers.push_back(nullptr);
-    PGconn *conn = PQconnectdbParams(keyPointers.data(), valuePointers.data(), whole ? 1 : 0);
+    PGconn *conn = PQconnectStartParams(keyPointers.data(), valuePointers.data(), whole ? 1 : 0);
     if (!conn) {
         setError(error, QStringLiteral("out of memory"));
         if (failure)
             *failure = Failure::Unreachable;
         return nullptr;
     }
+    // The server's answer names its SQLSTATE, which tells a refused login
+    // from a server that is full, starting or restoring.
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    finishConnecting(conn, connectTimeoutSeconds(settings));
     if (PQstatus(conn) != CONNECTION_OK) {
-        setError(error, libpqMessage(PQerrorMessage(conn)));
-        // A password that was given and refused, or one that is needed and
-        // missing: asking again with the same settings will not help.
-        const bool refused = PQconnectionUsedPassword(conn) || PQconnectionNeedsPassword(conn);
+        QStringList states;
+        QString reason = withoutStates(libpqMessage(PQerrorMessage(conn)), &states);
+        setError(error, reason.isEmpty() ? QStringLiteral("timeout expired") : reason);
+        // Only an authorization failure (class 28), or a password that is
+        // needed and missing, is final: asking again will not help. A full
+        // server, one starting up or a network fault passes.
+        const bool refused = std::any_of(states.cbegin(), states.cend(),
+                                         [](const QString &state) { return state.startsWith(u"28"); })
+                             || (states.isEmpty() && PQconnectionNeedsPassword(conn));
         if (failure)
             *failure = refused ? Failure::Refused : Failure::Unreachable;
         PQfinish(conn);
         return nullptr;
     }
+    // Later failures carry their SQLSTATE in the result; the message stays short.
+    PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
     // The server's notices (a table dropped in cascade, a grant already
     // there) are not for a desk's standard error.
     PQsetNoticeProcessor(

@@ -40,6 +40,11 @@ template <typename Function> Function find(const char *name)
 
 PBX_PQ(PGconn *, PQconnectdbParams, (const char *const *keywords, const char *const *values, int expand),
        (keywords, values, expand), nullptr)
+PBX_PQ(PGconn *, PQconnectStartParams, (const char *const *keywords, const char *const *values, int expand),
+       (keywords, values, expand), nullptr)
+PBX_PQ(PostgresPollingStatusType, PQconnectPoll, (PGconn * conn), (conn), PGRES_POLLING_FAILED)
+PBX_PQ(PGVerbosity, PQsetErrorVerbosity, (PGconn * conn, PGVerbosity verbosity), (conn, verbosity),
+       PQERRORS_DEFAULT)
 PBX_PQ(ConnStatusType, PQstatus, (const PGconn *conn), (conn), CONNECTION_BAD)
 PBX_PQ(char *, PQerrorMessage, (const PGconn *conn), (conn), const_cast<char *>(NotLoaded))
 PBX_PQ(void, PQfinish, (PGconn * conn), (conn), void())

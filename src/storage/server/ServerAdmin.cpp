@@ -15,19 +15,23 @@ std::unique_ptr<PgConnection> connect(const ServerSettings &settings, QString *e
 
 } // namespace
 
-bool init(const ServerSettings &settings, int *from, QString *error, QString *message)
+bool init(const ServerSettings &settings, int *from, QString *error, QString *message,
+          QStringList *sharedWith)
 {
     *from = 0;
     const std::unique_ptr<PgConnection> connection = connect(settings, error);
-    if (connection && ServerSchema::init(*connection, from, error))
+    if (connection && ServerSchema::init(*connection, from, error)) {
+        if (sharedWith)
+            *sharedWith = ServerSchema::rolesElsewhere(*connection);
         return true;
+    }
     if (*from > ServerSchema::Version && message)
         *message = SchemaVersions::NewerServerMessage;
     return false;
 }
 
-bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *counts, QString *error,
-                 QString *message)
+bool importStore(const ServerSettings &settings, DataStore &file, bool withCodes, ImportCounts *counts,
+                 QString *error, QString *message)
 {
     *counts = {};
     const std::unique_ptr<PgConnection> connection = connect(settings, error);
@@ -74,10 +78,26 @@ bool importStore(const ServerSettings &settings, DataStore &file, ImportCounts *
             // Two imports at once take turns, so neither adds what the other did.
             if (!connection->run("SELECT pg_advisory_xact_lock(hashtext('pbxguide import'))", {}, why))
                 return false;
+            const PgConnection::Result stored =
+                connection->exec("SELECT slot, code FROM pbxguide.codes ORDER BY slot", {}, why);
+            if (!stored)
+                return false;
+            FeatureCodeList onServer = defaultFeatureCodes();
+            for (int row = 0; row < rowCount(stored.get()); ++row) {
+                const int slot = cellText(stored.get(), row, 0).toInt();
+                if (slot >= 0 && slot < FeatureCodeCount)
+                    onServer[size_t(slot)] = cellText(stored.get(), row, 1);
+            }
+            for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+                if (onServer[size_t(slot)] != codes[size_t(slot)])
+                    done.codeChanges.append({slot, onServer[size_t(slot)], codes[size_t(slot)]});
+            }
             if (done.registerAllowed) {
-                if (!ServerSchema::writeCodes(*connection, codes, why))
-                    return false;
-                done.codes = FeatureCodeCount;
+                if (withCodes && !done.codeChanges.isEmpty()) {
+                    if (!ServerSchema::writeCodes(*connection, codes, why))
+                        return false;
+                    done.codes = int(done.codeChanges.size());
+                }
                 for (const auto &[kind, entries] : {std::pair{RegisterKind::Extensions, &extensions},
                                                     std::pair{RegisterKind::Lines, &lines}}) {
                     for (const RegisterEntry &entry : *entries) {

@@ -75,6 +75,12 @@ CREATE TRIGGER codes_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON pbx
 CREATE TRIGGER register_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON pbxguide.register
     FOR EACH STATEMENT EXECUTE FUNCTION pbxguide.tell_desks();
 )sql",
+    // 2 -> 3: each added row keeps the key its desk chose for the write, so a
+    // write tried again after its answer was lost finds itself.
+    R"sql(
+ALTER TABLE pbxguide.register ADD COLUMN write_key uuid UNIQUE;
+ALTER TABLE pbxguide.phone_book ADD COLUMN write_key uuid UNIQUE;
+)sql",
 };
 
 } // namespace
@@ -123,6 +129,19 @@ bool init(PgConnection &connection, int *from, QString *error, int upTo)
                                   {QByteArray::number(std::max(*from, upTo))}, why);
         },
         error);
+}
+
+QStringList rolesElsewhere(PgConnection &connection)
+{
+    const PgConnection::Result result = connection.exec(
+        "SELECT DISTINCT d.datname FROM pg_shdepend s JOIN pg_database d ON d.oid = s.dbid "
+        "WHERE s.refclassid = 'pg_authid'::regclass AND d.datname <> current_database() "
+        "AND s.refobjid IN (SELECT oid FROM pg_roles WHERE rolname = ANY($1::name[])) ORDER BY 1",
+        {QByteArrayLiteral("{") + StaffRole + ',' + AdminRole + '}'});
+    QStringList names;
+    for (int row = 0; result && row < rowCount(result.get()); ++row)
+        names << cellText(result.get(), row, 0);
+    return names;
 }
 
 QString newerReason(int version)

@@ -3,6 +3,7 @@
 #include "domain/FeatureCodes.h"
 
 #include <QString>
+#include <QStringList>
 
 class PgConnection;
 
@@ -10,7 +11,7 @@ class PgConnection;
 namespace ServerSchema {
 
 // The version this program reads and writes.
-inline constexpr int Version = 2;
+inline constexpr int Version = 3;
 
 // The roles an office grants its users: staff read the codes and the register
 // and keep their own phone book; administrators also change codes and register.
@@ -25,6 +26,10 @@ bool storedVersion(PgConnection &connection, int *version, QString *error = null
 // unless a test asks for less), in one transaction. Refuses tables newer than
 // the program. *from gets the version found.
 bool init(PgConnection &connection, int *from, QString *error = nullptr, int upTo = Version);
+
+// The cluster's other databases where the two roles hold rights (a second
+// office on the same cluster shares the roles and so their members).
+QStringList rolesElsewhere(PgConnection &connection);
 
 // The log's reason for refusing tables of a newer program.
 QString newerReason(int version);

@@ -12,17 +12,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <libpq-fe.h>
 
+#include <utility>
+
 namespace {
 
 // A lost connection is tried again after 1 s, then less and less often.
 constexpr int FirstRetryMs = 1000;
 constexpr int LastRetryMs = 8000;
+// Other desks' changes are passed on at most this often: any login may
+// notify the channel, and a flood must not keep a desk refreshing.
+constexpr int TellIntervalMs = 300;
 const char *const Channel = "pbxguide";
 
 void setError(QString *error, const QString &message)
@@ -69,6 +75,52 @@ QByteArrayList fieldParams(const PhoneBookEntry &entry)
     return params;
 }
 
+// What a write adds, as one byte string: the same entries give the same bytes.
+class WriteContent {
+public:
+    explicit WriteContent(const char *what) : m_bytes(what) {}
+    WriteContent &operator<<(const QString &value)
+    {
+        const QByteArray bytes = value.toUtf8();
+        m_bytes += QByteArray::number(bytes.size()) + ':' + bytes;
+        return *this;
+    }
+    WriteContent &operator<<(const RegisterEntry &entry)
+    {
+        return *this << QString::number(entry.id) << entry.number << entry.name << entry.group;
+    }
+    WriteContent &operator<<(const PhoneBookEntry &entry)
+    {
+        for (const QString &field : entry.fields)
+            *this << field;
+        return *this;
+    }
+    QByteArray bytes() const { return QCryptographicHash::hash(m_bytes, QCryptographicHash::Sha256); }
+
+private:
+    QByteArray m_bytes;
+};
+
+QByteArray keyParam(const QUuid &key)
+{
+    return key.toByteArray(QUuid::WithoutBraces);
+}
+
+// The key of row i of a batch written under key.
+QUuid rowKey(const QUuid &key, qsizetype i)
+{
+    return QUuid::createUuidV5(key, QByteArray::number(i));
+}
+
+// A batch's row keys as one uuid[] parameter.
+QByteArray keyArray(const QList<QUuid> &keys)
+{
+    QByteArrayList parts;
+    for (const QUuid &key : keys)
+        parts << keyParam(key);
+    return '{' + parts.join(',') + '}';
+}
+
 } // namespace
 
 ServerStore::ServerStore(const ServerSettings &settings, const QString &codesCache)
@@ -77,6 +129,9 @@ ServerStore::ServerStore(const ServerSettings &settings, const QString &codesCac
     m_retry = new QTimer(m_context.get());
     m_retry->setSingleShot(true);
     QObject::connect(m_retry, &QTimer::timeout, m_context.get(), [this] { connectInBackground(); });
+    m_tellLater = new QTimer(m_context.get());
+    m_tellLater->setSingleShot(true);
+    QObject::connect(m_tellLater, &QTimer::timeout, m_context.get(), [this] { tellHeard(); });
 }
 
 ServerStore::~ServerStore()
@@ -255,16 +310,32 @@ void ServerStore::readNotifications()
         connectionLost();
         return;
     }
-    int changes = 0;
     const int self = PQbackendPID(conn);
     while (PGnotify *notice = PQnotifies(conn)) {
-        // This desk's own writes are on show already.
-        if (notice->be_pid != self && qstrcmp(notice->relname, Channel) == 0)
-            changes |= qstrcmp(notice->extra, "codes") == 0 ? StoreChange::Codes : StoreChange::Register;
+        // This desk's own writes are on show already; a payload the tables'
+        // triggers do not send is someone else's.
+        if (notice->be_pid != self && qstrcmp(notice->relname, Channel) == 0) {
+            if (qstrcmp(notice->extra, "codes") == 0)
+                m_heard |= StoreChange::Codes;
+            else if (qstrcmp(notice->extra, "register") == 0)
+                m_heard |= StoreChange::Register;
+        }
         PQfreemem(notice);
     }
-    if (changes)
-        tell(changes);
+    if (m_heard && !m_tellLater->isActive())
+        tellHeard();
+}
+
+void ServerStore::tellHeard()
+{
+    // One refresh at a time, then a pause that gathers what comes meanwhile.
+    if (m_telling || !m_heard)
+        return;
+    const int changes = std::exchange(m_heard, 0);
+    m_telling = true;
+    tell(changes);
+    m_telling = false;
+    m_tellLater->start(TellIntervalMs);
 }
 
 bool ServerStore::connected(const QString &what, QString *error)
@@ -307,6 +378,19 @@ void ServerStore::keepCodes(const FeatureCodeList &codes) const
     QString reason;
     if (!SafeFile::write(m_codesCache, CodeFile::write(codes), SafeFile::Existing::Replace, &reason))
         qCWarning(lcStorage).noquote() << "keeping the codes in" << m_codesCache << "failed:" << reason;
+}
+
+QUuid ServerStore::writeKey(const QByteArray &what)
+{
+    const QUuid key = m_pending.what == what ? m_pending.key : QUuid::createUuid();
+    m_writing = {what, key};
+    return key;
+}
+
+void ServerStore::writeEnded(bool done)
+{
+    m_pending = done ? PendingWrite{} : m_writing;
+    m_writing = {};
 }
 
 bool ServerStore::readCodes(FeatureCodeList *codes, QString *error)
@@ -423,11 +507,19 @@ RegisterStore::AddResult ServerStore::add(RegisterKind kind, const RegisterEntry
 {
     if (!connected(QStringLiteral("adding to the register"), error))
         return AddResult::Failed;
+    const QUuid key = writeKey((WriteContent("register add") << QString::number(int(kind)) << entry).bytes());
     QString reason;
+    // The entry this desk added already under the key, or the one added now;
+    // none when its number is taken.
     const PgConnection::Result result = m_connection->exec(
-        "INSERT INTO pbxguide.register (kind, number, name, grp) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (kind, number) DO NOTHING RETURNING id",
-        {kindParam(kind), text(entry.number), text(entry.name), text(entry.group)}, &reason);
+        "WITH earlier AS (SELECT id FROM pbxguide.register WHERE write_key = $5::uuid), "
+        "added AS (INSERT INTO pbxguide.register (kind, number, name, grp, write_key) "
+        "SELECT $1::smallint, $2::text, $3::text, $4::text, $5::uuid WHERE NOT EXISTS (SELECT 1 FROM "
+        "earlier) "
+        "ON CONFLICT (kind, number) DO NOTHING RETURNING id) "
+        "SELECT id FROM earlier UNION ALL SELECT id FROM added",
+        {kindParam(kind), text(entry.number), text(entry.name), text(entry.group), keyParam(key)}, &reason);
+    writeEnded(bool(result));
     if (!result) {
         failed(QStringLiteral("adding to the register"), reason, error);
         return AddResult::Failed;
@@ -446,17 +538,29 @@ bool ServerStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QSt
         return false;
     QList<qsizetype> added;
     QString reason;
+    WriteContent content("register import");
+    content << QString::number(int(kind));
+    for (const RegisterEntry &entry : std::as_const(*entries))
+        content << entry;
+    const QUuid key = writeKey(content.bytes());
     const bool written = m_connection->transaction(
         [&](QString *why) {
+            bool earlier = false;
+            if (!findEarlierBatch("pbxguide.register", key, entries, &earlier, why))
+                return false;
+            if (earlier)
+                return true;
             for (qsizetype i = 0; i < entries->size(); ++i) {
                 RegisterEntry &entry = (*entries)[i];
                 if (entry.id == NoEntry) {
                     // The unique number decides, inside the transaction: a number
                     // stored already (or twice in the list) adds nothing.
                     const PgConnection::Result result = m_connection->exec(
-                        "INSERT INTO pbxguide.register (kind, number, name, grp) VALUES ($1, $2, $3, $4) "
-                        "ON CONFLICT (kind, number) DO NOTHING RETURNING id",
-                        {kindParam(kind), text(entry.number), text(entry.name), text(entry.group)}, why);
+                        "INSERT INTO pbxguide.register (kind, number, name, grp, write_key) "
+                        "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (kind, number) DO NOTHING RETURNING id",
+                        {kindParam(kind), text(entry.number), text(entry.name), text(entry.group),
+                         keyParam(rowKey(key, i))},
+                        why);
                     if (!result)
                         return false;
                     if (rowCount(result.get()) == 0) {
@@ -480,9 +584,43 @@ bool ServerStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QSt
             return true;
         },
         &reason);
+    writeEnded(written);
     if (!written) {
         forgetIdentities(entries, added);
         return failed(what, reason, error);
+    }
+    return true;
+}
+
+template <typename Entry>
+bool ServerStore::findEarlierBatch(const char *table, const QUuid &key, QList<Entry> *entries, bool *found,
+                                   QString *why)
+{
+    // A batch is written whole or not at all: one row under its keys means
+    // the whole batch was written before, and its rows get their identities.
+    QList<QUuid> keys;
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        if ((*entries)[i].id == NoEntry)
+            keys << rowKey(key, i);
+    }
+    *found = false;
+    if (keys.isEmpty())
+        return true;
+    const QByteArray sql =
+        QByteArrayLiteral("SELECT write_key, id FROM ") + table + " WHERE write_key = ANY($1::uuid[])";
+    const PgConnection::Result result = m_connection->exec(sql.constData(), {keyArray(keys)}, why);
+    if (!result)
+        return false;
+    QHash<QUuid, EntryId> ids;
+    for (int row = 0; row < rowCount(result.get()); ++row)
+        ids.insert(QUuid::fromString(cellText(result.get(), row, 0)),
+                   cellText(result.get(), row, 1).toLongLong());
+    if (ids.isEmpty())
+        return true;
+    *found = true;
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        if ((*entries)[i].id == NoEntry)
+            (*entries)[i].id = ids.value(rowKey(key, i), NoEntry);
     }
     return true;
 }
@@ -576,11 +714,17 @@ bool ServerStore::add(const PhoneBookEntry &entry, EntryId *id, QString *error)
 {
     if (!connected(QStringLiteral("adding to the phone book"), error))
         return false;
+    const QUuid key = writeKey((WriteContent("phone book add") << entry).bytes());
     QString reason;
-    const PgConnection::Result result =
-        m_connection->exec("INSERT INTO pbxguide.phone_book (name, phone1, phone2, address, email, remark) "
-                           "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
-                           fieldParams(entry), &reason);
+    // The entry this desk added already under the key, or the one added now.
+    const PgConnection::Result result = m_connection->exec(
+        "WITH earlier AS (SELECT id FROM pbxguide.phone_book WHERE write_key = $7::uuid), "
+        "added AS (INSERT INTO pbxguide.phone_book (name, phone1, phone2, address, email, remark, write_key) "
+        "SELECT $1::text, $2::text, $3::text, $4::text, $5::text, $6::text, $7::uuid "
+        "WHERE NOT EXISTS (SELECT 1 FROM earlier) RETURNING id) "
+        "SELECT id FROM earlier UNION ALL SELECT id FROM added",
+        fieldParams(entry) << keyParam(key), &reason);
+    writeEnded(bool(result));
     if (!result)
         return failed(QStringLiteral("adding to the phone book"), reason, error);
     if (id)
@@ -594,13 +738,24 @@ bool ServerStore::addAll(QList<PhoneBookEntry> *entries, QString *error)
     if (!connected(what, error))
         return false;
     QString reason;
+    WriteContent content("phone book import");
+    for (const PhoneBookEntry &entry : std::as_const(*entries))
+        content << entry;
+    const QUuid key = writeKey(content.bytes());
     const bool written = m_connection->transaction(
         [&](QString *why) {
-            for (PhoneBookEntry &entry : *entries) {
-                const PgConnection::Result result = m_connection->exec(
-                    "INSERT INTO pbxguide.phone_book (name, phone1, phone2, address, email, remark) "
-                    "VALUES ($1, $2, $3, $4, $5, $6) RETURNING id",
-                    fieldParams(entry), why);
+            bool earlier = false;
+            if (!findEarlierBatch("pbxguide.phone_book", key, entries, &earlier, why))
+                return false;
+            if (earlier)
+                return true;
+            for (qsizetype i = 0; i < entries->size(); ++i) {
+                PhoneBookEntry &entry = (*entries)[i];
+                const PgConnection::Result result =
+                    m_connection->exec("INSERT INTO pbxguide.phone_book (name, phone1, phone2, address, "
+                                       "email, remark, write_key) "
+                                       "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+                                       fieldParams(entry) << keyParam(rowKey(key, i)), why);
                 if (!result)
                     return false;
                 entry.id = cellText(result.get(), 0, 0).toLongLong();
@@ -608,6 +763,7 @@ bool ServerStore::addAll(QList<PhoneBookEntry> *entries, QString *error)
             return true;
         },
         &reason);
+    writeEnded(written);
     if (!written) {
         for (PhoneBookEntry &entry : *entries)
             entry.id = NoEntry;

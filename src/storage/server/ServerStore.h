@@ -4,6 +4,8 @@
 #include "storage/server/PgConnection.h"
 #include "storage/server/ServerSettings.h"
 
+#include <QUuid>
+
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -77,6 +79,7 @@ private:
     void connectionLost();
     void readNotifications();
     void tell(int changes);
+    void tellHeard();
     // False, with the reason, when there is no connection now.
     bool connected(const QString &what, QString *error);
     // Logs a failed call and hands its reason on; notices a lost connection.
@@ -85,6 +88,14 @@ private:
     ChangeResult changeSeen(const QString &what, const char *change, const QByteArrayList &params,
                             const char *exists, const QByteArrayList &existsParams, QString *error);
     void keepCodes(const FeatureCodeList &codes) const;
+    // The key for a write of what: the key of the last write that failed, when
+    // it is the same write tried again (its answer may have been lost after the
+    // server kept it); a new one otherwise.
+    QUuid writeKey(const QByteArray &what);
+    void writeEnded(bool done);
+    template <typename Entry>
+    bool findEarlierBatch(const char *table, const QUuid &key, QList<Entry> *entries, bool *found,
+                          QString *why);
 
     ServerSettings m_settings;
     QString m_codesCache;
@@ -92,6 +103,9 @@ private:
     std::unique_ptr<QObject> m_context; // owns the socket notifier and the timer
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_retry = nullptr;
+    QTimer *m_tellLater = nullptr;
+    int m_heard = 0; // other desks' changes not passed on yet
+    bool m_telling = false;
     int m_retryDelayMs = 0;
     // A connection tried on a thread of its own, handed over in the event loop.
     struct Arrival {
@@ -108,4 +122,10 @@ private:
     StoreRights m_rights;
     QString m_unreachable;
     std::function<void(int)> m_listener;
+    struct PendingWrite {
+        QByteArray what;
+        QUuid key;
+    };
+    PendingWrite m_pending; // the last write that failed
+    PendingWrite m_writing; // the write under way
 };

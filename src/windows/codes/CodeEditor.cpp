@@ -10,6 +10,7 @@
 #include "domain/CodeFile.h"
 #include "domain/Logging.h"
 #include "domain/SafeFile.h"
+#include "storage/FieldMerge.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -178,6 +179,7 @@ void CodeEditor::buildControls()
 void CodeEditor::loadCodes()
 {
     m_seen = m_session.store ? m_session.store->codes().codesForEditor() : defaultFeatureCodes();
+    m_filled = m_seen;
     for (int slot = 0; slot < FeatureCodeCount; ++slot)
         Text1[slot]->setText(m_seen[slot]);
 }
@@ -339,23 +341,37 @@ void CodeEditor::CmdUpdate_Click()
     }
     // Nothing is written over codes another program saved since the editor
     // opened; the typed codes stay in the boxes for another try.
+    const FeatureCodeList merged = FieldMerge::merge(m_filled, codes, m_seen);
     const ChangeResult saved =
-        m_session.store ? m_session.store->codes().saveCodes(m_seen, codes) : ChangeResult::Failed;
+        m_session.store ? m_session.store->codes().saveCodes(m_seen, merged) : ChangeResult::Failed;
     if (saved == ChangeResult::Changed) {
-        // Another press writes the typed codes over the ones stored now, which
-        // the user has been told of.
+        // Another press writes the codes the user typed over the ones stored
+        // now; the boxes the user did not touch show the stored codes.
+        const FeatureCodeList before = m_seen;
         m_seen = m_session.store->codes().codesForEditor();
-        Mmsg(Messages::CodesChanged + u'\n'
-                 + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"),
-             MessageButtons::OK, this);
+        QStringList theirs; // the codes the other program changed
+        for (int slot = 0; slot < FeatureCodeCount; ++slot) {
+            if (m_seen[size_t(slot)] != before[size_t(slot)])
+                theirs << featureCodeSlots()[size_t(slot)].name.toString();
+            if (codes[size_t(slot)] == m_filled[size_t(slot)]) {
+                m_filled[size_t(slot)] = m_seen[size_t(slot)];
+                Text1[slot]->setText(m_seen[size_t(slot)]);
+            }
+        }
+        QString told = Messages::CodesChanged + u'\n';
+        if (!theirs.isEmpty())
+            told += QStringLiteral("שונו בתוכנה אחרת: ") + theirs.join(QStringLiteral(", ")) + u'\n';
+        Mmsg(told + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"), MessageButtons::OK,
+             this);
         return;
     }
     if (saved != ChangeResult::Done) {
         Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     }
-    m_seen = codes;
-    m_session.FeatureCodes = codes;
+    m_seen = merged;
+    m_filled = merged;
+    m_session.FeatureCodes = merged;
     emit codesSaved();
 }
 

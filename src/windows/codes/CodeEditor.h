@@ -70,5 +70,6 @@ private:
     // The register's extension numbers, read when the window opens.
     QStringList m_extensions;
     QList<CodeMark> m_marks;
-    FeatureCodeList m_seen; // the stored codes the boxes were filled with
+    FeatureCodeList m_seen;   // the stored codes the boxes were filled with
+    FeatureCodeList m_filled; // what the boxes showed before the user typed
 };

@@ -125,9 +125,13 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     cmdSaveRejects->setObjectName(QStringLiteral("cmdSaveRejects"));
     cmdOK = new QPushButton(QStringLiteral("ייבוא"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    // Enter (one too many from the file dialog) must not start a long write:
+    // no button is the default, and the import button takes a click or Space.
+    for (QPushButton *button : {cmdSaveRejects, cmdOK})
+        button->setAutoDefault(false);
     cmdCancel = new QPushButton(QStringLiteral("ביטול"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setAutoDefault(false);
 
     auto *top = new QHBoxLayout;
     top->addLayout(options, 1);
@@ -149,13 +153,8 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
 
     // What the plan is checked against: the entries stored now. The write
     // checks again inside its transaction.
+    readStored();
     QString error;
-    if (target == ImportTarget::PhoneBook)
-        store.phoneBook().entries(&m_storedBook, &error);
-    else
-        store.registers().entries(registerKind(target), &m_storedRegister, &error);
-    if (!error.isEmpty())
-        qCWarning(lcWindows).noquote() << "reading the entries to import against failed:" << error;
 
     const auto changed = [this] { reread(false, false); };
     connect(cmbEncoding, &QComboBox::currentIndexChanged, this, changed);
@@ -382,7 +381,23 @@ void ImportPreview::importRows()
             return; // cancelled before the write: nothing is written, the preview stays
         qCWarning(lcWindows).noquote() << "import failed:" << error;
         Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
+        // Another program may have written meanwhile, or the write itself may
+        // have reached the store before its answer was lost: the next press
+        // writes a plan made against what is stored now.
+        readStored();
+        reread(true, true);
         return;
     }
     accept();
+}
+
+void ImportPreview::readStored()
+{
+    QString error;
+    if (m_target == ImportTarget::PhoneBook)
+        m_store.phoneBook().entries(&m_storedBook, &error);
+    else
+        m_store.registers().entries(registerKind(m_target), &m_storedRegister, &error);
+    if (!error.isEmpty())
+        qCWarning(lcWindows).noquote() << "reading the entries to import against failed:" << error;
 }

@@ -78,6 +78,8 @@ private:
     void showPlan();
     void saveRejects();
     void importRows();
+    // The entries the plan is checked against, as stored now.
+    void readStored();
 
     DataStore &m_store;
     Exchange::ImportTarget m_target;

@@ -8,6 +8,9 @@
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
+
+#include "storage/FieldMerge.h"
+#include "storage/WaitingFile.h"
 #include "windows/exchange/ExchangeActions.h"
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookModel.h"
@@ -102,6 +105,13 @@ PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(pa
     connect(cmdImport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdImport_Click);
     connect(cmdExport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdExport_Click);
 
+    lblServer = new QLabel(this);
+    lblServer->setObjectName(QStringLiteral("lblServer"));
+    lblServer->setGeometry(twRect(765, 7200, 14115, 420));
+    lblServer->setFont(Look::arial(10, true));
+    lblServer->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    lblServer->hide();
+
     Fill_listB();
     if (m_entries->rowCount() > 0)
         List1->setCurrentIndex(m_entries->index(0));
@@ -117,14 +127,17 @@ void PhoneBookWindow::Fill_listB()
     m_entries->clear();
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries)) {
-        // A shared server out of reach says so where an entry's name would show.
+        // A shared server out of reach says so in the window's status line,
+        // never in an entry's field.
         if (m_session.store && !m_session.store->unreachable().isEmpty()) {
-            lblLeft[0]->setText(Messages::ServerUnreachable);
-            lblLeft[0]->setToolTip(m_session.store->unreachable());
+            const QString reason = m_session.store->unreachable();
+            lblServer->setText(reason == WaitingFile::WaitingMessage ? reason : Messages::ServerUnreachable);
+            lblServer->setToolTip(m_session.store->unreachable());
+            lblServer->show();
         }
         return;
     }
-    lblLeft[0]->setToolTip(QString());
+    lblServer->hide();
     m_entries->setEntries(std::move(entries));
 }
 
@@ -225,16 +238,17 @@ std::unique_ptr<PhoneBookEntryDialog> PhoneBookWindow::newEntryDialog(EntryId id
             return nullptr;
     }
     auto dialog = std::make_unique<PhoneBookEntryDialog>(stored, this);
-    dialog->setSave([this, seen = stored](const PhoneBookEntry &entry) mutable {
+    dialog->setSave([this, first = stored, seen = stored](const PhoneBookEntry &entry) mutable {
         if (!m_session.store)
             return ChangeResult::Failed;
         PhoneBookStore &book = m_session.store->phoneBook();
         if (!seen)
             return book.add(entry, &m_added) ? ChangeResult::Done : ChangeResult::Failed;
-        const ChangeResult result = book.update(*seen, entry);
+        // Only what the user changed goes over another desk's change.
+        const ChangeResult result = book.update(*seen, FieldMerge::merge(*first, entry, *seen));
         if (result == ChangeResult::Changed) {
-            // The user has been told and keeps the input: another OK writes it
-            // over what is stored now, never over what was stored before.
+            // The user has been told and keeps the input: another OK writes the
+            // fields the user changed over what is stored now.
             if (auto now = book.entry(seen->id))
                 seen = std::move(now);
         }

@@ -43,6 +43,7 @@ public:
     QLineEdit *txtSerch = nullptr;
     std::array<QLabel *, 5> LblPr{};
     std::array<QLabel *, 5> lblLeft{};
+    QLabel *lblServer = nullptr; // says when the shared server cannot be reached
     PictureButton *cmdAddData = nullptr;
     PictureButton *cmdEditData = nullptr;
     PictureButton *cmdDelData = nullptr;

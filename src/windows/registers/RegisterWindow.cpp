@@ -13,6 +13,9 @@
 #include "windows/registers/EditRegisterEntryDialog.h"
 #include "windows/registers/RegisterPrintDialog.h"
 
+#include "storage/FieldMerge.h"
+#include "storage/WaitingFile.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -164,7 +167,9 @@ void RegisterWindow::showStoreState()
     // The server's own words, their first line, shortened to fit and kept
     // left to right inside the Hebrew line; the whole reason is the tooltip.
     QString text;
-    if (!reason.isEmpty()) {
+    if (reason == WaitingFile::WaitingMessage) {
+        text = reason;
+    } else if (!reason.isEmpty()) {
         const QString prefix = Messages::ServerUnreachable + QStringLiteral(": ");
         const QFontMetrics metrics(lblServer->font());
         const QString words = metrics.elidedText(reason.section(u'\n', 0, 0).simplified(), Qt::ElideRight,
@@ -246,14 +251,15 @@ std::unique_ptr<EditRegisterEntryDialog> RegisterWindow::newEditDialog(EntryId i
     if (!stored)
         return nullptr;
     auto dialog = std::make_unique<EditRegisterEntryDialog>(m_session.RegisterList, *stored, this);
-    dialog->setSave([this, seen = *stored](const RegisterEntry &entry) mutable {
+    dialog->setSave([this, first = *stored, seen = *stored](const RegisterEntry &entry) mutable {
         RegisterStore &registers = m_session.store->registers();
-        switch (registers.update(m_session.RegisterList, seen, entry)) {
+        // Only what the user changed goes over another desk's change.
+        switch (registers.update(m_session.RegisterList, seen, FieldMerge::merge(first, entry, seen))) {
         case ChangeResult::Done:
             return RegisterEntryForm::Saved;
         case ChangeResult::Changed:
-            // The user has been told and keeps the input: another OK writes it
-            // over what is stored now, never over what was stored before.
+            // The user has been told and keeps the input: another OK writes the
+            // fields the user changed over what is stored now.
             if (const auto now = registers.entry(m_session.RegisterList, seen.id))
                 seen = *now;
             m_refill = true;
