@@ -29,4 +29,10 @@ void tellNotDone(ChangeResult result, QWidget *parent)
     Mmsg(SaveFailed, MessageButtons::OK, parent);
 }
 
+QString changedElsewhere(const QStringList &names)
+{
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("שונו בתוכנה אחרת: ") + names.join(QStringLiteral(", ")) + u'\n';
+}
 } // namespace Messages

@@ -3,6 +3,7 @@
 #include "storage/Stores.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -21,6 +22,9 @@ inline const QString EntryGone = QStringLiteral("נתון זה נמחק בינת
 inline const QString CodesChanged = QStringLiteral("הקודים שונו בינתיים. לא בוצע שינוי");
 // Added to a changed-meanwhile message where the typed input stays.
 inline const QString SaveAgain = QStringLiteral("לחיצה נוספת על אישור תשמור את מה שהוקלד");
+// Names what the other program changed (fields or codes), as a line of its
+// own ending in a line break; empty when nothing is named.
+QString changedElsewhere(const QStringList &names);
 
 // Asks whether the entry described (its number and name, or its name) is to
 // be deleted; true for OK.

@@ -358,9 +358,7 @@ void CodeEditor::CmdUpdate_Click()
                 Text1[slot]->setText(m_seen[size_t(slot)]);
             }
         }
-        QString told = Messages::CodesChanged + u'\n';
-        if (!theirs.isEmpty())
-            told += QStringLiteral("שונו בתוכנה אחרת: ") + theirs.join(QStringLiteral(", ")) + u'\n';
+        const QString told = Messages::CodesChanged + u'\n' + Messages::changedElsewhere(theirs);
         Mmsg(told + QStringLiteral("לחיצה נוספת על \"עדכן שינויים\" תשמור את מה שהוקלד"), MessageButtons::OK,
              this);
         return;

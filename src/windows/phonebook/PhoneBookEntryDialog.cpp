@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 PhoneBookEntryDialog::PhoneBookEntryDialog(const std::optional<PhoneBookEntry> &stored, QWidget *parent)
     : QDialog(parent)
 {
@@ -126,7 +128,9 @@ void PhoneBookEntryDialog::cmdOK_Click()
         accept();
         return;
     case ChangeResult::Changed:
-        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, MessageButtons::OK, this);
+        Mmsg(Messages::EntryChanged + u'\n'
+                 + Messages::changedElsewhere(std::exchange(m_changedElsewhere, {})) + Messages::SaveAgain,
+             MessageButtons::OK, this);
         return;
     case ChangeResult::Gone:
         Messages::tellNotDone(ChangeResult::Gone, this);
@@ -136,4 +140,24 @@ void PhoneBookEntryDialog::cmdOK_Click()
         Messages::tellNotDone(ChangeResult::Failed, this);
         return;
     }
+}
+
+PhoneBookEntry PhoneBookEntryDialog::takeStored(const PhoneBookEntry &firstSeen, const PhoneBookEntry &before,
+                                                const PhoneBookEntry &now)
+{
+    PhoneBookEntry first = firstSeen;
+    m_changedElsewhere.clear();
+    for (int i = 0; i < FieldCount; ++i) {
+        if (now.fields[i] == before.fields[i])
+            continue;
+        m_changedElsewhere << Label2[i]->text();
+        if (fieldText(i) != first.fields[i])
+            continue; // the user's own edit stays
+        if (i < FieldCount - 1)
+            Text1[i]->setText(now.fields[i]);
+        else
+            remark->setPlainText(now.fields[i]);
+        first.fields[i] = now.fields[i];
+    }
+    return first;
 }

@@ -4,6 +4,7 @@
 #include "storage/Stores.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -29,6 +30,12 @@ public:
     // Changed keeps the input for another try; Gone closes the dialog.
     using Save = std::function<ChangeResult(const PhoneBookEntry &)>;
     void setSave(Save save) { m_save = std::move(save); }
+    // After a save found the entry changed meanwhile: the fields another
+    // program changed (before -> now) are named in the message, and a box the
+    // user left as first seen shows the stored value. Returns what is now to
+    // count as first seen.
+    PhoneBookEntry takeStored(const PhoneBookEntry &firstSeen, const PhoneBookEntry &before,
+                              const PhoneBookEntry &now);
     // The entry as typed.
     PhoneBookEntry typedEntry() const;
 
@@ -51,5 +58,6 @@ private:
 
     EntryId m_id = NoEntry;
     Save m_save;
+    QStringList m_changedElsewhere;  // named in the next changed-meanwhile message
     int m_remarkLimit = RemarkLimit; // higher when a longer stored remark is shown
 };

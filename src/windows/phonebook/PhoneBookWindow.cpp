@@ -238,7 +238,8 @@ std::unique_ptr<PhoneBookEntryDialog> PhoneBookWindow::newEntryDialog(EntryId id
             return nullptr;
     }
     auto dialog = std::make_unique<PhoneBookEntryDialog>(stored, this);
-    dialog->setSave([this, first = stored, seen = stored](const PhoneBookEntry &entry) mutable {
+    PhoneBookEntryDialog *form = dialog.get();
+    dialog->setSave([this, form, first = stored, seen = stored](const PhoneBookEntry &entry) mutable {
         if (!m_session.store)
             return ChangeResult::Failed;
         PhoneBookStore &book = m_session.store->phoneBook();
@@ -247,10 +248,13 @@ std::unique_ptr<PhoneBookEntryDialog> PhoneBookWindow::newEntryDialog(EntryId id
         // Only what the user changed goes over another desk's change.
         const ChangeResult result = book.update(*seen, FieldMerge::merge(*first, entry, *seen));
         if (result == ChangeResult::Changed) {
-            // The user has been told and keeps the input: another OK writes the
-            // fields the user changed over what is stored now.
-            if (auto now = book.entry(seen->id))
+            // The user is told which fields the other program changed and keeps
+            // the input: another OK writes the fields the user changed over
+            // what is stored now.
+            if (auto now = book.entry(seen->id)) {
+                first = form->takeStored(*first, *seen, *now);
                 seen = std::move(now);
+            }
         }
         if (result != ChangeResult::Done)
             m_refill = true;

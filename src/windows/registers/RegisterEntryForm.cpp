@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 RegisterEntryForm::RegisterEntryForm(const char *name, const QString &heading, const QString &numberCaption,
                                      QWidget *parent)
     : QDialog(parent)
@@ -76,11 +78,33 @@ void RegisterEntryForm::cmdOK_Click()
         Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
     case Changed:
-        Mmsg(Messages::EntryChanged + u'\n' + Messages::SaveAgain, MessageButtons::OK, this);
+        Mmsg(Messages::EntryChanged + u'\n'
+                 + Messages::changedElsewhere(std::exchange(m_changedElsewhere, {})) + Messages::SaveAgain,
+             MessageButtons::OK, this);
         return;
     case Gone:
         Mmsg(Messages::EntryGone, MessageButtons::OK, this);
         reject();
         return;
     }
+}
+
+RegisterEntry RegisterEntryForm::takeStored(const RegisterEntry &firstSeen, const RegisterEntry &before,
+                                            const RegisterEntry &now)
+{
+    RegisterEntry first = firstSeen;
+    m_changedElsewhere.clear();
+    const auto take = [&](QLabel *caption, QLineEdit *box, const QString &was, const QString &is,
+                          QString *firstValue) {
+        if (is == was)
+            return;
+        m_changedElsewhere << caption->text();
+        if (box->text() == *firstValue) {
+            box->setText(is);
+            *firstValue = is;
+        }
+    };
+    take(lblName, txtName, before.name, now.name, &first.name);
+    take(lblGroup, txtGroup, before.group, now.group, &first.group);
+    return first;
 }

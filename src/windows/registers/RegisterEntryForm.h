@@ -3,6 +3,7 @@
 #include "domain/Entries.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,12 @@ public:
     using Save = std::function<SaveOutcome(const RegisterEntry &)>;
 
     void setSave(Save save) { m_save = std::move(save); }
+    // After a save found the entry changed meanwhile: the fields another
+    // program changed (before -> now) are named in the message, and a box the
+    // user left as first seen shows the stored value. Returns what is now to
+    // count as first seen.
+    RegisterEntry takeStored(const RegisterEntry &firstSeen, const RegisterEntry &before,
+                             const RegisterEntry &now);
 
     QLabel *lblKoteret = nullptr;
     QLabel *lblNum = nullptr;
@@ -52,4 +59,5 @@ private:
     void refuse(QLineEdit *box, const QString &message, bool selectAll);
 
     Save m_save;
+    QStringList m_changedElsewhere; // named in the next changed-meanwhile message
 };

@@ -251,17 +251,21 @@ std::unique_ptr<EditRegisterEntryDialog> RegisterWindow::newEditDialog(EntryId i
     if (!stored)
         return nullptr;
     auto dialog = std::make_unique<EditRegisterEntryDialog>(m_session.RegisterList, *stored, this);
-    dialog->setSave([this, first = *stored, seen = *stored](const RegisterEntry &entry) mutable {
+    EditRegisterEntryDialog *form = dialog.get();
+    dialog->setSave([this, form, first = *stored, seen = *stored](const RegisterEntry &entry) mutable {
         RegisterStore &registers = m_session.store->registers();
         // Only what the user changed goes over another desk's change.
         switch (registers.update(m_session.RegisterList, seen, FieldMerge::merge(first, entry, seen))) {
         case ChangeResult::Done:
             return RegisterEntryForm::Saved;
         case ChangeResult::Changed:
-            // The user has been told and keeps the input: another OK writes the
-            // fields the user changed over what is stored now.
-            if (const auto now = registers.entry(m_session.RegisterList, seen.id))
+            // The user has been told which fields the other program changed and
+            // keeps the input: another OK writes the fields the user changed
+            // over what is stored now.
+            if (const auto now = registers.entry(m_session.RegisterList, seen.id)) {
+                first = form->takeStored(first, seen, *now);
                 seen = *now;
+            }
             m_refill = true;
             return RegisterEntryForm::Changed;
         case ChangeResult::Gone:
