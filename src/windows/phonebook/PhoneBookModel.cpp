@@ -1,6 +1,8 @@
 #include "windows/phonebook/PhoneBookModel.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 PhoneBookModel::PhoneBookModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -26,11 +28,18 @@ QVariant PhoneBookModel::data(const QModelIndex &index, int role) const
 
 void PhoneBookModel::setEntries(QList<PhoneBookEntry> entries)
 {
-    PhoneBookRules::sortByName(&entries);
+    // The order of PhoneBookRules::sortByName, found over the names alone:
+    // moving whole entries about costs more than comparing their names.
+    std::vector<qsizetype> order(size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    const QList<PhoneBookEntry> &all = entries;
+    std::stable_sort(order.begin(), order.end(), [&all](qsizetype a, qsizetype b) {
+        return QString::compare(all[a].name(), all[b].name(), Qt::CaseInsensitive) < 0;
+    });
     QList<Row> rows;
     rows.reserve(entries.size());
-    for (PhoneBookEntry &entry : entries)
-        rows.append({entry.id, std::move(entry.fields[PhoneBookEntry::Name])});
+    for (const qsizetype at : order)
+        rows.append({entries[at].id, std::move(entries[at].fields[PhoneBookEntry::Name])});
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
