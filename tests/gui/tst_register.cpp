@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
@@ -146,26 +147,91 @@ private slots:
 
     // A name wider than its column is elided on its one line, never cut at
     // the column's edge, and shown whole in the cell's tooltip.
-    void longNameElidedWithItsTooltip()
+    // The name column takes the room the window has: a name of 30 characters
+    // shows whole; one longer than all that room is elided, short of the
+    // cell's edge, and its tooltip shows it whole.
+    void longNamesShowWholeOrWithTheirTooltip_data()
     {
-        const QString name = QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש");
-        QCOMPARE(name.size(), 30);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        const QString thirty = QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש");
+        QTest::newRow("30 characters") << thirty << true;
+        QTest::newRow("longer than the grid") << thirty + u' ' + thirty + u' ' + thirty << false;
+    }
+    void longNamesShowWholeOrWithTheirTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
         addRows(QStringLiteral("stations"), {{"159", name, "הנהלה"}});
         open();
         const QRect cell = grid()->visualRect(grid()->model()->index(0, RegisterWindow::NameColumn));
-        QVERIFY(grid()->fontMetrics().horizontalAdvance(name) > cell.width());
+        // The cells reach the grid's far edge: no empty room beside them.
+        const QRect group = grid()->visualRect(grid()->model()->index(0, RegisterWindow::GroupColumn));
+        QVERIFY2(group.left() <= 1, qPrintable(QString::number(group.left())));
+        // The style's margins on either side of a cell's text.
+        const int margin =
+            2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1);
+        QCOMPARE(grid()->fontMetrics().horizontalAdvance(name) <= cell.width() - margin, whole);
         const QImage image = grid()->viewport()->grab(cell).toImage();
         if (qEnvironmentVariableIsSet("PBX_KEEP_PNG"))
             image.save(qEnvironmentVariable("PBX_KEEP_PNG"));
-        // No letter reaches the cell's left edge: the text ends in an ellipsis short of it.
+        // No letter reaches the cell's left edge.
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 1; x < 4; ++x)
                 QVERIFY2(qGray(image.pixel(x, y)) > 160, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
         QHelpEvent help(QEvent::ToolTip, cell.center(), grid()->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(grid()->viewport(), &help);
-        QTRY_COMPARE(QToolTip::text(), name);
-        QToolTip::hideText();
+        if (whole) {
+            QVERIFY(QToolTip::text().isEmpty());
+        } else {
+            QTRY_COMPARE(QToolTip::text(), name);
+            QToolTip::hideText();
+        }
+    }
+
+    // A value dialled star first ("*972…") is drawn star first, at the left
+    // of its digits, as the guide's pages draw codes.
+    void starValuesDrawnInDialOrder()
+    {
+        const QString value = QStringLiteral("*972-3-1234567");
+        addRows(QStringLiteral("lines"), {{value, "חוץ לארץ", "קווים"}});
+        open();
+        window->cmdList[1]->click();
+        QCOMPARE(grid()->textMatrix(1, 0), value);
+        const QRect cell = grid()->visualRect(grid()->model()->index(0, RegisterWindow::NumberColumn));
+        const QImage image = grid()->viewport()->grab(cell).toImage();
+        // Where ink is, column by column: the star's column stands alone left of the digits.
+        const auto inkColumns = [&](const QImage &picture) {
+            QList<int> columns;
+            for (int x = 0; x < picture.width(); ++x) {
+                for (int y = 0; y < picture.height(); ++y) {
+                    if (qGray(picture.pixel(x, y)) < 100) {
+                        columns << x;
+                        break;
+                    }
+                }
+            }
+            return columns;
+        };
+        const QList<int> ink = inkColumns(image);
+        QVERIFY(!ink.isEmpty());
+        // Drawn in dial order, the star is the ink furthest left and a digit
+        // the ink furthest right: the star's ink ends high above the line the
+        // digits stand on.
+        const QFontMetrics metrics(grid()->font());
+        const auto lowestInk = [&image](int x) {
+            int lowest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 100)
+                    lowest = y;
+            }
+            return lowest;
+        };
+        const int lowest = lowestInk(ink.first());
+        const int digitLowest = lowestInk(ink.last());
+        QVERIFY2(lowest < digitLowest - metrics.ascent() / 4,
+                 qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(digitLowest)));
     }
 
     void headingClicksAlternateAcrossSwitches()
@@ -202,6 +268,7 @@ private slots:
         const QList<int> widths{1550, 3650, 3650, 1};
         for (int col = 0; col < 4; ++col)
             cells.setColWidth(col, widths[col]);
+        cells.setStretchCol(1);
         cells.setColAlignment(0, Qt::AlignCenter);
         cells.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
         cells.setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
