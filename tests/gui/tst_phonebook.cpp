@@ -1,6 +1,7 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "support/gui/Typing.h"
+#include "widgets/FittedItemDelegate.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
@@ -8,10 +9,15 @@
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 class tst_PhoneBook : public QObject {
     Q_OBJECT
@@ -112,6 +118,53 @@ private slots:
         }
         QCOMPARE(phones, (QStringList{"1", "5"}));
         QCOMPARE(book->LblPr[3]->text(), QStringLiteral("דואר אלקטרוני"));
+    }
+
+    // A long name shows whole in the list, in a smaller font when it must,
+    // never cut at the list's edge and with no sideways scroll bar; one too
+    // long even for the smallest font is elided in the middle, whole in its
+    // tooltip.
+    void longNamesShowWholeInTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("30 hebrew") << QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש") << true;
+        QTest::newRow("30 latin") << QStringLiteral("Bartholomew Featherstonehaugh-") << true;
+        QTest::newRow("at the limit") << QStringLiteral("Bartholomew Featherstonehaugh-Wolfeschlegelstein")
+                                             .left(PhoneBookRules::LineLimit)
+                                      << false;
+    }
+    void longNamesShowWholeInTheList()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        addEntries({{name, "1"}, {"אבי", "2"}});
+        open();
+        QListView *list = book->List1;
+        const auto *delegate = qobject_cast<FittedItemDelegate *>(list->itemDelegate());
+        QVERIFY(delegate);
+        const QModelIndex index = list->model()->index(int(names().indexOf(name)), 0);
+        QVERIFY(index.isValid());
+        const QString shown = delegate->shownText(index);
+        QCOMPARE(shown == name, whole);
+        QVERIFY(delegate->shownFont(index).pointSizeF() >= 8);
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        QVERIFY(QFontMetricsF(delegate->shownFont(index)).horizontalAdvance(shown)
+                <= list->viewport()->width() - margin);
+        const QRect item = list->visualRect(index);
+        QVERIFY2(item.left() >= 0 && item.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1..%2").arg(item.left()).arg(item.right())));
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        // Every row keeps the height of a line in the list's own font.
+        QCOMPARE(item.height(), list->visualRect(list->model()->index(0, 0)).height());
+        QHelpEvent help(QEvent::ToolTip, item.center(), list->viewport()->mapToGlobal(item.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        if (whole) {
+            QVERIFY(QToolTip::text().isEmpty());
+        } else {
+            QTRY_COMPARE(QToolTip::text(), name);
+            QToolTip::hideText();
+        }
     }
 
     void searchSelectsTheFirstMatch_data()
