@@ -120,6 +120,36 @@ private slots:
         QCOMPARE(book->LblPr[3]->text(), QStringLiteral("דואר אלקטרוני"));
     }
 
+    // The list's order is the phone book's order by name, for letters of any
+    // case, script and plane, equal names kept as stored.
+    void listInTheOrderOfSortByName()
+    {
+        const QStringList stored{"ΣΟΦΙΑ", "σοφια", "Straße", "STRASSE", "𐐨𐐯",  "𐐀𐐇",   "Ωmega", "ωmega",
+                                 "İlker", "ilker", "z",      "Z",       "דנה", "Dana", "DANA",  "123",
+                                 "12",    "ǅemal", "ǆemal",  "ǄEMAL",   "σ",   "ς",    "Σ",     "ﬀ"};
+        QList<std::pair<QString, QString>> entries;
+        QList<PhoneBookEntry> expected;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            entries.append({stored[i], QString::number(i)});
+            PhoneBookEntry entry;
+            entry.fields[PhoneBookEntry::Name] = stored[i];
+            entry.fields[PhoneBookEntry::Phone1] = QString::number(i);
+            expected.append(entry);
+        }
+        addEntries(entries);
+        open();
+        PhoneBookRules::sortByName(&expected);
+        QStringList order;
+        for (const PhoneBookEntry &entry : expected)
+            order << entry.name();
+        QCOMPARE(names(), order);
+        // Equal names keep their stored order: their phones tell them apart.
+        for (int row = 0; row < order.size(); ++row) {
+            clickItem(row);
+            QCOMPARE(book->lblLeft[0]->text(), expected[row].fields[PhoneBookEntry::Phone1]);
+        }
+    }
+
     // A long name shows whole in the list, in a smaller font when it must,
     // never cut at the list's edge and with no sideways scroll bar; one too
     // long even for the smallest font is elided in the middle, whole in its
