@@ -1,5 +1,6 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/Typing.h"
 #include "widgets/FittedItemDelegate.h"
 #include "widgets/PictureButton.h"
@@ -19,14 +20,11 @@
 #include <QTest>
 #include <QToolTip>
 
-class tst_PhoneBook : public QObject {
+class tst_PhoneBook : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<PhoneBookWindow> book;
+    PhoneBookWindow *book = nullptr;
 
     // Entries as name and first phone; the other details follow from the phone.
     void addEntries(const QList<std::pair<QString, QString>> &entries)
@@ -34,16 +32,16 @@ private:
         QStringList values;
         for (const auto &[name, phone] : entries)
             values << QStringLiteral("('%1','%2','','addr %2','','')").arg(name, phone);
-        folder->sql(QStringLiteral("INSERT INTO my_phone VALUES %1").arg(values.join(u',')));
+        folder().sql(QStringLiteral("INSERT INTO my_phone VALUES %1").arg(values.join(u',')));
     }
 
     void open()
     {
-        session.store = folder->openStore();
-        book = std::make_unique<PhoneBookWindow>(session);
+        openStore();
+        book = make<PhoneBookWindow>(session());
         book->resize(tw(15105), tw(7875));
         book->show();
-        QVERIFY(QTest::qWaitForWindowExposed(book.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(book));
     }
 
     QStringList names() const
@@ -89,17 +87,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        book.reset();
-        session = {};
-        folder.reset();
-    }
 
     void namesInOrderEachWithItsOwnDetails()
     {
@@ -284,7 +271,7 @@ private slots:
         });
         QCOMPARE(book->BookRecordIndex(), 1); // the first entry stored
         QCOMPARE(names(), (QStringList{"a", "B2"}));
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
     }
 
     void emptyNameClosesWithoutSaving_data()
@@ -305,7 +292,7 @@ private slots:
             });
         QCOMPARE(said, QString());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), QStringList{"a"});
         QVERIFY(selectedName().isEmpty());
     }
 
@@ -328,7 +315,7 @@ private slots:
         addEntries({{"a", "1"}, {"b", "2"}});
         open();
         clickItem(1);
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         QList<PhoneBookEntry> read;
         QVERIFY(other->phoneBook().entries(&read));
         const auto otherCopyActs = [&] {
@@ -381,7 +368,7 @@ private slots:
         MessageAnswer ok;
         book->cmdDelData->click();
         QCOMPARE(names(), QStringList{"a"});
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), QStringList{"a"});
         QVERIFY(book->lblLeft[0]->text().isEmpty());
     }
 
@@ -389,7 +376,7 @@ private slots:
     {
         addEntries({{"a", "1"}});
         open();
-        WriteLock lock(folder->dataFile());
+        WriteLock lock(folder().dataFile());
         // What the dialog shows once OK has done its work: still open, the name still typed.
         QString kept;
         bool stayedOpen = false;

@@ -1,5 +1,6 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
@@ -19,31 +20,28 @@
 #include <QTest>
 #include <QToolTip>
 
-class tst_Register : public QObject {
+class tst_Register : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<RegisterWindow> window;
+    RegisterWindow *window = nullptr;
 
     void addRows(const QString &table, const QList<QStringList> &rows)
     {
         QStringList values;
         for (const QStringList &row : rows)
             values << QStringLiteral("('%1','%2','%3')").arg(row.value(0), row.value(1), row.value(2));
-        folder->sql(QStringLiteral("INSERT INTO %1 (data_number, data_name, data_group) VALUES %2")
-                        .arg(table, values.join(u',')));
+        folder().sql(QStringLiteral("INSERT INTO %1 (data_number, data_name, data_group) VALUES %2")
+                         .arg(table, values.join(u',')));
     }
 
     void open()
     {
-        session.store = folder->openStore();
-        window = std::make_unique<RegisterWindow>(session);
+        openStore();
+        window = make<RegisterWindow>(session());
         window->resize(tw(15105), tw(7875));
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
     Grid *grid() const { return window->GridData; }
@@ -107,17 +105,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        window.reset();
-        session = {};
-        folder.reset();
-    }
 
     void opensOnExtensionsSortedByNumber()
     {
@@ -125,7 +112,7 @@ private slots:
                 {{"10", "דנה", "הנהלה"}, {"9", "אבי", "כללי"}, {"100", "Bob", "IT"}, {"012", "Zoe", "IT"}});
         addRows(QStringLiteral("lines"), {{"1", "קו בזק", "קו בזק"}});
         open();
-        QCOMPARE(session.RegisterList, RegisterKind::Extensions);
+        QCOMPARE(session().RegisterList, RegisterKind::Extensions);
         QCOMPARE(window->RegisterRecordIndex(), -1);
         QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("שלוחה מס"));
         QCOMPARE(grid()->textMatrix(0, 1), QStringLiteral("שם"));
@@ -138,7 +125,7 @@ private slots:
         QCOMPARE(grid()->row(), 0);
 
         window->cmdList[1]->click();
-        QCOMPARE(session.RegisterList, RegisterKind::Lines);
+        QCOMPARE(session().RegisterList, RegisterKind::Lines);
         QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("קו מס"));
         QCOMPARE(column(1), QStringList{QStringLiteral("קו בזק")});
         QCOMPARE(window->cmdList[1]->faceColor(), Look::HoverOrange);
@@ -259,7 +246,7 @@ private slots:
             {"9", "אבי", "כללי"}, {"10", "Dana Levi", "הנהלה"}, {"100", "שמשון שטרנשוס-משמרת", "IT"}};
         addRows(QStringLiteral("stations"), rows);
         open();
-        Grid cells(window.get());
+        Grid cells(window);
         cells.setGeometry(grid()->geometry());
         cells.setFont(grid()->font());
         cells.setLayoutDirection(Qt::RightToLeft);
@@ -422,7 +409,7 @@ private slots:
         QCOMPARE(outcome.focused, focused);
         QCOMPARE(outcome.selected, numberSelected ? number : QString());
 
-        const QStringList stored = folder->column0(QStringLiteral("stations"));
+        const QStringList stored = folder().column0(QStringLiteral("stations"));
         if (message.isEmpty()) {
             QCOMPARE(stored, (QStringList{"12", number}));
             QVERIFY(column(0).contains(number)); // shown at once
@@ -453,7 +440,7 @@ private slots:
             QStringLiteral("frm10AddData"));
         window->cmdAddData->click();
         QVERIFY(look.seen());
-        QCOMPARE(folder->column0(QStringLiteral("lines")), QStringList{"0777"});
+        QCOMPARE(folder().column0(QStringLiteral("lines")), QStringList{"0777"});
         QCOMPARE(column(2), QStringList{QStringLiteral("קו בזק")});
     }
 
@@ -546,7 +533,7 @@ private slots:
         window->cmdDelData->click();
         QTest::qWait(50);
         QVERIFY(!unexpected.seen());
-        QCOMPARE(folder->column0(QStringLiteral("stations")), QStringList{"10"});
+        QCOMPARE(folder().column0(QStringLiteral("stations")), QStringList{"10"});
     }
 
     void emptyRegisterSaysSo()
@@ -566,12 +553,12 @@ private slots:
         addRows(QStringLiteral("stations"), {{"10", "a", "x"}, {"20", "b", "x"}, {"30", "c", "x"}});
         open();
         chooseRow(rowOf(QStringLiteral("30")));
-        folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
-                                   "INSERT INTO stations VALUES ('5', 'new', 'x');"));
+        folder().sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
+                                    "INSERT INTO stations VALUES ('5', 'new', 'x');"));
         MessageAnswer confirm;
         window->cmdDelData->click();
         QVERIFY(confirm.seen());
-        QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
+        QCOMPARE(folder().column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
         QCOMPARE(column(0), (QStringList{"5", "20"}));
     }
 
@@ -603,7 +590,7 @@ private slots:
         open();
         window->cmdList[list]->click();
         chooseRow(rowOf(QStringLiteral("20")));
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         const auto otherCopyActs = [&] {
             QList<RegisterEntry> read;
             QVERIFY(other->registers().entries(kind, &read));
@@ -634,7 +621,7 @@ private slots:
                     said = message.messages();
                     kept = dialog->txtName->text();
                     stayedOpen = dialog->isVisible();
-                    QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
+                    QCOMPARE(folder().column0(table), (QStringList{"10", "20"}));
                     QCOMPARE(column(1), (QStringList{"a", "b"})); // refilled once the dialog closes
                     if (stayedOpen)
                         dialog->cmdOK->click();
@@ -656,7 +643,7 @@ private slots:
             QCOMPARE(said.value(1), expected);
             QCOMPARE(column(1), (QStringList{"a", otherName}));
         }
-        QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
+        QCOMPARE(folder().column0(table), (QStringList{"10", "20"}));
     }
 
     void failedWritesAreReportedAndKeepTheInput()
@@ -664,7 +651,7 @@ private slots:
         addRows(QStringLiteral("stations"), {{"10", "a", "x"}});
         open();
         chooseRow(1);
-        WriteLock lock(folder->dataFile());
+        WriteLock lock(folder().dataFile());
 
         const AddOutcome added = add(QStringLiteral("11"), QStringLiteral("חדש"));
         QCOMPARE(added.message, QStringLiteral("שמירת הנתונים נכשלה"));
