@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -49,21 +50,41 @@ void fillPhoneBook(const TestFolder &folder, int count)
             .arg(count));
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The processor time of this thread is kept beside the wall time: the machine
+// is shared, and under load the wall time counts the other programs' turns.
+double lastCpuMs = 0;
+
 double milliseconds(const std::function<void()> &work)
 {
     QElapsedTimer timer;
+    const double cpu = threadCpuMs();
     timer.start();
     work();
+    lastCpuMs = threadCpuMs() - cpu;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The median of several runs, so one slow run does not decide.
+// The median of several runs, so one slow run does not decide; the median
+// processor time in medianCpuMs.
+double medianCpuMs = 0;
 double median(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
+    std::vector<double> cpuTimes;
+    for (int i = 0; i < runs; ++i) {
         times.push_back(milliseconds(work));
+        cpuTimes.push_back(lastCpuMs);
+    }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    medianCpuMs = cpuTimes[cpuTimes.size() / 2];
     return times[times.size() / 2];
 }
 
@@ -96,6 +117,7 @@ int openMillion(const QString &folder)
                window->repaint();
            }),
            "ms");
+    report("register_open_1m_cpu_ms", lastCpuMs, "ms");
     report("register_open_1m_peak_mb", peakRssMb(), "MB");
     return 0;
 }
@@ -105,17 +127,20 @@ int openMillion(const QString &folder)
 double addOne(RegisterWindow &window, const QString &number)
 {
     QElapsedTimer timer;
+    double cpu = 0;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<AddRegisterEntryDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             qFatal("the add dialog did not open");
         dialog->txtInput->setText(number);
         dialog->txtName->setText(QStringLiteral("חדש ") + number);
+        cpu = threadCpuMs();
         timer.start();
         dialog->cmdOK_Click();
     });
     window.cmdAddData_Click();
     window.repaint();
+    lastCpuMs = threadCpuMs() - cpu;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -209,9 +234,16 @@ int main(int argc, char **argv)
                "ms");
         report("register_100k_rss_mb", peakRssMb(), "MB");
         int added = 0;
-        report("register_add_100k_ms",
-               median(5, [&] { addOne(big, QStringLiteral("2%1").arg(++added, 6, 10, QLatin1Char('0'))); }),
-               "ms");
+        std::vector<double> adds;
+        std::vector<double> addCpu;
+        for (int i = 0; i < 5; ++i) {
+            adds.push_back(addOne(big, QStringLiteral("2%1").arg(++added, 6, 10, QLatin1Char('0'))));
+            addCpu.push_back(lastCpuMs);
+        }
+        std::sort(adds.begin(), adds.end());
+        std::sort(addCpu.begin(), addCpu.end());
+        report("register_add_100k_ms", adds[adds.size() / 2], "ms");
+        report("register_add_100k_cpu_ms", addCpu[addCpu.size() / 2], "ms");
     }
 
     // 100,000 phone book entries.
@@ -227,6 +259,7 @@ int main(int argc, char **argv)
                       book.repaint();
                   }),
            "ms");
+    report("phonebook_open_100k_cpu_ms", medianCpuMs, "ms");
 
     // 1,000,000 extensions, opened by a second process.
     session.store.reset();

@@ -18,14 +18,15 @@
 #include "windows/exchange/ImportPreview.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
-#include "windows/phonebook/PhoneBookWindow.h"
-#include "windows/registers/AddRegisterEntryDialog.h"
-#include "windows/registers/RegisterWindow.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
+#include "windows/main/TopBar.h"
 #include "windows/phonebook/PhoneBookEntryDialog.h"
+#include "windows/phonebook/PhoneBookWindow.h"
+#include "windows/registers/AddRegisterEntryDialog.h"
 #include "windows/registers/EditRegisterEntryDialog.h"
 #include "windows/registers/RegisterPrintDialog.h"
+#include "windows/registers/RegisterWindow.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -326,7 +327,7 @@ int main(int argc, char *argv[])
         }
 
         window.cmdCodes_Click();
-        nameWindow(window.lblPBXtype->text());
+        nameWindow(window.topBar()->title());
         ok = save(&window, out, QStringLiteral("codes.png")) && ok;
         // A dial-tone code that extension numbers begin with: the box is
         // marked, and shown as changed from the factory's.
@@ -338,7 +339,7 @@ int main(int argc, char *argv[])
         }
 
         window.cmdList_Click();
-        nameWindow(window.lblPBXtype->text());
+        nameWindow(window.topBar()->title());
         ok = save(&window, out, QStringLiteral("register.png")) && ok;
         {
             const auto add = window.registerWindow()->newAddDialog();
@@ -351,7 +352,7 @@ int main(int argc, char *argv[])
             ok = save(add.get(), out, QStringLiteral("register-add.png")) && ok;
             add->close();
             EditRegisterEntryDialog edit(RegisterKind::Extensions,
-                               RegisterEntry{NoEntry, QString(), QString(), QString()}, &window);
+                                         RegisterEntry{NoEntry, QString(), QString(), QString()}, &window);
             nameWindow(edit.lblKoteret->text());
             const auto printers = window.registerWindow()->newPrintDialog();
             if (auto *title = printers->findChild<QLabel *>(QStringLiteral("lblTitle")))
@@ -381,7 +382,7 @@ int main(int argc, char *argv[])
         }
 
         window.cmdPhoneB_Click();
-        nameWindow(window.lblPBXtype->text());
+        nameWindow(window.topBar()->title());
         ok = save(&window, out, QStringLiteral("phonebook.png")) && ok;
         {
             PhoneBookEntryDialog adding(std::nullopt, &window);

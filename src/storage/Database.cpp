@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "domain/FeatureCodes.h"
+#include "domain/Logging.h"
 #include "storage/SchemaVersions.h"
 
 #include <QFile>
@@ -140,6 +141,18 @@ QString lastingIdsSql()
     return sql;
 }
 
+// The registers' numbers indexed, so that the check for a number already
+// there, made at every add, does not read the whole table. Not a step of its
+// own: an index changes nothing any other program reads or writes, so a file
+// of any version takes it, and one that cannot be written does without.
+const QStringList NumberIndexes{QStringLiteral("stations_number"), QStringLiteral("lines_number")};
+
+QString numberIndexesSql()
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS stations_number ON stations (data_number);"
+                          "CREATE INDEX IF NOT EXISTS lines_number ON lines (data_number);");
+}
+
 QString newerReason(int version)
 {
     return SchemaVersions::newerReason(QStringLiteral("the data file's tables"), version,
@@ -211,8 +224,10 @@ bool Database::upgrade(QString *error)
         setError(error, newerReason(version));
         return false;
     }
-    if (version == SchemaVersion && lastingIdsWhole(*this, error))
+    if (version == SchemaVersion && lastingIdsWhole(*this, error)) {
+        indexNumbers();
         return true;
+    }
     // A table that is missing altogether is left to the stores to report.
     Rows tables;
     if (!query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {}, &tables, error))
@@ -224,7 +239,7 @@ bool Database::upgrade(QString *error)
             return false;
         }
     }
-    return transaction(
+    const bool upgraded = transaction(
         [&](QString *why) {
             // Read again inside the transaction: another copy may have upgraded it meanwhile.
             if (!storedVersion(&version, why))
@@ -251,6 +266,24 @@ bool Database::upgrade(QString *error)
                         why);
         },
         error);
+    if (upgraded)
+        indexNumbers();
+    return upgraded;
+}
+
+void Database::indexNumbers()
+{
+    Rows present;
+    QString reason;
+    if (query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"), {}, &present, &reason)
+        && std::all_of(NumberIndexes.cbegin(), NumberIndexes.cend(), [&](const QString &name) {
+               return std::any_of(present.rows.cbegin(), present.rows.cend(),
+                                  [&](const QStringList &row) { return row.value(0) == name; });
+           }))
+        return;
+    if (reason.isEmpty() && exec(m_connection->db, numberIndexesSql().toUtf8().constData(), &reason))
+        return;
+    qCWarning(lcStorage).noquote() << "the registers' numbers stay without an index:" << reason;
 }
 
 qint64 Database::lastId(const QString &table, qint64 fallback)
@@ -360,9 +393,9 @@ bool Database::create(const QString &path, const QString &password, QString *err
                                "CREATE TABLE my_phone (name TEXT NOT NULL DEFAULT '',"
                                " phone1 TEXT NOT NULL DEFAULT '', phone2 TEXT NOT NULL DEFAULT '',"
                                " address TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',"
-                               " remark TEXT NOT NULL DEFAULT '');%2")
+                               " remark TEXT NOT NULL DEFAULT '');%2%3")
                     .arg(SchemaVersion)
-                    .arg(lastingIdsSql());
+                    .arg(lastingIdsSql(), numberIndexesSql());
             ok = exec(connection.db, schema.toUtf8().constData(), error);
             if (ok) {
                 Statement insert(connection.db, QStringLiteral("INSERT INTO codes (code) VALUES (?)"));

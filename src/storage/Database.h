@@ -62,9 +62,14 @@ public:
     bool storedVersion(int *version, QString *error = nullptr);
     // Brings a file of an earlier version to SchemaVersion: the numbered steps
     // from its version on, and the new version, in one transaction. Writes
-    // nothing when the file is whole at SchemaVersion already, so a file held
-    // locked by another program still opens.
+    // nothing when the file is whole at SchemaVersion already (but the
+    // numbers' index, below), so a file held locked by another program still
+    // opens.
     bool upgrade(QString *error = nullptr);
+    // Gives the registers' numbers their index when the file lacks it (an add
+    // checks them); a file that cannot take it is used without, and says so
+    // in the log.
+    void indexNumbers();
     // The id the last row added to table got; fallback when the file keeps no
     // lasting ids.
     qint64 lastId(const QString &table, qint64 fallback);

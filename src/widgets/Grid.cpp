@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 namespace {
@@ -13,8 +14,24 @@ const QColor HeadingGrey(212, 212, 212);
 
 } // namespace
 
-Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
+class Grid::Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QHash<int, DrawnForm> forms;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto form = forms.constFind(index.column());
+        if (form != forms.constEnd() && *form && !option->text.isEmpty())
+            option->text = (*form)(option->text);
+    }
+};
+
+Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this)), m_delegate(new Delegate(this))
 {
+    setItemDelegate(m_delegate);
     setModel(nullptr);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -206,8 +223,25 @@ void Grid::setColWidth(int col, int twips)
         setColumnWidth(col, px);
 }
 
+void Grid::setStretchCol(int col)
+{
+    if (m_stretchCol >= 0 && m_stretchCol < cols())
+        horizontalHeader()->setSectionResizeMode(m_stretchCol, QHeaderView::Fixed);
+    m_stretchCol = col >= 0 && col < cols() ? col : -1;
+    if (m_stretchCol >= 0)
+        horizontalHeader()->setSectionResizeMode(m_stretchCol, QHeaderView::Stretch);
+}
+
+void Grid::setDrawnForm(int col, DrawnForm form)
+{
+    m_delegate->forms.insert(col, std::move(form));
+    viewport()->update();
+}
+
 int Grid::colWidth(int col) const
 {
+    if (col == m_stretchCol)
+        return columnWidth(col) * 15;
     if (col < 0 || col >= cols())
         return 0;
     return m_widths[col] >= 0 ? m_widths[col] : columnWidth(col) * 15;

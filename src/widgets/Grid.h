@@ -5,6 +5,7 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -39,6 +40,14 @@ public:
 
     void setColWidth(int col, int twips);
     int colWidth(int col) const; // twips
+    // The column that takes the room the others leave in the grid's width,
+    // whatever width it was given; -1 for none.
+    void setStretchCol(int col);
+
+    // The form a column's texts are drawn in, such as direction marks that
+    // keep codes in the order they are dialled; the texts stay as they are.
+    using DrawnForm = std::function<QString(const QString &)>;
+    void setDrawnForm(int col, DrawnForm form);
     void setColAlignment(int col, Qt::Alignment alignment) { m_model->setColAlignment(col, alignment); }
     void setRowHeight(int row, int twips);
     void setMergeCol(int col, bool merge);
@@ -113,4 +122,7 @@ private:
     QList<int> m_widths; // twips
     QList<bool> m_merge;
     QHash<int, int> m_rowHeights; // twips, by grid row
+    int m_stretchCol = -1;
+    class Delegate;
+    Delegate *m_delegate;
 };

@@ -29,6 +29,17 @@ std::optional<double> asNumber(QStringView text)
     }
     if (!digits)
         return std::nullopt;
+    // Whole numbers of up to 15 digits are exact in a double: added up here,
+    // as a register's numbers are, without the locale's parser.
+    if (!point && trimmed.size() <= 15) {
+        const bool negative = trimmed[0] == u'-';
+        double value = 0;
+        for (const QChar c : trimmed) {
+            if (c >= u'0' && c <= u'9')
+                value = value * 10 + (c.unicode() - u'0');
+        }
+        return negative ? -value : value;
+    }
     return trimmed.toDouble();
 }
 

@@ -39,6 +39,11 @@ private slots:
             << QStringList{"שרה", "אבי", "דנה", "בני"} << QStringList{"אבי", "בני", "דנה", "שרה"};
         QTest::newRow("signs and decimals")
             << QStringList{"-1", "1.5", " 3 ", "1 2"} << QStringList{"-1", "1.5", " 3 ", "1 2"};
+        QTest::newRow("signs on whole numbers")
+            << QStringList{"+5", "-7", "4", "-0", "0"} << QStringList{"-7", "-0", "0", "4", "+5"};
+        QTest::newRow("long numbers")
+            << QStringList{"100000000000000000", "99999999999999", "5", "999999999999999"}
+            << QStringList{"5", "99999999999999", "999999999999999", "100000000000000000"};
     }
     void sortOrder()
     {

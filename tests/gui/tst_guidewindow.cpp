@@ -16,6 +16,7 @@
 #include "windows/codes/CodeEditor.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
+#include "windows/main/TopBar.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -721,7 +722,7 @@ private slots:
         QCOMPARE(mainWindow->guide(), opened.data());
         QCOMPARE(frontSubWindow(), opened.data());
         QTRY_VERIFY(!mainWindow->codeEditor());
-        QCOMPARE(mainWindow->lblPBXtype->text(), QStringLiteral("TDA / TDE / NCP"));
+        QCOMPARE(mainWindow->topBar()->title(), QStringLiteral("TDA / TDE / NCP"));
         QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(int(shared().CurrentFamily), 1);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפון דיגיטלי מסדרת DT - "));

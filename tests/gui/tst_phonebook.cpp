@@ -1,6 +1,8 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/Typing.h"
+#include "widgets/FittedItemDelegate.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
@@ -8,19 +10,21 @@
 #include "windows/phonebook/PhoneBookEntryDialog.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
-class tst_PhoneBook : public QObject {
+class tst_PhoneBook : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<PhoneBookWindow> book;
+    PhoneBookWindow *book = nullptr;
 
     // Entries as name and first phone; the other details follow from the phone.
     void addEntries(const QList<std::pair<QString, QString>> &entries)
@@ -28,16 +32,16 @@ private:
         QStringList values;
         for (const auto &[name, phone] : entries)
             values << QStringLiteral("('%1','%2','','addr %2','','')").arg(name, phone);
-        folder->sql(QStringLiteral("INSERT INTO my_phone VALUES %1").arg(values.join(u',')));
+        folder().sql(QStringLiteral("INSERT INTO my_phone VALUES %1").arg(values.join(u',')));
     }
 
     void open()
     {
-        session.store = folder->openStore();
-        book = std::make_unique<PhoneBookWindow>(session);
+        openStore();
+        book = make<PhoneBookWindow>(session());
         book->resize(tw(15105), tw(7875));
         book->show();
-        QVERIFY(QTest::qWaitForWindowExposed(book.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(book));
     }
 
     QStringList names() const
@@ -83,17 +87,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        book.reset();
-        session = {};
-        folder.reset();
-    }
 
     void namesInOrderEachWithItsOwnDetails()
     {
@@ -112,6 +105,83 @@ private slots:
         }
         QCOMPARE(phones, (QStringList{"1", "5"}));
         QCOMPARE(book->LblPr[3]->text(), QStringLiteral("דואר אלקטרוני"));
+    }
+
+    // The list's order is the phone book's order by name, for letters of any
+    // case, script and plane, equal names kept as stored.
+    void listInTheOrderOfSortByName()
+    {
+        const QStringList stored{"ΣΟΦΙΑ", "σοφια", "Straße", "STRASSE", "𐐨𐐯",  "𐐀𐐇",   "Ωmega", "ωmega",
+                                 "İlker", "ilker", "z",      "Z",       "דנה", "Dana", "DANA",  "123",
+                                 "12",    "ǅemal", "ǆemal",  "ǄEMAL",   "σ",   "ς",    "Σ",     "ﬀ"};
+        QList<std::pair<QString, QString>> entries;
+        QList<PhoneBookEntry> expected;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            entries.append({stored[i], QString::number(i)});
+            PhoneBookEntry entry;
+            entry.fields[PhoneBookEntry::Name] = stored[i];
+            entry.fields[PhoneBookEntry::Phone1] = QString::number(i);
+            expected.append(entry);
+        }
+        addEntries(entries);
+        open();
+        PhoneBookRules::sortByName(&expected);
+        QStringList order;
+        for (const PhoneBookEntry &entry : expected)
+            order << entry.name();
+        QCOMPARE(names(), order);
+        // Equal names keep their stored order: their phones tell them apart.
+        for (int row = 0; row < order.size(); ++row) {
+            clickItem(row);
+            QCOMPARE(book->lblLeft[0]->text(), expected[row].fields[PhoneBookEntry::Phone1]);
+        }
+    }
+
+    // A long name shows whole in the list, in a smaller font when it must,
+    // never cut at the list's edge and with no sideways scroll bar; one too
+    // long even for the smallest font is elided in the middle, whole in its
+    // tooltip.
+    void longNamesShowWholeInTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("30 hebrew") << QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש") << true;
+        QTest::newRow("30 latin") << QStringLiteral("Bartholomew Featherstonehaugh-") << true;
+        QTest::newRow("at the limit") << QStringLiteral("Bartholomew Featherstonehaugh-Wolfeschlegelstein")
+                                             .left(PhoneBookRules::LineLimit)
+                                      << false;
+    }
+    void longNamesShowWholeInTheList()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        addEntries({{name, "1"}, {"אבי", "2"}});
+        open();
+        QListView *list = book->List1;
+        const auto *delegate = qobject_cast<FittedItemDelegate *>(list->itemDelegate());
+        QVERIFY(delegate);
+        const QModelIndex index = list->model()->index(int(names().indexOf(name)), 0);
+        QVERIFY(index.isValid());
+        const QString shown = delegate->shownText(index);
+        QCOMPARE(shown == name, whole);
+        QVERIFY(delegate->shownFont(index).pointSizeF() >= 8);
+        const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        QVERIFY(QFontMetricsF(delegate->shownFont(index)).horizontalAdvance(shown)
+                <= list->viewport()->width() - margin);
+        const QRect item = list->visualRect(index);
+        QVERIFY2(item.left() >= 0 && item.right() < list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1..%2").arg(item.left()).arg(item.right())));
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        // Every row keeps the height of a line in the list's own font.
+        QCOMPARE(item.height(), list->visualRect(list->model()->index(0, 0)).height());
+        QHelpEvent help(QEvent::ToolTip, item.center(), list->viewport()->mapToGlobal(item.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        if (whole) {
+            QVERIFY(QToolTip::text().isEmpty());
+        } else {
+            QTRY_COMPARE(QToolTip::text(), name);
+            QToolTip::hideText();
+        }
     }
 
     void searchSelectsTheFirstMatch_data()
@@ -201,7 +271,7 @@ private slots:
         });
         QCOMPARE(book->BookRecordIndex(), 1); // the first entry stored
         QCOMPARE(names(), (QStringList{"a", "B2"}));
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), (QStringList{"B2", "a"}));
     }
 
     void emptyNameClosesWithoutSaving_data()
@@ -222,7 +292,7 @@ private slots:
             });
         QCOMPARE(said, QString());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), QStringList{"a"});
         QVERIFY(selectedName().isEmpty());
     }
 
@@ -245,7 +315,7 @@ private slots:
         addEntries({{"a", "1"}, {"b", "2"}});
         open();
         clickItem(1);
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         QList<PhoneBookEntry> read;
         QVERIFY(other->phoneBook().entries(&read));
         const auto otherCopyActs = [&] {
@@ -298,7 +368,7 @@ private slots:
         MessageAnswer ok;
         book->cmdDelData->click();
         QCOMPARE(names(), QStringList{"a"});
-        QCOMPARE(folder->column0(QStringLiteral("my_phone")), QStringList{"a"});
+        QCOMPARE(folder().column0(QStringLiteral("my_phone")), QStringList{"a"});
         QVERIFY(book->lblLeft[0]->text().isEmpty());
     }
 
@@ -306,7 +376,7 @@ private slots:
     {
         addEntries({{"a", "1"}});
         open();
-        WriteLock lock(folder->dataFile());
+        WriteLock lock(folder().dataFile());
         // What the dialog shows once OK has done its work: still open, the name still typed.
         QString kept;
         bool stayedOpen = false;

@@ -1,5 +1,6 @@
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
@@ -15,34 +16,32 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
-class tst_Register : public QObject {
+class tst_Register : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<RegisterWindow> window;
+    RegisterWindow *window = nullptr;
 
     void addRows(const QString &table, const QList<QStringList> &rows)
     {
         QStringList values;
         for (const QStringList &row : rows)
             values << QStringLiteral("('%1','%2','%3')").arg(row.value(0), row.value(1), row.value(2));
-        folder->sql(QStringLiteral("INSERT INTO %1 (data_number, data_name, data_group) VALUES %2")
-                        .arg(table, values.join(u',')));
+        folder().sql(QStringLiteral("INSERT INTO %1 (data_number, data_name, data_group) VALUES %2")
+                         .arg(table, values.join(u',')));
     }
 
     void open()
     {
-        session.store = folder->openStore();
-        window = std::make_unique<RegisterWindow>(session);
+        openStore();
+        window = make<RegisterWindow>(session());
         window->resize(tw(15105), tw(7875));
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
     Grid *grid() const { return window->GridData; }
@@ -106,17 +105,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
-    void cleanup()
-    {
-        window.reset();
-        session = {};
-        folder.reset();
-    }
 
     void opensOnExtensionsSortedByNumber()
     {
@@ -124,7 +112,7 @@ private slots:
                 {{"10", "דנה", "הנהלה"}, {"9", "אבי", "כללי"}, {"100", "Bob", "IT"}, {"012", "Zoe", "IT"}});
         addRows(QStringLiteral("lines"), {{"1", "קו בזק", "קו בזק"}});
         open();
-        QCOMPARE(session.RegisterList, RegisterKind::Extensions);
+        QCOMPARE(session().RegisterList, RegisterKind::Extensions);
         QCOMPARE(window->RegisterRecordIndex(), -1);
         QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("שלוחה מס"));
         QCOMPARE(grid()->textMatrix(0, 1), QStringLiteral("שם"));
@@ -137,7 +125,7 @@ private slots:
         QCOMPARE(grid()->row(), 0);
 
         window->cmdList[1]->click();
-        QCOMPARE(session.RegisterList, RegisterKind::Lines);
+        QCOMPARE(session().RegisterList, RegisterKind::Lines);
         QCOMPARE(grid()->textMatrix(0, 0), QStringLiteral("קו מס"));
         QCOMPARE(column(1), QStringList{QStringLiteral("קו בזק")});
         QCOMPARE(window->cmdList[1]->faceColor(), Look::HoverOrange);
@@ -146,26 +134,91 @@ private slots:
 
     // A name wider than its column is elided on its one line, never cut at
     // the column's edge, and shown whole in the cell's tooltip.
-    void longNameElidedWithItsTooltip()
+    // The name column takes the room the window has: a name of 30 characters
+    // shows whole; one longer than all that room is elided, short of the
+    // cell's edge, and its tooltip shows it whole.
+    void longNamesShowWholeOrWithTheirTooltip_data()
     {
-        const QString name = QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש");
-        QCOMPARE(name.size(), 30);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        const QString thirty = QStringLiteral("שמשון שטרנשוס-משמרת שמשששששששש");
+        QTest::newRow("30 characters") << thirty << true;
+        QTest::newRow("longer than the grid") << thirty + u' ' + thirty + u' ' + thirty << false;
+    }
+    void longNamesShowWholeOrWithTheirTooltip()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
         addRows(QStringLiteral("stations"), {{"159", name, "הנהלה"}});
         open();
         const QRect cell = grid()->visualRect(grid()->model()->index(0, RegisterWindow::NameColumn));
-        QVERIFY(grid()->fontMetrics().horizontalAdvance(name) > cell.width());
+        // The cells reach the grid's far edge: no empty room beside them.
+        const QRect group = grid()->visualRect(grid()->model()->index(0, RegisterWindow::GroupColumn));
+        QVERIFY2(group.left() <= 1, qPrintable(QString::number(group.left())));
+        // The style's margins on either side of a cell's text.
+        const int margin =
+            2 * (grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1);
+        QCOMPARE(grid()->fontMetrics().horizontalAdvance(name) <= cell.width() - margin, whole);
         const QImage image = grid()->viewport()->grab(cell).toImage();
         if (qEnvironmentVariableIsSet("PBX_KEEP_PNG"))
             image.save(qEnvironmentVariable("PBX_KEEP_PNG"));
-        // No letter reaches the cell's left edge: the text ends in an ellipsis short of it.
+        // No letter reaches the cell's left edge.
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 1; x < 4; ++x)
                 QVERIFY2(qGray(image.pixel(x, y)) > 160, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
         QHelpEvent help(QEvent::ToolTip, cell.center(), grid()->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(grid()->viewport(), &help);
-        QTRY_COMPARE(QToolTip::text(), name);
-        QToolTip::hideText();
+        if (whole) {
+            QVERIFY(QToolTip::text().isEmpty());
+        } else {
+            QTRY_COMPARE(QToolTip::text(), name);
+            QToolTip::hideText();
+        }
+    }
+
+    // A value dialled star first ("*972…") is drawn star first, at the left
+    // of its digits, as the guide's pages draw codes.
+    void starValuesDrawnInDialOrder()
+    {
+        const QString value = QStringLiteral("*972-3-1234567");
+        addRows(QStringLiteral("lines"), {{value, "חוץ לארץ", "קווים"}});
+        open();
+        window->cmdList[1]->click();
+        QCOMPARE(grid()->textMatrix(1, 0), value);
+        const QRect cell = grid()->visualRect(grid()->model()->index(0, RegisterWindow::NumberColumn));
+        const QImage image = grid()->viewport()->grab(cell).toImage();
+        // Where ink is, column by column: the star's column stands alone left of the digits.
+        const auto inkColumns = [&](const QImage &picture) {
+            QList<int> columns;
+            for (int x = 0; x < picture.width(); ++x) {
+                for (int y = 0; y < picture.height(); ++y) {
+                    if (qGray(picture.pixel(x, y)) < 100) {
+                        columns << x;
+                        break;
+                    }
+                }
+            }
+            return columns;
+        };
+        const QList<int> ink = inkColumns(image);
+        QVERIFY(!ink.isEmpty());
+        // Drawn in dial order, the star is the ink furthest left and a digit
+        // the ink furthest right: the star's ink ends high above the line the
+        // digits stand on.
+        const QFontMetrics metrics(grid()->font());
+        const auto lowestInk = [&image](int x) {
+            int lowest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 100)
+                    lowest = y;
+            }
+            return lowest;
+        };
+        const int lowest = lowestInk(ink.first());
+        const int digitLowest = lowestInk(ink.last());
+        QVERIFY2(lowest < digitLowest - metrics.ascent() / 4,
+                 qPrintable(QStringLiteral("%1 against %2").arg(lowest).arg(digitLowest)));
     }
 
     void headingClicksAlternateAcrossSwitches()
@@ -193,7 +246,7 @@ private slots:
             {"9", "אבי", "כללי"}, {"10", "Dana Levi", "הנהלה"}, {"100", "שמשון שטרנשוס-משמרת", "IT"}};
         addRows(QStringLiteral("stations"), rows);
         open();
-        Grid cells(window.get());
+        Grid cells(window);
         cells.setGeometry(grid()->geometry());
         cells.setFont(grid()->font());
         cells.setLayoutDirection(Qt::RightToLeft);
@@ -202,6 +255,7 @@ private slots:
         const QList<int> widths{1550, 3650, 3650, 1};
         for (int col = 0; col < 4; ++col)
             cells.setColWidth(col, widths[col]);
+        cells.setStretchCol(1);
         cells.setColAlignment(0, Qt::AlignCenter);
         cells.setColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
         cells.setColAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
@@ -355,7 +409,7 @@ private slots:
         QCOMPARE(outcome.focused, focused);
         QCOMPARE(outcome.selected, numberSelected ? number : QString());
 
-        const QStringList stored = folder->column0(QStringLiteral("stations"));
+        const QStringList stored = folder().column0(QStringLiteral("stations"));
         if (message.isEmpty()) {
             QCOMPARE(stored, (QStringList{"12", number}));
             QVERIFY(column(0).contains(number)); // shown at once
@@ -386,7 +440,7 @@ private slots:
             QStringLiteral("frm10AddData"));
         window->cmdAddData->click();
         QVERIFY(look.seen());
-        QCOMPARE(folder->column0(QStringLiteral("lines")), QStringList{"0777"});
+        QCOMPARE(folder().column0(QStringLiteral("lines")), QStringList{"0777"});
         QCOMPARE(column(2), QStringList{QStringLiteral("קו בזק")});
     }
 
@@ -479,7 +533,7 @@ private slots:
         window->cmdDelData->click();
         QTest::qWait(50);
         QVERIFY(!unexpected.seen());
-        QCOMPARE(folder->column0(QStringLiteral("stations")), QStringList{"10"});
+        QCOMPARE(folder().column0(QStringLiteral("stations")), QStringList{"10"});
     }
 
     void emptyRegisterSaysSo()
@@ -499,12 +553,12 @@ private slots:
         addRows(QStringLiteral("stations"), {{"10", "a", "x"}, {"20", "b", "x"}, {"30", "c", "x"}});
         open();
         chooseRow(rowOf(QStringLiteral("30")));
-        folder->sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
-                                   "INSERT INTO stations VALUES ('5', 'new', 'x');"));
+        folder().sql(QStringLiteral("DELETE FROM stations WHERE data_number = '10';"
+                                    "INSERT INTO stations VALUES ('5', 'new', 'x');"));
         MessageAnswer confirm;
         window->cmdDelData->click();
         QVERIFY(confirm.seen());
-        QCOMPARE(folder->column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
+        QCOMPARE(folder().column0(QStringLiteral("stations")), (QStringList{"20", "5"}));
         QCOMPARE(column(0), (QStringList{"5", "20"}));
     }
 
@@ -536,7 +590,7 @@ private slots:
         open();
         window->cmdList[list]->click();
         chooseRow(rowOf(QStringLiteral("20")));
-        const std::unique_ptr<DataFile> other = folder->openStore();
+        const std::unique_ptr<DataFile> other = folder().openStore();
         const auto otherCopyActs = [&] {
             QList<RegisterEntry> read;
             QVERIFY(other->registers().entries(kind, &read));
@@ -567,7 +621,7 @@ private slots:
                     said = message.messages();
                     kept = dialog->txtName->text();
                     stayedOpen = dialog->isVisible();
-                    QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
+                    QCOMPARE(folder().column0(table), (QStringList{"10", "20"}));
                     QCOMPARE(column(1), (QStringList{"a", "b"})); // refilled once the dialog closes
                     if (stayedOpen)
                         dialog->cmdOK->click();
@@ -589,7 +643,7 @@ private slots:
             QCOMPARE(said.value(1), expected);
             QCOMPARE(column(1), (QStringList{"a", otherName}));
         }
-        QCOMPARE(folder->column0(table), (QStringList{"10", "20"}));
+        QCOMPARE(folder().column0(table), (QStringList{"10", "20"}));
     }
 
     void failedWritesAreReportedAndKeepTheInput()
@@ -597,7 +651,7 @@ private slots:
         addRows(QStringLiteral("stations"), {{"10", "a", "x"}});
         open();
         chooseRow(1);
-        WriteLock lock(folder->dataFile());
+        WriteLock lock(folder().dataFile());
 
         const AddOutcome added = add(QStringLiteral("11"), QStringLiteral("חדש"));
         QCOMPARE(added.message, QStringLiteral("שמירת הנתונים נכשלה"));

@@ -235,6 +235,46 @@ private slots:
         QCOMPARE(ids(*file), (QStringList{"2:10:A", QString::number(nextId.toInt() + 1) + ":50:e"}));
     }
 
+    // The check for a number already there reads the registers' numbers
+    // through an index: a new file has it, an older one gets it when opened,
+    // without a new version; a file that cannot take it opens all the same.
+    void numbersIndexed_data()
+    {
+        QTest::addColumn<QString>("arrange");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QStringList>("indexed");
+        const QString dropIndexes = QStringLiteral("DROP INDEX stations_number; DROP INDEX lines_number;");
+        const QStringList both{"stations", "lines"};
+        QTest::newRow("new file") << QString() << false << both;
+        QTest::newRow("this version without") << dropIndexes << false << both;
+        QTest::newRow("first version without")
+            << dropIndexes + QStringLiteral("PRAGMA user_version = 1;") + DropLastingIds << false << both;
+        QTest::newRow("lines of another tool")
+            << dropIndexes
+                   + QStringLiteral("DROP TABLE lines; CREATE TABLE lines (nr TEXT, name TEXT, grp TEXT);")
+            << false << QStringList{"stations"};
+        QTest::newRow("held by another program") << dropIndexes << true << QStringList();
+    }
+    void numbersIndexed()
+    {
+        QFETCH(QString, arrange);
+        QFETCH(bool, locked);
+        QFETCH(QStringList, indexed);
+        TestFolder folder;
+        folder.sql(arrange + QStringLiteral("INSERT INTO stations VALUES ('10','a','x');"));
+        {
+            auto lock = locked ? std::make_unique<WriteLock>(folder.dataFile()) : nullptr;
+            auto file = folder.openStore();
+            QVERIFY(file);
+            QCOMPARE(ids(*file), QStringList{"1:10:a"});
+        }
+        QCOMPARE(fileVersion(folder), QString::number(Database::SchemaVersion));
+        const QStringList names = folder.column(QStringLiteral("sqlite_master"), QStringLiteral("name"));
+        for (const QString &table : {QStringLiteral("stations"), QStringLiteral("lines")})
+            QVERIFY2(names.contains(table + QStringLiteral("_number")) == indexed.contains(table),
+                     qPrintable(names.join(u' ')));
+    }
+
     // A file of a newer program is not opened, and not written: the user is
     // told in their words, the log gets the versions.
     void newerFileIsRefused()

@@ -16,6 +16,7 @@
 #include "windows/main/DataOpening.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
+#include "windows/main/TopBar.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 #include "windows/registers/RegisterWindow.h"
 
@@ -39,10 +40,7 @@ namespace {
 // The main window's client area, and the two bars docked to its edges.
 constexpr int ClientWidth = 15105;
 constexpr int ClientHeight = 9240;
-constexpr int TopBarHeight = 735;
 constexpr int BottomBarHeight = 630;
-
-constexpr qreal TitlePointSize = 20.25;
 
 const QColor AreaGrey(192, 192, 192);
 const QColor LineBlue(0, 0, 255);
@@ -106,40 +104,34 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildTopBar()
 {
-    Picture1 = whiteBar(centralWidget(), "Picture1", TopBarHeight);
-
-    lblPBXtype = new QLabel(QStringLiteral("TDA / TDE / NCP"), Picture1);
-    lblPBXtype->setObjectName(QStringLiteral("lblPBXtype"));
-    lblPBXtype->setGeometry(twRect(300, 120, 5295, 495));
-    lblPBXtype->setFont(Look::arial(TitlePointSize, true));
-    lblPBXtype->setLayoutDirection(Qt::RightToLeft);
-    lblPBXtype->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-
-    const auto button = [this](const char *name, int left, int width, const QString &tip,
-                               const QString &picture) {
-        auto *b = Look::hoverButton(Picture1, name, twRect(left, 0, width, TopBarHeight));
-        b->setToolTip(tip);
-        if (!picture.isEmpty())
-            b->setPicture(QIcon(picture), QSize(32, 32));
-        return b;
-    };
-    // Left to right: phone book, register, code editor, guide, exit; a reader
-    // from the right meets exit first and the guide second.
-    cmdPhoneB = button("cmdPhoneB", 8400, 1335, QStringLiteral("ספר טלפונים"),
-                       QStringLiteral(":/icons/phonebook.svg"));
-    cmdList = button("cmdList", 9720, 1335, QStringLiteral("רשימת קווים ושלוחות"),
-                     QStringLiteral(":/icons/list.svg"));
-    cmdCodes =
-        button("cmdCodes", 11040, 1335, QStringLiteral("קודי הפעלה"), QStringLiteral(":/icons/codes.svg"));
-    cmdTDA = button("cmdTDA", 12360, 1335, QStringLiteral("הוראות הפעלה"), QString());
-    cmdTDA->setFont(Look::arial(12));
-    cmdExit = button("cmdExit", 13680, 1440, QStringLiteral("יציאה"), QStringLiteral(":/icons/exit.svg"));
-
-    connect(cmdTDA, &QAbstractButton::clicked, this, &MainWindow::cmdTDA_Click);
-    connect(cmdList, &QAbstractButton::clicked, this, &MainWindow::cmdList_Click);
-    connect(cmdPhoneB, &QAbstractButton::clicked, this, &MainWindow::cmdPhoneB_Click);
-    connect(cmdCodes, &QAbstractButton::clicked, this, &MainWindow::cmdCodes_Click);
-    connect(cmdExit, &QAbstractButton::clicked, this, &QWidget::close);
+    m_topBar = new TopBar(centralWidget());
+    Picture1 = m_topBar;
+    cmdPhoneB = m_topBar->button(TopBar::PhoneBook);
+    cmdList = m_topBar->button(TopBar::Register);
+    cmdCodes = m_topBar->button(TopBar::Codes);
+    cmdTDA = m_topBar->button(TopBar::Guide);
+    cmdExit = m_topBar->button(TopBar::Exit);
+    connect(m_topBar, &TopBar::clicked, this, [this](TopBar::Button which) {
+        switch (which) {
+        case TopBar::PhoneBook:
+            cmdPhoneB_Click();
+            break;
+        case TopBar::Register:
+            cmdList_Click();
+            break;
+        case TopBar::Codes:
+            cmdCodes_Click();
+            break;
+        case TopBar::Guide:
+            cmdTDA_Click();
+            break;
+        case TopBar::Exit:
+            close();
+            break;
+        case TopBar::ButtonCount:
+            break;
+        }
+    });
 
     Timer1 = new QTimer(Picture1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -311,13 +303,7 @@ void MainWindow::loadReferenceTables()
 
 void MainWindow::setTitle(const QString &title)
 {
-    // The longest title does not fit the label at the bar's type size: it
-    // takes the largest size that shows it whole.
-    QFont font = Look::arial(TitlePointSize, true);
-    while (font.pointSizeF() > 8 && QFontMetricsF(font).horizontalAdvance(title) > lblPBXtype->width())
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-    lblPBXtype->setFont(font);
-    lblPBXtype->setText(title);
+    m_topBar->setTitle(title);
 }
 
 void MainWindow::Timer1_Timer()

@@ -15,6 +15,7 @@ class QMdiSubWindow;
 class QTimer;
 class PictureButton;
 class SearchBar;
+class TopBar;
 class CodeEditor;
 struct Family;
 class PhoneBookWindow;
@@ -65,8 +66,9 @@ public:
     void FillProgButtons();
     void FillTklali();
 
+    // The top bar, and its buttons.
+    TopBar *topBar() const { return m_topBar; }
     QWidget *Picture1 = nullptr;
-    QLabel *lblPBXtype = nullptr;
     PictureButton *cmdPhoneB = nullptr;
     PictureButton *cmdList = nullptr;
     PictureButton *cmdCodes = nullptr;
@@ -127,4 +129,5 @@ private:
     std::array<QPointer<QMdiSubWindow>, GroupWindowCount> m_group;
     QPointer<QMdiSubWindow> m_guide;
     SearchBar *m_search = nullptr;
+    TopBar *m_topBar = nullptr;
 };

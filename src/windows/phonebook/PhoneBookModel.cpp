@@ -1,6 +1,8 @@
 #include "windows/phonebook/PhoneBookModel.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 PhoneBookModel::PhoneBookModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -24,13 +26,55 @@ QVariant PhoneBookModel::data(const QModelIndex &index, int role) const
     }
 }
 
+namespace {
+
+// A name's letters each folded as QString::compare folds them when it ignores
+// letter case (a pair of surrogates keeps its first half, as there), so that
+// the folded names in plain order are in that order.
+void appendFolded(QStringView name, std::vector<char16_t> &into)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            into.push_back(unit);
+            into.push_back(
+                QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(unit, name[++i].unicode()))));
+        } else {
+            into.push_back(char16_t(QChar::toCaseFolded(char32_t(unit))));
+        }
+    }
+}
+
+} // namespace
+
 void PhoneBookModel::setEntries(QList<PhoneBookEntry> entries)
 {
-    PhoneBookRules::sortByName(&entries);
+    // The order of PhoneBookRules::sortByName (letter case ignored, equal
+    // names as stored), found over the names folded once into one block:
+    // comparing them there costs a small part of moving whole entries about
+    // and folding at every comparison.
+    struct Key {
+        size_t start;
+        size_t length;
+        qsizetype entry;
+    };
+    std::vector<char16_t> folded;
+    std::vector<Key> keys;
+    keys.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const size_t start = folded.size();
+        appendFolded(std::as_const(entries)[i].name(), folded);
+        keys.push_back({start, folded.size() - start, i});
+    }
+    const auto text = [&folded](const Key &key) {
+        return std::u16string_view(folded.data() + key.start, key.length);
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&text](const Key &a, const Key &b) { return text(a) < text(b); });
     QList<Row> rows;
     rows.reserve(entries.size());
-    for (PhoneBookEntry &entry : entries)
-        rows.append({entry.id, std::move(entry.fields[PhoneBookEntry::Name])});
+    for (const Key &key : keys)
+        rows.append({entries[key.entry].id, std::move(entries[key.entry].fields[PhoneBookEntry::Name])});
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

@@ -1,5 +1,6 @@
 #include "windows/phonebook/PhoneBookWindow.h"
 
+#include "widgets/FittedItemDelegate.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
@@ -56,6 +57,9 @@ PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(pa
     List1->setLayoutDirection(Qt::RightToLeft);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setUniformItemSizes(true);
+    // A long name is shown whole in a smaller font, never cut at the edge.
+    List1->setItemDelegate(new FittedItemDelegate(List1));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PhoneBookWindow::List1_Click);
 

@@ -1,5 +1,6 @@
 #include "windows/registers/RegisterWindow.h"
 
+#include "domain/DialText.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
@@ -66,10 +67,12 @@ RegisterWindow::RegisterWindow(Session &session, QWidget *parent) : QWidget(pare
     m_entries = new RegisterModel(this);
     GridData->setModel(m_entries);
     GridData->setCols(ColumnCount);
-    // A name wider than its column is elided on its one line (the tooltip
-    // shows it whole). The columns keep their widths, which the printout
-    // shares; beside them the window's own background shows.
+    // The name column takes the grid's width the number and the department
+    // leave; a name wider still is elided on its one line (the tooltip shows
+    // it whole). The printout keeps its own widths.
     GridData->setWordWrap(false);
+    // A value such as "*972…" is drawn in the order it is dialled.
+    GridData->setDrawnForm(NumberColumn, isolateCodes);
     connect(GridData, &Grid::cellClicked, this, &RegisterWindow::GridData_Click);
 
     // Below the grid, from right to left.
@@ -125,6 +128,7 @@ void RegisterWindow::SetGridLayout()
     const std::array<int, ColumnCount> widths{1550, 3650, 3650, 1};
     for (int col = 0; col < ColumnCount; ++col)
         GridData->setColWidth(col, widths[col]);
+    GridData->setStretchCol(NameColumn);
     // The headings' texts, fonts and alignments, and the cells' alignments, are the model's.
 }
 
