@@ -121,7 +121,7 @@ private slots:
                            "Dan Levi|04-1000000||Main St 1, Haifa|dan@example.org|call after 5"}
             << QStringList{};
         QTest::newRow("visual Hebrew, reversed on request")
-            << "visual-hebrew.csv" << ImportTarget::Extensions << true << "Windows-1255"
+            << "visual-hebrew.csv" << ImportTarget::Extensions << true << "ISO-8859-8"
             << QStringList{"777|שמור|כללי", "301|שלום עליכם|חשבון ומשכורות", "302|מנחם מנדל|מכירות ושיווק",
                            "303|צבי ברנשטיין|מחסן ראשי"}
             << QStringList{};
@@ -220,6 +220,55 @@ private slots:
                                 {Encoding::Utf8, {}, {}, false, {}}, &error));
         QVERIFY2(error.contains("UTF-8"), qPrintable(error));
         QVERIFY(!readImportFile("1,\"open\n2,x\n", ImportTarget::Extensions, {}, &error));
+    }
+
+    // Bytes that are not UTF-8 and carry no mark: the Hebrew code page the
+    // detector finds, the other when it does not fit, and the user is told.
+    void encodingFallback_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("writtenIn");
+        QTest::addColumn<QString>("encoding");
+        const QString logical =
+            QStringLiteral("מספר,שם,מחלקה\n201,דוד כהן,מכירות\n202,רות לוי,הנהלת חשבונות\n"
+                           "203,משה פרץ,מחסן ראשי\n204,אבי בן חיים,שירות לקוחות\n"
+                           "205,יעל שמעוני,כללי ומזכירות\n");
+        // The same lines as an older system kept them: each line's letters reversed.
+        QString visual;
+        for (const QString &line : logical.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringList cells = line.split(QLatin1Char(','));
+            for (QString &cell : cells)
+                std::reverse(cell.begin(), cell.end());
+            visual += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+        }
+        QTest::newRow("Excel's Windows-1255") << logical << QByteArray("windows-1255") << "Windows-1255";
+        QTest::newRow("visual ISO-8859-8") << visual << QByteArray("ISO-8859-8") << "ISO-8859-8";
+        // A sign only Windows-1255 has (in ISO-8859-8 a control character).
+        QTest::newRow("visual with a euro sign")
+            << visual + QStringLiteral("206,€ 5,ןובשח\n") << QByteArray("windows-1255") << "Windows-1255";
+    }
+    void encodingFallback()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, writtenIn);
+        QFETCH(QString, encoding);
+        QStringEncoder encoder(writtenIn.constData());
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        const std::optional<Decoded> decoded = detectAndDecode(bytes);
+        QVERIFY(decoded);
+        QCOMPARE(encodingName(decoded->encoding), encoding);
+        QCOMPARE(decoded->text, text);
+
+        QTemporaryDir files;
+        const QString path = files.filePath("list.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        TestFolder folder;
+        const ProgramRun run = cli({"import", "register", path, "--dry-run", "--db", folder.dataFile()});
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("נקרא בקידוד ") + encoding),
+                 run.err.constData());
     }
 
     void duplicates_data()
@@ -729,6 +778,59 @@ private slots:
         QCOMPARE(numbers.first(), "100");
         QCOMPARE(numbers.last(), "139");
         QVERIFY(names.contains("<דוד & \"רות\">")); // escaped, read back whole
+    }
+
+    // A pause is written as the phone dials it: a comma where the format
+    // takes one; elsewhere the number up to the pause, never the digits
+    // after it run together into another number.
+    void pausePerFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("yealink") << "yealink"
+                                 << "Telephone"
+                                 << "03-555 1234 p 205"
+                                 << "035551234,205";
+        QTest::newRow("cisco, wait") << "cisco"
+                                     << "Telephone"
+                                     << "035551234w205"
+                                     << "035551234,205";
+        QTest::newRow("grandstream") << "grandstream"
+                                     << "phonenumber"
+                                     << "03-555 1234 p 205"
+                                     << "035551234";
+        QTest::newRow("snom, two pauses") << "snom"
+                                          << "number"
+                                          << "035551234pp205p1"
+                                          << "035551234";
+        QTest::newRow("snom, no pause") << "snom"
+                                        << "number"
+                                        << "*72#"
+                                        << "*72#";
+    }
+    void pausePerFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, element);
+        QFETCH(QString, number);
+        QList<PhoneBookEntry> book(1);
+        book[0].fields = {"רות", number, "", "", "", ""};
+        const QByteArray document =
+            Directory::write(*Directory::formatFromName(format), Directory::fromPhoneBook(book), "x").first();
+        QXmlStreamReader xml(document);
+        QStringList numbers;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == element)
+                numbers.append(xml.readElementText());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QFETCH(QString, written);
+        QCOMPARE(numbers, QStringList{written});
+        // Read back, the directory gives the number the phone dials.
+        QCOMPARE(Directory::read(document)->value(0).numbers, QStringList{written});
     }
 
     // The phone book's two numbers: one entry with both, or one per number

@@ -164,6 +164,12 @@ int importEntries(QStringList args)
         say(error + QStringLiteral(": ") + source);
         return BadInput;
     }
+    // A file read in a code page the user did not name: say which, so a wrong guess is seen.
+    if (!input->vcard && !input->directory && !options.encoding
+        && (input->table.encoding == Encoding::Windows1255 || input->table.encoding == Encoding::Iso88598))
+        say(QStringLiteral("הקובץ אינו בקידוד UTF-8; נקרא בקידוד %1 (לבחירה אחרת: "
+                           "‎--encoding)")
+                .arg(Exchange::encodingName(input->table.encoding)));
     if (!input->vcard && !input->directory && input->table.visualDetected && visual.isEmpty()) {
         say(QStringLiteral(
             "נראה שהעברית בקובץ שמורה בסדר הפוך (עברית חזותית). "

@@ -188,6 +188,20 @@ QString dialable(const QString &number)
     return out;
 }
 
+QString dialable(const QString &number, Format format)
+{
+    const QString dialed = dialable(number);
+    switch (format) {
+    case Format::Cisco:
+    case Format::Yealink:
+        return dialed;
+    case Format::Grandstream:
+    case Format::Snom:
+        return dialed.section(QLatin1Char(','), 0, 0);
+    }
+    return dialed;
+}
+
 bool looksLikeDirectory(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(256);
@@ -256,7 +270,7 @@ QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QSt
     for (Contact contact : contacts) {
         QStringList numbers;
         for (const QString &number : contact.numbers) {
-            if (const QString digits = dialable(number); !digits.isEmpty())
+            if (const QString digits = dialable(number, format); !digits.isEmpty())
                 numbers.append(digits);
         }
         if (!numbers.isEmpty()) {

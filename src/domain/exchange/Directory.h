@@ -41,6 +41,11 @@ QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QSt
 // A number as the phone dials it: digits, "+", "*", "#", and "," (a pause)
 // for "p" or "w"; spaces, dashes, brackets and words are left out.
 QString dialable(const QString &number);
+// The same as a directory of format holds it: Cisco and Yealink dial a
+// comma as a pause; Grandstream and Snom take digits only, so they get the
+// number up to its first pause (the rest is typed once the call is answered)
+// rather than the digits after it run together into another number.
+QString dialable(const QString &number, Format format);
 
 // True when the bytes are an XML document (the import picks its reader by content).
 bool looksLikeDirectory(const QByteArray &bytes);

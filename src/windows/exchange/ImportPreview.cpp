@@ -63,7 +63,7 @@ QString actionTitle(ImportRow::Action action)
     return {};
 }
 
-const QList<Encoding> Encodings{Encoding::Utf8, Encoding::Utf16, Encoding::Windows1255};
+const QList<Encoding> Encodings{Encoding::Utf8, Encoding::Utf16, Encoding::Windows1255, Encoding::Iso88598};
 
 } // namespace
 
