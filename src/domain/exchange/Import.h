@@ -4,7 +4,9 @@
 #include "domain/exchange/Encoding.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -130,12 +132,66 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Pr
 // The headings of the table's columns: its own, or the fields they are taken as.
 QStringList tableColumns(const Table &table);
 
+// The rows of a table made one record at a time, as rowsFromTable makes
+// them: a file too large to hold is read record by record. The table gives
+// the shape (heading, mapping, columns), not the records.
+class RowMaker {
+public:
+    RowMaker(const Table &table, ImportTarget target);
+    ImportRow make(QStringList cells, int record) const;
+
+private:
+    QString heading(qsizetype column) const;
+
+    ImportTarget m_target;
+    bool m_phoneBook;
+    bool m_wholeName;
+    bool m_hasHeader;
+    QStringList m_header;
+    QList<Field> m_mapping;
+    QStringList m_headings;
+    QList<qsizetype> m_typeColumn; // per column: its type column (Google's "Phone 1 - Type")
+    QList<QString> m_group;        // per column: the address it belongs to
+    QList<bool> m_described;       // a type column whose value column is read
+    QList<int> m_phoneColumns;
+    bool m_phoneSlots = false;
+};
+
 // The rows checked against the entry rules and what is stored: a number
 // already in the register is skipped, replaces the stored name and
 // department, or stops the import; a number twice in the file is rejected the
 // second time; a value longer than its field is rejected, never cut.
 ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, RegisterKind kind,
                         const QList<RegisterEntry> &stored, OnDuplicate onDuplicate);
+// The rules of planRegister and planPhoneBook one row at a time, for a file
+// read row by row.
+class RegisterPlanner {
+public:
+    RegisterPlanner(RegisterKind kind, const QList<RegisterEntry> &stored, OnDuplicate onDuplicate);
+    void plan(ImportRow &row);
+    // A duplicate was met with OnDuplicate::Stop: nothing is to be written.
+    bool stopped() const { return m_stopped; }
+    QString stopReason() const { return m_stopReason; }
+
+private:
+    RegisterKind m_kind;
+    OnDuplicate m_onDuplicate;
+    QHash<QString, EntryId> m_storedIds;
+    QHash<QString, int> m_seen; // number -> record that took it
+    bool m_stopped = false;
+    QString m_stopReason;
+};
+
+class PhoneBookPlanner {
+public:
+    PhoneBookPlanner(const QList<PhoneBookEntry> &stored, LongValues longValues);
+    void plan(ImportRow &row);
+
+private:
+    LongValues m_longValues;
+    QSet<QByteArray> m_known; // a digest of each entry stored or planned
+};
+
 // The same for the phone book: a name is required, values fit their fields;
 // an entry equal in every field to a stored one (or an earlier row) is skipped.
 ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
