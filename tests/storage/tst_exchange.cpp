@@ -598,6 +598,43 @@ private slots:
         QVERIFY2(!run.err.contains('\r') && !run.err.contains("\x1b"), run.err.constData());
     }
 
+    // A cancel while the rows are being written (a batch or more written
+    // already) rolls the whole import back.
+    void cancelWhileWriting_data()
+    {
+        QTest::addColumn<ImportTarget>("target");
+        QTest::newRow("register") << ImportTarget::Extensions;
+        QTest::newRow("phone book") << ImportTarget::PhoneBook;
+    }
+    void cancelWhileWriting()
+    {
+        QFETCH(ImportTarget, target);
+        QByteArray csv = "\xef\xbb\xbfשלוחה,שם\n";
+        for (int i = 0; i < 10000; ++i)
+            csv += QByteArray::number(100000 + i) + ",שם " + QByteArray::number(i) + "\n";
+        QString error;
+        const std::optional<ImportFile> read = readImportFile(csv, target, {}, &error);
+        QVERIFY2(read, qPrintable(error));
+        TestFolder folder;
+        auto store = folder.openStore();
+        ImportPlan plan;
+        QVERIFY(
+            ImportWrite::plan(*store, target, read->rows, read->columns, OnDuplicate::Skip, &plan, &error));
+        QCOMPARE(plan.count(ImportRow::Add), 10000);
+        qint64 heard = 0;
+        const Progress cancelMidway = [&](qint64 done, qint64 total) {
+            heard = done;
+            return done == 0 || done >= total;
+        };
+        QVERIFY(!ImportWrite::apply(*store, plan, &error, cancelMidway));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(heard > 0 && heard < 10000, qPrintable(QString::number(heard)));
+        QVERIFY(stored(*store, target).isEmpty());
+        // The same plan written to its end afterwards: all of it, once.
+        QVERIFY(ImportWrite::apply(*store, plan, &error));
+        QCOMPARE(stored(*store, target).size(), 10000);
+    }
+
     // A directory holds what a phone dials.
     void dialable_data()
     {

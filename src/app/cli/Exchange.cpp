@@ -157,9 +157,8 @@ int importEntries(QStringList args)
     }
     QString error;
     TerminalProgress progress;
-    std::optional<ImportFile> input =
-        readImportFile(file.readAll(), *target, options, &error, progress.reading());
-    progress.done();
+    // Read as it is written: a file of a million rows is never held whole.
+    const std::unique_ptr<RowSource> input = openRows(&file, *target, options, &error);
     if (!input) {
         say(error + QStringLiteral(": ") + source);
         return BadInput;
@@ -189,12 +188,14 @@ int importEntries(QStringList args)
     if (!rejects.isEmpty() && !mayWrite(rejects, replace, db))
         return BadInput;
     ImportPlan plan;
-    if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
-                           &error, *longValues))
-        return cannotOpen(dataFile, error);
-    const bool written = dryRun || ImportWrite::apply(*data, plan, &error, progress.writing());
+    const bool imported = ImportWrite::importRows(*data, *input, *target, *onDuplicate, *longValues, dryRun,
+                                                  &plan, &error, progress.reading());
     progress.done();
-    if (!written) {
+    if (!imported && !input->error().isEmpty()) {
+        say(input->error() + QStringLiteral(": ") + source);
+        return BadInput;
+    }
+    if (!imported) {
         qCWarning(lcApp).noquote() << "import failed:" << error;
         say(QStringLiteral("שמירת הנתונים נכשלה; דבר לא נשמר"));
         return BadInput;

@@ -128,6 +128,19 @@ std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried)
     return std::nullopt;
 }
 
+StreamDecoder::StreamDecoder(Encoding encoding)
+    : m_decoder(encoding == Encoding::Utf8    ? QStringDecoder(QStringConverter::Utf8)
+                : encoding == Encoding::Utf16 ? QStringDecoder(QStringConverter::Utf16)
+                                              : QStringDecoder(codePage(encoding))),
+      m_unicode(encoding == Encoding::Utf8 || encoding == Encoding::Utf16)
+{
+}
+
+std::optional<QString> StreamDecoder::decode(QByteArrayView piece)
+{
+    return strictDecode(m_decoder, piece, m_unicode);
+}
+
 std::optional<QByteArray> encode(const QString &text, Encoding encoding)
 {
     switch (encoding) {

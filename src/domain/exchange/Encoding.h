@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringConverter>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -33,6 +34,20 @@ struct Decoded {
     QString text;
 };
 std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried = nullptr);
+
+// decode for a file too large to hold, a piece at a time (UTF-8 and the
+// code pages; a UTF-8 byte-order mark is skipped).
+class StreamDecoder {
+public:
+    explicit StreamDecoder(Encoding encoding);
+    // The text of the next piece; nothing when the bytes are not text in the
+    // encoding, as decode tells.
+    std::optional<QString> decode(QByteArrayView piece);
+
+private:
+    QStringDecoder m_decoder;
+    bool m_unicode;
+};
 
 // text in encoding (UTF-8 and UTF-16 with their byte-order mark). In a code
 // page a character it lacks fails the whole text.

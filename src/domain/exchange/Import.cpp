@@ -250,38 +250,9 @@ Field fieldForHeading(const QString &heading, ImportTarget target)
     return field;
 }
 
-std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
-                               QString *error, const Progress &progress)
+void shapeTable(Table *shape, QList<QStringList> *records, ImportTarget target, const TableOptions &options)
 {
-    Table table;
-    QString text;
-    if (options.encoding) {
-        const std::optional<QString> decoded = decode(bytes, *options.encoding);
-        if (!decoded) {
-            *error = QStringLiteral("הקובץ אינו קריא בקידוד %1").arg(encodingName(*options.encoding));
-            return std::nullopt;
-        }
-        table.encoding = *options.encoding;
-        text = *decoded;
-    } else {
-        QString tried;
-        const std::optional<Decoded> decoded = detectAndDecode(bytes, &tried);
-        if (!decoded) {
-            *error = QStringLiteral("הקובץ אינו קובץ טקסט קריא. נוסו הקידודים: ") + tried;
-            return std::nullopt;
-        }
-        table.encoding = decoded->encoding;
-        text = decoded->text;
-    }
-
-    table.separator = options.separator.value_or(Csv::detectSeparator(text));
-    QString reason;
-    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason, progress);
-    if (!records) {
-        *error = reason.isEmpty() ? QString() : QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
-        return std::nullopt;
-    }
-
+    Table &table = *shape;
     QStringList sample;
     for (const QStringList &record : *records)
         sample += record;
@@ -314,6 +285,41 @@ std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, con
     }
     while (table.mapping.size() < table.columnCount)
         table.mapping.append(Field::Ignore);
+}
+
+std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
+                               QString *error, const Progress &progress)
+{
+    Table table;
+    QString text;
+    if (options.encoding) {
+        const std::optional<QString> decoded = decode(bytes, *options.encoding);
+        if (!decoded) {
+            *error = QStringLiteral("הקובץ אינו קריא בקידוד %1").arg(encodingName(*options.encoding));
+            return std::nullopt;
+        }
+        table.encoding = *options.encoding;
+        text = *decoded;
+    } else {
+        QString tried;
+        const std::optional<Decoded> decoded = detectAndDecode(bytes, &tried);
+        if (!decoded) {
+            *error = QStringLiteral("הקובץ אינו קובץ טקסט קריא. נוסו הקידודים: ") + tried;
+            return std::nullopt;
+        }
+        table.encoding = decoded->encoding;
+        text = decoded->text;
+    }
+
+    table.separator = options.separator.value_or(Csv::detectSeparator(text));
+    QString reason;
+    std::optional<QList<QStringList>> records = Csv::parse(text, table.separator, &reason, progress);
+    if (!records) {
+        *error = reason.isEmpty() ? QString() : QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
+        return std::nullopt;
+    }
+
+    shapeTable(&table, &*records, target, options);
     table.records = std::move(*records);
     return table;
 }
@@ -816,6 +822,8 @@ ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
 
 int ImportPlan::count(ImportRow::Action action) const
 {
+    if (!counts.isEmpty())
+        return counts.value(int(action));
     return int(
         std::count_if(rows.begin(), rows.end(), [action](const ImportRow &r) { return r.action == action; }));
 }
@@ -944,6 +952,222 @@ std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget t
     if (progress)
         progress(total, total);
     return file;
+}
+
+namespace {
+
+// A file read whole: the rows readImportFile gives, handed out one by one.
+class WholeFile final : public RowSource {
+public:
+    WholeFile(ImportFile file, qint64 size) : m_file(std::move(file))
+    {
+        m_size = size;
+        vcard = m_file.vcard;
+        directory = m_file.directory;
+        table = std::move(m_file.table);
+        table.records.clear();
+    }
+    std::optional<ImportRow> next() override
+    {
+        if (m_at >= m_file.rows.size())
+            return std::nullopt;
+        return std::move(m_file.rows[m_at++]);
+    }
+    QStringList columns() const override { return m_file.columns; }
+    qint64 position() const override
+    {
+        return m_file.rows.isEmpty() ? m_size : m_size * m_at / m_file.rows.size();
+    }
+
+private:
+    ImportFile m_file;
+    qsizetype m_at = 0;
+};
+
+class VCardFile final : public RowSource {
+public:
+    explicit VCardFile(QIODevice *device) : m_device(device), m_reader(device)
+    {
+        m_size = device->size();
+        vcard = true;
+    }
+    std::optional<ImportRow> next() override { return m_reader.next(); }
+    QStringList columns() const override { return phoneBookHeadings(); }
+    qint64 position() const override { return m_device->pos(); }
+
+private:
+    QIODevice *m_device;
+    VCard::Reader m_reader;
+};
+
+constexpr qint64 Piece = 1 << 20;
+// The records a CSV's shape is judged by (readTable judges by all).
+constexpr qsizetype SampleRecords = 1000;
+
+class CsvFile final : public RowSource {
+public:
+    CsvFile(QIODevice *device, Encoding encoding, ImportTarget target)
+        : m_device(device), m_decoder(encoding), m_target(target)
+    {
+        m_size = device->size();
+        table.encoding = encoding;
+    }
+
+    // Reads the first records and finds the table's shape from them.
+    bool start(const TableOptions &options, QString *error)
+    {
+        QString text;
+        bool end = false;
+        while (!end && text.count(QLatin1Char('\n')) < 40) {
+            const std::optional<QString> piece = read(&end);
+            if (!piece) {
+                *error = m_error;
+                return false;
+            }
+            text += *piece;
+        }
+        table.separator = options.separator.value_or(Csv::detectSeparator(text));
+        m_parser = std::make_unique<Csv::Parser>(table.separator);
+        if (!parse(text, end) || !fill(SampleRecords)) {
+            *error = m_error;
+            return false;
+        }
+        shapeTable(&table, &m_pending, m_target, options);
+        m_record = table.firstRecord;
+        m_maker = std::make_unique<RowMaker>(table, m_target);
+        return true;
+    }
+
+    std::optional<ImportRow> next() override
+    {
+        if (m_at >= m_pending.size()) {
+            m_pending.clear();
+            m_at = 0;
+            if (!fill(1))
+                return std::nullopt;
+            if (m_pending.isEmpty())
+                return std::nullopt;
+            if (table.reversed) {
+                for (QStringList &record : m_pending) {
+                    for (QString &cell : record)
+                        cell = VisualHebrew::toLogical(cell);
+                }
+            }
+        }
+        QStringList cells = std::move(m_pending[m_at++]);
+        table.columnCount = std::max(table.columnCount, int(cells.size()));
+        return m_maker->make(std::move(cells), m_record++);
+    }
+
+    QStringList columns() const override { return tableColumns(table); }
+    qint64 position() const override { return m_device->pos(); }
+
+private:
+    std::optional<QString> read(bool *end)
+    {
+        const QByteArray bytes = m_device->read(Piece);
+        *end = bytes.isEmpty();
+        std::optional<QString> text = m_decoder.decode(bytes);
+        if (!text)
+            m_error = QStringLiteral("הקובץ אינו קריא בקידוד %1").arg(encodingName(table.encoding));
+        return text;
+    }
+
+    bool parse(const QString &text, bool end)
+    {
+        QString reason;
+        if (!m_parser->feed(text.toUtf8(), &m_pending, &reason)
+            || (end && !m_parser->finish(&m_pending, &reason))) {
+            m_error = QStringLiteral("הקובץ אינו קובץ CSV תקין: ") + reason;
+            return false;
+        }
+        m_ended = end;
+        return true;
+    }
+
+    // Reads on until at least wanted records wait (or the file ends).
+    bool fill(qsizetype wanted)
+    {
+        while (!m_ended && m_pending.size() - m_at < wanted) {
+            bool end = false;
+            const std::optional<QString> text = read(&end);
+            if (!text || !parse(*text, end))
+                return false;
+        }
+        return true;
+    }
+
+    QIODevice *m_device;
+    StreamDecoder m_decoder;
+    ImportTarget m_target;
+    std::unique_ptr<Csv::Parser> m_parser;
+    std::unique_ptr<RowMaker> m_maker;
+    QList<QStringList> m_pending;
+    qsizetype m_at = 0;
+    int m_record = 1;
+    bool m_ended = false;
+};
+
+// True when the whole device is text in encoding; it is read from its start
+// and left there.
+bool wholeIs(QIODevice *device, Encoding encoding)
+{
+    device->seek(0);
+    StreamDecoder decoder(encoding);
+    bool text = true;
+    for (QByteArray piece; text && !(piece = device->read(Piece)).isEmpty();)
+        text = decoder.decode(piece).has_value();
+    device->seek(0);
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<RowSource> openRows(QIODevice *device, ImportTarget target, const TableOptions &options,
+                                    QString *error)
+{
+    const QByteArray start = device->peek(4096);
+    const bool utf16 = options.encoding == Encoding::Utf16 || VCard::isUtf16(start);
+    const bool vcard = VCard::looksLikeVCard(start);
+    if ((vcard && target != ImportTarget::PhoneBook) || utf16 || Directory::looksLikeDirectory(start)) {
+        const qint64 size = device->size();
+        std::optional<ImportFile> file = readImportFile(device->readAll(), target, options, error);
+        if (!file)
+            return nullptr;
+        return std::make_unique<WholeFile>(std::move(*file), size);
+    }
+    if (vcard)
+        return std::make_unique<VCardFile>(device);
+
+    std::optional<Encoding> encoding = options.encoding;
+    if (encoding && !wholeIs(device, *encoding)) {
+        *error = QStringLiteral("הקובץ אינו קריא בקידוד %1").arg(encodingName(*encoding));
+        return nullptr;
+    }
+    if (!encoding) {
+        // As detectAndDecode: UTF-8, then the Hebrew code page the detector finds likelier.
+        QList<Encoding> tried{Encoding::Utf8};
+        if (!start.startsWith("\xef\xbb\xbf")) {
+            const bool iso = detectCharset(device->peek(Piece)) == QByteArray("ISO-8859-8");
+            tried += {iso ? Encoding::Iso88598 : Encoding::Windows1255,
+                      iso ? Encoding::Windows1255 : Encoding::Iso88598};
+        }
+        for (const Encoding candidate : tried) {
+            if (wholeIs(device, candidate)) {
+                encoding = candidate;
+                break;
+            }
+        }
+        if (!encoding) {
+            *error = QStringLiteral("הקובץ אינו קובץ טקסט קריא. נוסו הקידודים: UTF-8, UTF-16, Windows-1255, "
+                                    "ISO-8859-8");
+            return nullptr;
+        }
+    }
+    auto csv = std::make_unique<CsvFile>(device, *encoding, target);
+    if (!csv->start(options, error))
+        return nullptr;
+    return csv;
 }
 
 QStringList phoneBookHeadings()

@@ -5,12 +5,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Bringing entries in from files: the file read as a table (encoding,
@@ -78,6 +80,11 @@ struct Table {
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
                                QString *error, const Progress &progress = {});
 
+// What readTable finds of a table from its records (all of them, or the
+// first of a file too large to hold): the heading (taken out of records),
+// the mapping, the columns, visual order (records reversed when asked).
+void shapeTable(Table *table, QList<QStringList> *records, ImportTarget target, const TableOptions &options);
+
 enum class OnDuplicate { Skip, Replace, Stop };
 std::optional<OnDuplicate> onDuplicateFromName(const QString &name);
 
@@ -115,6 +122,10 @@ struct ImportPlan {
     // A duplicate was met with OnDuplicate::Stop: nothing is written.
     bool stopped = false;
     QString stopReason;
+
+    // When rows hold only the rows with something to say (an import read
+    // row by row): how many rows took each action, in Action's order.
+    QList<int> counts;
 
     int count(ImportRow::Action action) const;
     bool allTaken() const { return !stopped && count(ImportRow::Reject) == 0; }
@@ -211,6 +222,36 @@ struct ImportFile {
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
                                          const TableOptions &options, QString *error,
                                          const Progress &progress = {});
+
+// A file to import read a piece at a time, for files too large to hold: a
+// vCard card by card, a CSV record by record (a directory or a UTF-16 file,
+// never that large, is read whole). The rows are readImportFile's.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The next row; nothing at the end of the file, or when reading failed
+    // (error() then says why, for the user).
+    virtual std::optional<ImportRow> next() = 0;
+    // The headings of the rows' cells (a CSV's are whole at its end).
+    virtual QStringList columns() const = 0;
+    // How far reading is, of size(), for progress.
+    virtual qint64 position() const = 0;
+    qint64 size() const { return m_size; }
+    QString error() const { return m_error; }
+
+    bool vcard = false;
+    bool directory = false;
+    Table table; // a CSV's shape: encoding, separator, heading, mapping; no records
+
+protected:
+    qint64 m_size = 0;
+    QString m_error;
+};
+// The device's rows, or nothing, with the message for the user, when the
+// file is no text in any encoding tried (or the one given), or the wrong kind
+// for target. The device stays open and in place while the source lives.
+std::unique_ptr<RowSource> openRows(QIODevice *device, ImportTarget target, const TableOptions &options,
+                                    QString *error);
 
 // The phone book's columns in order, as its entry dialog names them.
 QStringList phoneBookHeadings();

@@ -378,8 +378,11 @@ void ImportPreview::importRows()
     QString error;
     WorkProgress progress(this, QStringLiteral("שמירת הרשומות…"));
     if (!ImportWrite::apply(m_store, m_plan, &error, progress.callback())) {
-        if (error.isEmpty())
-            return; // cancelled before the write: nothing is written, the preview stays
+        if (error.isEmpty()) {
+            // Cancelled, before the write or during it: nothing is written, the preview stays.
+            lblCounts->setText(QStringLiteral("הייבוא בוטל; דבר לא נשמר"));
+            return;
+        }
         qCWarning(lcWindows).noquote() << "import failed:" << error;
         Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         return;
