@@ -363,6 +363,12 @@ QString unguarded(const QString &value)
 
 bool dropControls(QString *value, bool multiLine)
 {
+    // Most values hold none: they are left as they are, not copied.
+    if (std::none_of(value->cbegin(), value->cend(), [](QChar ch) {
+            const char16_t c = ch.unicode();
+            return c < 0x20 || (c >= 0x7f && c < 0xa0);
+        }))
+        return false;
     bool dropped = false;
     QString out;
     out.reserve(value->size());
