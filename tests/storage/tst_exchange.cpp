@@ -8,6 +8,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
@@ -633,6 +634,112 @@ private slots:
         // The same plan written to its end afterwards: all of it, once.
         QVERIFY(ImportWrite::apply(*store, plan, &error));
         QCOMPARE(stored(*store, target).size(), 10000);
+    }
+
+    // Read row by row as the command line reads (a piece at a time), a file
+    // gives what it gives read whole, and the same is stored.
+    void streamedAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ImportTarget>("target");
+        for (const char *file :
+             {"excel-1255-semicolon.csv", "phonebook-utf8-quoted.csv", "google-contacts.csv",
+              "outlook-contacts.csv", "unicode-text-utf16.txt", "bad-rows.csv", "android-2.1.vcf",
+              "iphone-3.0.vcf", "outlook-2.1-1255.vcf", "google-4.0.vcf"}) {
+            const bool book = !QByteArray(file).startsWith("excel") && !QByteArray(file).startsWith("bad")
+                              && !QByteArray(file).startsWith("unicode");
+            QTest::newRow(file) << fixture(file)
+                                << (book                                     ? ImportTarget::PhoneBook
+                                    : QByteArray(file).startsWith("unicode") ? ImportTarget::Lines
+                                                                             : ImportTarget::Extensions);
+        }
+        // Pieces of a megabyte: Hebrew letters and a quoted line break fall
+        // across their boundaries, a later row is longer than the first ones,
+        // and a row repeats one far before it.
+        QByteArray big = "\xef\xbb\xbfשם,טלפון 1,טלפון 2,כתובת,דוא\"ל,הערה\r\n";
+        for (int i = 0; big.size() < 3 * (1 << 20); ++i)
+            big += "שם " + QByteArray::number(i) + ",03-" + QByteArray::number(i) + ",,רחוב הרצל "
+                   + QByteArray::number(i % 97) + ",,\"שורה\nשנייה " + QByteArray::number(i) + "\"\r\n";
+        big += "שם 7,03-7,,רחוב הרצל 7,,\"שורה\nשנייה 7\",עמודה נוספת\r\n";
+        QTest::newRow("three megabytes") << big << ImportTarget::PhoneBook;
+        QByteArray numbers = "שלוחה;שם\n";
+        for (int i = 0; numbers.size() < 2 * (1 << 20) + 100; ++i)
+            numbers += QByteArray::number(1000000 + i % 90000) + ";דוד\n";
+        QTest::newRow("numbers twice, semicolons") << numbers << ImportTarget::Extensions;
+    }
+    void streamedAsWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ImportTarget, target);
+        TestFolder whole, streamed;
+        auto wholeStore = whole.openStore();
+        auto streamedStore = streamed.openStore();
+        const ImportPlan expected = importInto(*wholeStore, bytes, target);
+
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString error;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, target, {}, &error);
+        QVERIFY2(source, qPrintable(error));
+        ImportPlan plan;
+        qint64 last = -1;
+        QVERIFY2(ImportWrite::importRows(*streamedStore, *source, target, OnDuplicate::Skip,
+                                         LongValues::Shorten, false, &plan, &error,
+                                         [&](qint64 done, qint64) {
+                                             last = done;
+                                             return true;
+                                         }),
+                 qPrintable(error));
+        QCOMPARE(last, qint64(bytes.size()));
+        QCOMPARE(stored(*streamedStore, target), stored(*wholeStore, target));
+        for (const auto action : {ImportRow::Add, ImportRow::Replace, ImportRow::Skip, ImportRow::Reject})
+            QCOMPARE(plan.count(action), expected.count(action));
+        QCOMPARE(rejected(plan), rejected(expected));
+        QCOMPARE(plan.columns, expected.columns);
+        QCOMPARE(plan.rejectsFile(), expected.rejectsFile());
+    }
+
+    // A file found broken only at its end (a quote left open), a cancel
+    // while reading, and a stop on a duplicate each leave nothing written.
+    void streamedAllOrNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<OnDuplicate>("onDuplicate");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QByteArray rows = "שלוחה,שם\n";
+        for (int i = 0; i < 20000; ++i)
+            rows += QByteArray::number(100000 + i) + ",דוד\n";
+        QTest::newRow("quote open at the end")
+            << rows + "1,\"open\n"
+            << OnDuplicate::Skip << false << "מירכאות שלא נסגרו ברשומה 20002";
+        QTest::newRow("cancelled") << rows << OnDuplicate::Skip << true << "";
+        QTest::newRow("stop on a stored number, late in the file") << rows + "777,שוב\n"
+                                                                   << OnDuplicate::Stop << false << "";
+    }
+    void streamedAllOrNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(OnDuplicate, onDuplicate);
+        QFETCH(bool, cancel);
+        TestFolder folder;
+        auto store = folder.openStore();
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"}),
+                 RegisterStore::AddResult::Added);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString reason;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, ImportTarget::Extensions, {}, &reason);
+        QVERIFY2(source, qPrintable(reason));
+        ImportPlan plan;
+        const bool imported = ImportWrite::importRows(
+            *store, *source, ImportTarget::Extensions, onDuplicate, LongValues::Shorten, false, &plan,
+            &reason, [&](qint64 done, qint64 total) { return !cancel || done < total / 2; });
+        QCOMPARE(imported, onDuplicate == OnDuplicate::Stop);
+        QFETCH(QString, error);
+        QVERIFY2(error.isEmpty() ? reason.isEmpty() : reason.endsWith(error), qPrintable(reason));
+        QCOMPARE(plan.stopped, onDuplicate == OnDuplicate::Stop);
+        QCOMPARE(stored(*store, ImportTarget::Extensions), QStringList{"777|שמור|כללי"});
     }
 
     // A directory holds what a phone dials.
