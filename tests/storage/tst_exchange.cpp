@@ -1,3 +1,4 @@
+#include "domain/CodeFile.h"
 #include "domain/exchange/Csv.h"
 #include "domain/exchange/Directory.h"
 #include "domain/exchange/Export.h"
@@ -740,6 +741,125 @@ private slots:
         QVERIFY2(error.isEmpty() ? reason.isEmpty() : reason.endsWith(error), qPrintable(reason));
         QCOMPARE(plan.stopped, onDuplicate == OnDuplicate::Stop);
         QCOMPARE(stored(*store, ImportTarget::Extensions), QStringList{"777|שמור|כללי"});
+    }
+
+    // Every reader against what is not its text: control characters and a
+    // NUL are refused where the format forbids them (CSV decoding, XML, the
+    // code file's JSON) or dropped and reported (a vCard's values); UTF-16
+    // without its mark is read; a picture or an archive under the name is
+    // refused. Read whole and read row by row alike.
+    void badInputs_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome"); // refused, read, reported
+        QTest::addColumn<QString>("said");    // in the refusal or the row's reason
+        QTest::addColumn<QStringList>("stored");
+        const QByteArray png =
+            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + QByteArray(200, '\x9c');
+        const QByteArray zip = QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(200, '\xe3');
+        const auto utf16 = [](const QByteArray &utf8) {
+            QStringEncoder encoder(QStringConverter::Utf16LE); // no mark
+            return QByteArray(encoder.encode(QString::fromUtf8(utf8)));
+        };
+        const QString notText = QStringLiteral("אינו קובץ טקסט קריא");
+        const QString notXml = QStringLiteral("קובץ ה-XML אינו ספריית טלפונים קריאה");
+        const QString dropped = QStringLiteral("הושמטו תווי בקרה");
+
+        const QByteArray csv = "שלוחה,שם\n201,דוד כהן\n";
+        QTest::newRow("CSV, control characters") << "csv" << QByteArray("שלוחה,שם\n201,דוד\x01 כהן\x0b\n")
+                                                 << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, NUL") << "csv" << QByteArray(csv).replace("דוד", QByteArray("דוד\0", 7))
+                                  << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, UTF-16 without its mark") << "csv" << utf16(csv) << "read"
+                                                      << "" << QStringList{"201|דוד כהן|כללי"};
+        QTest::newRow("CSV, a PNG") << "csv" << png << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, a zip") << "csv" << zip << "refused" << notText << QStringList{};
+
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:דוד כהן\r\nTEL:050-1\r\nEND:VCARD\r\n";
+        QTest::newRow("vCard, control characters")
+            << "vcard"
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:דוד\x01 כהן\x0b\r\nTEL:050-1\r\nEND:VCARD\r\n")
+            << "reported" << dropped << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, NUL") << "vcard" << QByteArray(card).replace("דוד", QByteArray("דוד\0", 7))
+                                    << "reported" << dropped << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, UTF-16 without its mark") << "vcard" << utf16(card) << "read"
+                                                        << "" << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, a PNG") << "vcard" << png << "refused" << notText << QStringList{};
+        QTest::newRow("vCard, a zip") << "vcard" << zip << "refused" << notText << QStringList{};
+
+        const QByteArray xml = "<?xml version=\"1.0\"?>\n<YealinkIPPhoneDirectory><DirectoryEntry>"
+                               "<Name>דוד כהן</Name><Telephone>201</Telephone></DirectoryEntry>"
+                               "</YealinkIPPhoneDirectory>\n";
+        QTest::newRow("directory, control characters")
+            << "directory" << QByteArray(xml).replace("דוד", "ד\x01וד") << "refused" << notXml
+            << QStringList{};
+        QTest::newRow("directory, NUL")
+            << "directory" << QByteArray(xml).replace("דוד", QByteArray("ד\0וד", 5)) << "refused" << notXml
+            << QStringList{};
+        QTest::newRow("directory, UTF-16 without its mark")
+            << "directory"
+            << utf16(QByteArray(xml).replace("<?xml version=\"1.0\"?>",
+                                             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"))
+            << "read"
+            << "" << QStringList{"201|דוד כהן|כללי"};
+        QTest::newRow("directory, a PNG") << "directory" << png << "refused" << notText << QStringList{};
+
+        const QByteArray codes = CodeFile::write(defaultFeatureCodes());
+        const qsizetype quote = codes.indexOf(":", codes.indexOf("\"code\"")) + 2;
+        QTest::newRow("code file, control character")
+            << "codes" << QByteArray(codes).insert(quote, '\x01') << "refused"
+            << "" << QStringList{};
+        QTest::newRow("code file, escaped control character")
+            << "codes" << QByteArray(codes).insert(quote, "\\u000b") << "refused"
+            << "" << QStringList{};
+        QTest::newRow("code file, NUL") << "codes" << QByteArray(codes).insert(quote, '\0') << "refused"
+                                        << "" << QStringList{};
+        QTest::newRow("code file, UTF-16 without its mark") << "codes" << utf16(codes) << "refused"
+                                                            << "" << QStringList{};
+        QTest::newRow("code file, a PNG") << "codes" << png << "refused"
+                                          << "" << QStringList{};
+        QTest::newRow("code file, a zip") << "codes" << zip << "refused"
+                                          << "" << QStringList{};
+    }
+    void badInputs()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QFETCH(QString, said);
+        if (reader == QLatin1String("codes")) {
+            FeatureCodeList codes;
+            QString reason;
+            QVERIFY(!CodeFile::read(bytes, &codes, &reason));
+            QVERIFY(!reason.isEmpty());
+            return;
+        }
+        const ImportTarget target =
+            reader == QLatin1String("vcard") ? ImportTarget::PhoneBook : ImportTarget::Extensions;
+        QString error;
+        const std::optional<ImportFile> file = readImportFile(bytes, target, {}, &error);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString streamedError;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, target, {}, &streamedError);
+        if (outcome == QLatin1String("refused")) {
+            QVERIFY(!file);
+            QVERIFY2(error.contains(said), qPrintable(error));
+            QVERIFY(!source);
+            QVERIFY2(streamedError.contains(said), qPrintable(streamedError));
+            return;
+        }
+        QVERIFY2(file && source, qPrintable(error + streamedError));
+        TestFolder folder;
+        auto store = folder.openStore();
+        const ImportPlan plan = importInto(*store, bytes, target);
+        QTEST(stored(*store, target), "stored");
+        QStringList reasons;
+        for (const ImportRow &row : plan.rows)
+            reasons.append(row.reason);
+        QVERIFY2(said.isEmpty() || reasons.join(QLatin1Char('\n')).contains(said),
+                 qPrintable(reasons.join(QLatin1Char('\n'))));
     }
 
     // A directory holds what a phone dials.
