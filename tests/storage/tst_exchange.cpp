@@ -803,6 +803,13 @@ private slots:
                                              "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"))
             << "read"
             << "" << QStringList{"201|דוד כהן|כללי"};
+        QStringEncoder bigEndian(QStringConverter::Utf16BE); // no mark: its first byte is a zero
+        QTest::newRow("directory, UTF-16 big-endian without its mark")
+            << "directory"
+            << QByteArray(bigEndian.encode(QString::fromUtf8(QByteArray(xml).replace(
+                   "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>"))))
+            << "read"
+            << "" << QStringList{"201|דוד כהן|כללי"};
         QTest::newRow("directory, a PNG") << "directory" << png << "refused" << notText << QStringList{};
 
         const QByteArray codes = CodeFile::write(defaultFeatureCodes());

@@ -1,7 +1,10 @@
 #include "domain/exchange/Directory.h"
 
+#include "domain/exchange/Encoding.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -205,6 +208,15 @@ QString dialable(const QString &number, Format format)
 bool looksLikeDirectory(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(256);
+    // UTF-16, big-endian above all, starts with a zero byte, not the bracket.
+    const std::optional<QStringConverter::Encoding> utf16 =
+        start.startsWith("\xff\xfe")   ? QStringConverter::Utf16LE
+        : start.startsWith("\xfe\xff") ? QStringConverter::Utf16BE
+                                       : unmarkedUtf16(start);
+    if (utf16) {
+        QStringDecoder decoder(*utf16);
+        start = QString(decoder.decode(start)).toUtf8();
+    }
     if (start.startsWith("\xef\xbb\xbf"))
         start = start.mid(3);
     return start.trimmed().startsWith('<');
