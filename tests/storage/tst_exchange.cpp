@@ -869,6 +869,51 @@ private slots:
                  qPrintable(reasons.join(QLatin1Char('\n'))));
     }
 
+    // Each export tells how far it is, to its end, and a cancel gives nothing to write.
+    void exportProgress_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *format : {"csv", "vcard", "yealink", "cisco"})
+            QTest::newRow(format) << format;
+    }
+    void exportProgress()
+    {
+        QFETCH(QString, format);
+        QList<PhoneBookEntry> book(10000);
+        for (int i = 0; i < book.size(); ++i)
+            book[i].fields = {QStringLiteral("שם %1").arg(i), QString::number(5550000 + i), "", "", "", ""};
+        const auto make = [&](const Progress &progress) -> QList<QByteArray> {
+            if (format == QLatin1String("csv")) {
+                QStringList refused;
+                const std::optional<QByteArray> bytes =
+                    phoneBookCsv(book, Encoding::Utf8, &refused, progress);
+                return bytes ? QList<QByteArray>{*bytes} : QList<QByteArray>{};
+            }
+            if (format == QLatin1String("vcard")) {
+                const QByteArray cards = VCard::write(book, progress);
+                return cards.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{cards};
+            }
+            return Directory::write(
+                *Directory::formatFromName(format), Directory::fromPhoneBook(book), "x",
+                [](int page) { return QString::number(page); }, progress);
+        };
+        qint64 last = -1, total = 0;
+        int calls = 0;
+        bool backwards = false;
+        QVERIFY(!make([&](qint64 done, qint64 of) {
+                     backwards = backwards || done < last;
+                     last = done;
+                     total = of;
+                     ++calls;
+                     return true;
+                 }).isEmpty());
+        QVERIFY(!backwards);
+        QVERIFY(calls > 2);
+        QCOMPARE(last, total);
+        int heard = 0;
+        QVERIFY(make([&](qint64, qint64) { return heard++ < 1; }).isEmpty());
+    }
+
     // A directory holds what a phone dials.
     void dialable_data()
     {

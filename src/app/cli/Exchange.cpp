@@ -63,6 +63,15 @@ public:
             return true;
         };
     }
+    Progress exporting()
+    {
+        if (!m_shown)
+            return {};
+        return [this](qint64 done, qint64 total) {
+            show(QStringLiteral("ייצוא: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
+            return true;
+        };
+    }
     Progress writing()
     {
         if (!m_shown)
@@ -239,6 +248,7 @@ int exportEntries(QStringList args)
     QString error;
     QList<QByteArray> documents;
     QStringList refused;
+    TerminalProgress progress;
     const Encoding encoding = format == QLatin1String("csv-1255") ? Encoding::Windows1255 : Encoding::Utf8;
     if (*target == ImportTarget::PhoneBook) {
         QList<PhoneBookEntry> entries;
@@ -246,13 +256,14 @@ int exportEntries(QStringList args)
             return cannotOpen(dataFile, error);
         PhoneBookRules::sortByName(&entries);
         if (csv) {
-            if (std::optional<QByteArray> bytes = phoneBookCsv(entries, encoding, &refused))
+            if (std::optional<QByteArray> bytes =
+                    phoneBookCsv(entries, encoding, &refused, progress.exporting()))
                 documents.append(*bytes);
         } else if (vcard) {
-            documents.append(VCard::write(entries));
+            documents.append(VCard::write(entries, progress.exporting()));
         } else {
             documents = Directory::write(*directory, Directory::fromPhoneBook(entries),
-                                         QStringLiteral("ספר טלפונים"), nextPage);
+                                         QStringLiteral("ספר טלפונים"), nextPage, progress.exporting());
         }
     } else {
         const RegisterKind kind = registerKind(*target);
@@ -275,15 +286,18 @@ int exportEntries(QStringList args)
                 break;
         }
         if (csv) {
-            if (std::optional<QByteArray> bytes = registerCsv(entries, kind, encoding, &refused))
+            if (std::optional<QByteArray> bytes =
+                    registerCsv(entries, kind, encoding, &refused, progress.exporting()))
                 documents.append(*bytes);
         } else {
             const QString title = kind == RegisterKind::Lines ? QStringLiteral("קווים")
                                   : withLines                 ? QStringLiteral("שלוחות וקווים")
                                                               : QStringLiteral("שלוחות");
-            documents = Directory::write(*directory, Directory::fromRegister(entries), title, nextPage);
+            documents = Directory::write(*directory, Directory::fromRegister(entries), title, nextPage,
+                                         progress.exporting());
         }
     }
+    progress.done();
     if (!refused.isEmpty()) {
         say(QStringLiteral("בקידוד Windows-1255 אין מקום לתווים של הרשומות האלה; דבר לא נכתב:"));
         for (const QString &row : refused)

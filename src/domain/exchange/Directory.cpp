@@ -275,11 +275,17 @@ std::optional<QList<Contact>> read(const QByteArray &bytes, QString *error)
 }
 
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
-                        const std::function<QString(int)> &nextPageUrl)
+                        const std::function<QString(int)> &nextPageUrl,
+                        const std::function<bool(qint64, qint64)> &progress)
 {
     // The phone dials what the directory holds: only what a keypad can send.
+    // Half the bar for that, half for the documents.
     QList<Contact> dialed;
-    for (Contact contact : contacts) {
+    const qint64 total = 2 * std::max<qint64>(1, contacts.size());
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        if (progress && i % 4096 == 0 && !progress(i, total))
+            return {};
+        Contact contact = contacts.at(i);
         QStringList numbers;
         for (const QString &number : contact.numbers) {
             if (const QString digits = dialable(number, format); !digits.isEmpty())
@@ -290,17 +296,26 @@ QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QSt
             dialed.append(contact);
         }
     }
+    if (progress && !progress(total / 2, total))
+        return {};
+    QList<QByteArray> documents;
     switch (format) {
     case Format::Yealink:
-        return {yealink(dialed)};
+        documents = {yealink(dialed)};
+        break;
     case Format::Grandstream:
-        return {grandstream(dialed)};
+        documents = {grandstream(dialed)};
+        break;
     case Format::Cisco:
-        return cisco(dialed, title, nextPageUrl);
+        documents = cisco(dialed, title, nextPageUrl);
+        break;
     case Format::Snom:
-        return {snom(dialed)};
+        documents = {snom(dialed)};
+        break;
     }
-    return {};
+    if (progress)
+        progress(total, total);
+    return documents;
 }
 
 } // namespace Exchange::Directory

@@ -35,8 +35,10 @@ inline constexpr int CiscoPageSize = 32;
 // Where page (counted from 1) of a directory whose first page is first lies:
 // first itself, then beside it list-2.xml, list-3.xml …
 QString pagePath(const QString &first, int page);
+// progress hears the contacts written of all; when it cancels, nothing comes back.
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
-                        const std::function<QString(int)> &nextPageUrl = {});
+                        const std::function<QString(int)> &nextPageUrl = {},
+                        const std::function<bool(qint64, qint64)> &progress = {});
 
 // A number as the phone dials it: digits, "+", "*", "#", and "," (a pause)
 // for "p" or "w"; spaces, dashes, brackets and words are left out.

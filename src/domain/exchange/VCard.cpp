@@ -483,10 +483,13 @@ ImportRow rowOf(const QList<Property> &card, Decoder &decoder, int record)
 
 using namespace reading;
 
-QByteArray write(const QList<PhoneBookEntry> &entries)
+QByteArray write(const QList<PhoneBookEntry> &entries, const Progress &progress)
 {
     QByteArray out;
-    for (const PhoneBookEntry &entry : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (progress && i % 4096 == 0 && !progress(i, entries.size()))
+            return {};
+        const PhoneBookEntry &entry = entries.at(i);
         const QString name = entry.fields[PhoneBookEntry::Name];
         // N wants the family name apart: the last word, as Hebrew names are
         // written given name first.
@@ -509,6 +512,8 @@ QByteArray write(const QList<PhoneBookEntry> &entries)
             out += folded(QStringLiteral("NOTE:") + escaped(entry.fields[PhoneBookEntry::Remark]));
         out += "END:VCARD\r\n";
     }
+    if (progress)
+        progress(entries.size(), entries.size());
     return out;
 }
 

@@ -16,7 +16,8 @@
 // any charset ICU knows), 3.0 and 4.0 as phones and mail programs write them.
 namespace Exchange::VCard {
 
-QByteArray write(const QList<PhoneBookEntry> &entries);
+// progress hears the entries written of all; when it cancels, nothing comes back.
+QByteArray write(const QList<PhoneBookEntry> &entries, const Progress &progress = {});
 
 // One row per contact, numbered from 1, with its entry; a contact with more
 // than two numbers keeps the first two and says which were not kept. cells
