@@ -1024,12 +1024,13 @@ public:
     {
         QString text;
         bool end = false;
-        while (!end && text.count(QLatin1Char('\n')) < 40) {
+        for (qsizetype lines = 0; !end && lines < 40;) {
             const std::optional<QString> piece = read(&end);
             if (!piece) {
                 *error = m_error;
                 return false;
             }
+            lines += piece->count(QLatin1Char('\n'));
             text += *piece;
         }
         table.separator = options.separator.value_or(Csv::detectSeparator(text));
