@@ -435,23 +435,28 @@ bool DataFile::writeBatches(RegisterKind kind, const std::function<bool(QList<Re
                     nullptr, why))
                 return false;
             const BigWrite big(*m_database);
+            AddedIds addedId(*m_database, tableName(kind));
             const QString insert = insertSql(kind), update = updateSql(kind);
-            for (QList<RegisterEntry> batch; next(&batch); batch.clear()) {
+            // Each batch as written (new entries with their identity) goes
+            // back to next, which clears it and fills it again.
+            for (QList<RegisterEntry> batch; next(&batch);) {
                 if (batch.isEmpty())
                     return true;
-                for (const RegisterEntry &entry : std::as_const(batch)) {
+                for (RegisterEntry &entry : batch) {
                     int changes = 0;
-                    if (entry.id == NoEntry && numbers.contains(entry.number)) {
+                    const bool added = entry.id == NoEntry;
+                    if (added && numbers.contains(entry.number)) {
                         *why = QStringLiteral("a number to add is stored already");
                         return false;
                     }
-                    if (entry.id == NoEntry
-                            ? !m_database->execute(insert, {entry.number, entry.name, entry.group}, nullptr,
-                                                   nullptr, why)
-                            : !m_database->execute(update, {entry.name, entry.group, entry.id}, &changes,
-                                                   nullptr, why))
+                    if (added ? !m_database->execute(insert, {entry.number, entry.name, entry.group}, nullptr,
+                                                     &entry.id, why)
+                              : !m_database->execute(update, {entry.name, entry.group, entry.id}, &changes,
+                                                     nullptr, why))
                         return false;
-                    if (entry.id != NoEntry && changes != 1) {
+                    if (added) {
+                        entry.id = addedId(entry.id);
+                    } else if (changes != 1) {
                         *why = gone(tableName(kind));
                         return false;
                     }
@@ -599,12 +604,14 @@ bool DataFile::addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &ne
                     QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                         .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", ")));
                 const BigWrite big(*m_database);
-                for (QList<PhoneBookEntry> batch; next(&batch); batch.clear()) {
+                AddedIds addedId(*m_database, PhoneBookTable);
+                for (QList<PhoneBookEntry> batch; next(&batch);) {
                     if (batch.isEmpty())
                         return true;
-                    for (const PhoneBookEntry &entry : std::as_const(batch)) {
-                        if (!m_database->execute(sql, fieldValues(entry), nullptr, nullptr, why))
+                    for (PhoneBookEntry &entry : batch) {
+                        if (!m_database->execute(sql, fieldValues(entry), nullptr, &entry.id, why))
                             return false;
+                        entry.id = addedId(entry.id);
                     }
                 }
                 cancelled = true;

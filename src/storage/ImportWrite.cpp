@@ -47,6 +47,7 @@ bool apply(DataStore &store, const ImportPlan &plan, QString *error, const Progr
     qsizetype at = 0;
     qint64 done = 0;
     const auto fill = [&](auto *batch, auto take) {
+        batch->clear(); // the batch before, as written
         if (done > 0 && progress && !progress(done, total))
             return false;
         while (at < plan.rows.size() && batch->size() < BatchSize)
@@ -135,6 +136,7 @@ bool importRows(DataStore &store, RowSource &source, ImportTarget target, OnDupl
     // Rows for the store until a batch is full or the file ends; false to
     // roll back (a cancel, a broken file, a stop).
     const auto fill = [&](auto *batch, auto take) {
+        batch->clear(); // the batch before, as written
         while (batch->size() < BatchSize) {
             const std::optional<ImportRow> row = nextRow();
             if (!row)

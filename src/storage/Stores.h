@@ -85,7 +85,9 @@ public:
     // over them all, rolled back on a failure or a cancel (false, and no
     // reason for a cancel). The new entries' numbers are distinct (an
     // import's plan makes them so); each is checked against what is stored.
-    // A store that cannot stream collects the batches and writes them at once.
+    // next gets the batch before back as written, new entries with their
+    // identity, and clears it. A store that cannot stream collects the
+    // batches and writes them at once.
     virtual bool writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *batch)> &next,
                               QString *error = nullptr)
     {
@@ -93,8 +95,7 @@ public:
         while (next(&batch)) {
             if (batch.isEmpty())
                 return writeAll(kind, &all, error);
-            all += std::move(batch);
-            batch.clear();
+            all += batch;
         }
         if (error)
             error->clear();
@@ -124,8 +125,7 @@ public:
         while (next(&batch)) {
             if (batch.isEmpty())
                 return addAll(&all, error);
-            all += std::move(batch);
-            batch.clear();
+            all += batch;
         }
         if (error)
             error->clear();

@@ -6,6 +6,7 @@
 #include "domain/exchange/VCard.h"
 #include "domain/exchange/VisualHebrew.h"
 #include "storage/ImportWrite.h"
+#include "storage/IndexedStore.h"
 #include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
@@ -605,12 +606,16 @@ private slots:
     void cancelWhileWriting_data()
     {
         QTest::addColumn<ImportTarget>("target");
-        QTest::newRow("register") << ImportTarget::Extensions;
-        QTest::newRow("phone book") << ImportTarget::PhoneBook;
+        QTest::addColumn<bool>("indexed"); // through the search index's store, as the windows write
+        QTest::newRow("register") << ImportTarget::Extensions << false;
+        QTest::newRow("phone book") << ImportTarget::PhoneBook << false;
+        QTest::newRow("register, indexed") << ImportTarget::Extensions << true;
+        QTest::newRow("phone book, indexed") << ImportTarget::PhoneBook << true;
     }
     void cancelWhileWriting()
     {
         QFETCH(ImportTarget, target);
+        QFETCH(bool, indexed);
         QByteArray csv = "\xef\xbb\xbfשלוחה,שם\n";
         for (int i = 0; i < 10000; ++i)
             csv += QByteArray::number(100000 + i) + ",שם " + QByteArray::number(i) + "\n";
@@ -618,7 +623,12 @@ private slots:
         const std::optional<ImportFile> read = readImportFile(csv, target, {}, &error);
         QVERIFY2(read, qPrintable(error));
         TestFolder folder;
-        auto store = folder.openStore();
+        Search::SearchIndex index;
+        std::unique_ptr<DataStore> store = folder.openStore();
+        if (indexed) {
+            QVERIFY(loadSearchEntries(*store, &index));
+            store = std::make_unique<IndexedStore>(std::move(store), &index);
+        }
         ImportPlan plan;
         QVERIFY(
             ImportWrite::plan(*store, target, read->rows, read->columns, OnDuplicate::Skip, &plan, &error));

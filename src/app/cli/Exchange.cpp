@@ -59,7 +59,8 @@ public:
         if (!m_shown)
             return {};
         return [this](qint64 done, qint64 total) {
-            show(QStringLiteral("קריאת הקובץ: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
+            show(QStringLiteral("ייבוא (קריאה ושמירה): %1%").arg(total > 0 ? done * 100 / total : 100),
+                 done >= total);
             return true;
         };
     }
@@ -69,17 +70,6 @@ public:
             return {};
         return [this](qint64 done, qint64 total) {
             show(QStringLiteral("ייצוא: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
-            return true;
-        };
-    }
-    Progress writing()
-    {
-        if (!m_shown)
-            return {};
-        return [this](qint64 done, qint64 total) {
-            show(done < total ? QStringLiteral("נכתבות %1 רשומות…").arg(total)
-                              : QStringLiteral("נכתבו %1 רשומות").arg(total),
-                 true);
             return true;
         };
     }
