@@ -61,12 +61,6 @@ Process run(const QStringList &command)
     return result;
 }
 
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,40 +91,57 @@ int main(int argc, char **argv)
         }
         if (cards.isEmpty())
             qFatal("no vCards in %s", qPrintable(corpus.path()));
-        QByteArray all;
+        // Written as made: a child's peak memory as the kernel counts it
+        // starts from this process's own (posix_spawn shares it until exec),
+        // so this process never holds the whole file.
+        const QString path = scratch.filePath(QStringLiteral("contacts.vcf"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write the benchmark's vCard file");
         for (int i = 0; i < 100000; ++i) {
             // The distinct note comes first: a long note is shortened at its end.
             const QByteArray &card = cards.at(i % cards.size());
             const qsizetype firstLine = card.indexOf('\n') + 1;
-            all += card.left(firstLine) + "NOTE:" + QByteArray::number(i) + "\r\n" + card.mid(firstLine)
-                   + "END:VCARD\r\n";
+            const QByteArray written = card.left(firstLine) + "NOTE:" + QByteArray::number(i) + "\r\n"
+                                       + card.mid(firstLine) + "END:VCARD\r\n";
+            if (out.write(written) != written.size())
+                qFatal("cannot write the benchmark's vCard file");
         }
-        const QString path = scratch.filePath(QStringLiteral("contacts.vcf"));
-        if (!write(path, all))
-            qFatal("cannot write the benchmark's vCard file");
+        out.close();
         TestFolder folder;
         const Process import = run({cli, "import", "phonebook", path, "--db", folder.dataFile()});
-        QList<PhoneBookEntry> stored;
-        folder.openStore()->phoneBook().entries(&stored);
-        if (import.status > 1 || stored.size() < 100000)
-            qFatal("the vCard import stored %d contacts (status %d)", int(stored.size()), import.status);
+        // Counted, not read into this process: the next child would start from its memory.
+        const int stored =
+            folder.value(QStringLiteral("SELECT count(*) FROM \"%1\"").arg("my_phone")).toInt();
+        if (import.status > 1 || stored < 100000)
+            qFatal("the vCard import stored %d contacts (status %d)", stored, import.status);
         std::printf("BENCH import_vcard_100k_ms %.1f ms\n", import.ms);
         std::printf("BENCH import_vcard_100k_rss_mb %.1f MB\n", import.rssMb);
     }
     {
+        const QString path = scratch.filePath(QStringLiteral("register.csv"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write the benchmark's CSV file");
         QByteArray csv = "שלוחה,שם,מחלקה\r\n";
-        for (int i = 0; i < 1000000; ++i)
+        for (int i = 0; i < 1000000; ++i) {
             csv += QByteArray::number(10000000 + i) + ",כהן ישראל " + QByteArray::number(i % 977) + ",מחלקה "
                    + QByteArray::number(i % 40) + "\r\n";
-        const QString path = scratch.filePath(QStringLiteral("register.csv"));
-        if (!write(path, csv))
-            qFatal("cannot write the benchmark's CSV file");
+            if (csv.size() > (1 << 20) || i + 1 == 1000000) {
+                if (out.write(csv) != csv.size())
+                    qFatal("cannot write the benchmark's CSV file");
+                csv.clear();
+            }
+        }
+        out.close();
         TestFolder folder;
         const Process import = run({cli, "import", "register", path, "--db", folder.dataFile()});
-        QList<RegisterEntry> stored;
-        folder.openStore()->registers().entries(RegisterKind::Extensions, &stored);
-        if (import.status != 0 || stored.size() != 1000000)
-            qFatal("the CSV import stored %d rows (status %d)", int(stored.size()), import.status);
+        const int stored = folder
+                               .value(QStringLiteral("SELECT count(*) FROM \"%1\"")
+                                          .arg(DataFile::tableName(RegisterKind::Extensions)))
+                               .toInt();
+        if (import.status != 0 || stored != 1000000)
+            qFatal("the CSV import stored %d rows (status %d)", stored, import.status);
         std::printf("BENCH import_csv_1m_ms %.1f ms\n", import.ms);
         std::printf("BENCH import_csv_1m_rss_mb %.1f MB\n", import.rssMb);
     }

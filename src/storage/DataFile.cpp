@@ -99,6 +99,38 @@ private:
     qint64 m_last;
 };
 
+// An import's statements. OR FAIL: the trigger that keeps ids lasting makes
+// an INSERT a statement of several writes, and with the default ABORT SQLite
+// journals every page it touches for that one statement (each encrypted);
+// any failure rolls the whole import back anyway.
+QString insertSql(RegisterKind kind)
+{
+    return QStringLiteral("INSERT OR FAIL INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+        .arg(Database::quoted(DataFile::tableName(kind)), Database::quoted(NumberColumn),
+             Database::quoted(NameColumn), Database::quoted(GroupColumn));
+}
+
+QString updateSql(RegisterKind kind)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
+        .arg(Database::quoted(DataFile::tableName(kind)), Database::quoted(NameColumn),
+             Database::quoted(GroupColumn));
+}
+
+// A larger page cache while a big import writes: with the default 2 MB the
+// pages are written out and read back (each decrypted) again and again.
+class BigWrite {
+public:
+    explicit BigWrite(Database &database) : m_database(database)
+    {
+        m_database.execute(QStringLiteral("PRAGMA cache_size = -32768"), {});
+    }
+    ~BigWrite() { m_database.execute(QStringLiteral("PRAGMA cache_size = -2000"), {}); }
+
+private:
+    Database &m_database;
+};
+
 } // namespace
 
 DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
@@ -260,9 +292,9 @@ std::optional<RegisterEntry> DataFile::entry(RegisterKind kind, EntryId id, QStr
 std::optional<RegisterEntry> DataFile::storedEntry(RegisterKind kind, EntryId id, QString *error)
 {
     Database::Rows rows;
-    if (!m_database->query(
-            QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(Database::quoted(tableName(kind))),
-            {id}, &rows, error))
+    if (!m_database->query(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?")
+                               .arg(Database::quoted(DataFile::tableName(kind))),
+                           {id}, &rows, error))
         return std::nullopt;
     if (rows.rows.isEmpty())
         return std::nullopt;
@@ -272,7 +304,7 @@ std::optional<RegisterEntry> DataFile::storedEntry(RegisterKind kind, EntryId id
 RegisterStore::AddResult DataFile::add(RegisterKind kind, const RegisterEntry &entry, EntryId *id,
                                        QString *error)
 {
-    const QString table = Database::quoted(tableName(kind));
+    const QString table = Database::quoted(DataFile::tableName(kind));
     bool duplicate = false;
     QString reason;
     const bool added = m_database->transaction(
@@ -358,7 +390,7 @@ ChangeResult DataFile::remove(RegisterKind kind, const RegisterEntry &seen, QStr
 
 bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error)
 {
-    const QString table = Database::quoted(tableName(kind));
+    const QString table = Database::quoted(DataFile::tableName(kind));
     QList<qsizetype> added;
     QString reason;
     const bool written = m_database->transaction(
@@ -372,6 +404,7 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
                     nullptr, why))
                 return false;
             AddedIds addedId(*m_database, tableName(kind));
+            const QString insert = insertSql(kind), update = updateSql(kind);
             for (RegisterEntry &entry : *entries) {
                 if (entry.id == NoEntry) {
                     if (numbers.contains(entry.number)) {
@@ -380,19 +413,14 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
                     }
                     numbers.insert(entry.number);
                     added.append(&entry - entries->data());
-                    if (!m_database->execute(
-                            QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
-                                .arg(table, Database::quoted(NumberColumn), Database::quoted(NameColumn),
-                                     Database::quoted(GroupColumn)),
-                            {entry.number, entry.name, entry.group}, nullptr, &entry.id, why))
+                    if (!m_database->execute(insert, {entry.number, entry.name, entry.group}, nullptr,
+                                             &entry.id, why))
                         return false;
                     entry.id = addedId(entry.id);
                 } else {
                     int changes = 0;
-                    if (!m_database->execute(
-                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE rowid = ?")
-                                .arg(table, Database::quoted(NameColumn), Database::quoted(GroupColumn)),
-                            {entry.name, entry.group, entry.id}, &changes, nullptr, why))
+                    if (!m_database->execute(update, {entry.name, entry.group, entry.id}, &changes, nullptr,
+                                             why))
                         return false;
                     if (changes != 1) {
                         *why = gone(tableName(kind));
@@ -407,6 +435,64 @@ bool DataFile::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QStrin
         forgetIdentities(entries, added);
         return failed(QStringLiteral("importing into %1").arg(tableName(kind)), reason, error);
     }
+    return true;
+}
+
+bool DataFile::writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *)> &next,
+                            QString *error)
+{
+    bool cancelled = false;
+    QString reason;
+    const bool written = m_database->transaction(
+        [&](QString *why) {
+            // What is stored, read inside the transaction; the new entries
+            // are distinct among themselves, so only these are held.
+            QSet<QString> numbers;
+            if (!m_database->forEachRow(
+                    QStringLiteral("SELECT %1 FROM %2")
+                        .arg(Database::quoted(NumberColumn), Database::quoted(DataFile::tableName(kind))),
+                    {}, [&numbers](const QStringList &, QStringList &row) { numbers.insert(row.value(0)); },
+                    nullptr, why))
+                return false;
+            const BigWrite big(*m_database);
+            AddedIds addedId(*m_database, tableName(kind));
+            const QString insert = insertSql(kind), update = updateSql(kind);
+            // Each batch as written (new entries with their identity) goes
+            // back to next, which clears it and fills it again.
+            for (QList<RegisterEntry> batch; next(&batch);) {
+                if (batch.isEmpty())
+                    return true;
+                for (RegisterEntry &entry : batch) {
+                    int changes = 0;
+                    const bool added = entry.id == NoEntry;
+                    if (added && numbers.contains(entry.number)) {
+                        *why = QStringLiteral("a number to add is stored already");
+                        return false;
+                    }
+                    if (added ? !m_database->execute(insert, {entry.number, entry.name, entry.group}, nullptr,
+                                                     &entry.id, why)
+                              : !m_database->execute(update, {entry.name, entry.group, entry.id}, &changes,
+                                                     nullptr, why))
+                        return false;
+                    if (added) {
+                        entry.id = addedId(entry.id);
+                    } else if (changes != 1) {
+                        *why = gone(tableName(kind));
+                        return false;
+                    }
+                }
+            }
+            cancelled = true;
+            return false;
+        },
+        &reason);
+    if (cancelled) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (!written)
+        return failed(QStringLiteral("importing into %1").arg(tableName(kind)), reason, error);
     return true;
 }
 
@@ -506,7 +592,7 @@ bool DataFile::addAll(QList<PhoneBookEntry> *entries, QString *error)
         && m_database->transaction(
             [&](QString *why) {
                 const QString sql =
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                    QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                         .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", ")));
                 AddedIds addedId(*m_database, PhoneBookTable);
                 for (PhoneBookEntry &entry : *entries) {
@@ -522,6 +608,43 @@ bool DataFile::addAll(QList<PhoneBookEntry> *entries, QString *error)
             entry.id = NoEntry;
         return failed(QStringLiteral("importing into the phone book"), reason, error);
     }
+    return true;
+}
+
+bool DataFile::addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &next, QString *error)
+{
+    QStringList columns;
+    QString reason;
+    bool cancelled = false;
+    const bool added =
+        phoneBookColumns(*m_database, &columns, &reason)
+        && m_database->transaction(
+            [&](QString *why) {
+                const QString sql =
+                    QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
+                        .arg(Database::quoted(PhoneBookTable), columns.join(QStringLiteral(", ")));
+                const BigWrite big(*m_database);
+                AddedIds addedId(*m_database, PhoneBookTable);
+                for (QList<PhoneBookEntry> batch; next(&batch);) {
+                    if (batch.isEmpty())
+                        return true;
+                    for (PhoneBookEntry &entry : batch) {
+                        if (!m_database->execute(sql, fieldValues(entry), nullptr, &entry.id, why))
+                            return false;
+                        entry.id = addedId(entry.id);
+                    }
+                }
+                cancelled = true;
+                return false;
+            },
+            &reason);
+    if (cancelled) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    if (!added)
+        return failed(QStringLiteral("importing into the phone book"), reason, error);
     return true;
 }
 

@@ -57,6 +57,8 @@ private:
                         QString *error) override;
     ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
     bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
+    bool writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *)> &next,
+                      QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
@@ -71,6 +73,7 @@ private:
                             const std::function<std::optional<Entry>(QString *)> &stored,
                             const std::function<bool(QString *)> &write, QString *error);
     bool addAll(QList<PhoneBookEntry> *entries, QString *error) override;
+    bool addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &next, QString *error) override;
 
     std::unique_ptr<Database> m_database;
 };

@@ -5,6 +5,7 @@
 #include "storage/SchemaVersions.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <QFileInfo>
 #include <algorithm>
@@ -16,8 +17,14 @@ namespace detail {
 
 struct Connection {
     sqlite3 *db = nullptr;
+    // The statements execute ran, prepared once: an import runs the same
+    // INSERT a million times, and preparing it (its trigger with it) cost
+    // more than running it.
+    QHash<QString, sqlite3_stmt *> statements;
     ~Connection()
     {
+        for (sqlite3_stmt *statement : std::as_const(statements))
+            sqlite3_finalize(statement);
         if (db)
             sqlite3_close_v2(db);
     }
@@ -496,15 +503,33 @@ bool Database::execute(const QString &sql, const QVariantList &binds, int *chang
                        QString *error)
 {
     sqlite3 *db = m_connection->db;
-    Statement statement(db, sql);
-    if (!statement.prepared() || !bindAll(statement.get(), binds)) {
-        setError(error, statement.error());
-        return false;
+    QHash<QString, sqlite3_stmt *> &cache = m_connection->statements;
+    sqlite3_stmt *statement = cache.value(sql);
+    if (!statement) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK
+            || !statement) {
+            setError(error, lastMessage(db));
+            sqlite3_finalize(statement);
+            return false;
+        }
+        // A few statements are run again and again; the rest need not stay.
+        if (cache.size() >= 32) {
+            for (sqlite3_stmt *old : std::as_const(cache))
+                sqlite3_finalize(old);
+            cache.clear();
+        }
+        cache.insert(sql, statement);
     }
-    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
-        setError(error, statement.error());
+    const bool bound = bindAll(statement, binds);
+    const bool done = bound && sqlite3_step(statement) == SQLITE_DONE;
+    if (!done)
+        setError(error, lastMessage(db));
+    // Reset at once: a statement left stepped would hold its read of the file.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!done)
         return false;
-    }
     if (changes)
         *changes = sqlite3_changes(db);
     if (insertedId)

@@ -90,6 +90,49 @@ bool IndexedStore::writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QS
     return true;
 }
 
+bool IndexedStore::writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *)> &next,
+                                QString *error)
+{
+    // What each batch wrote, told to the index once all of it is committed.
+    QList<EntryId> written;
+    const bool indexed = m_index->hasEntries();
+    const bool ok = m_inner->registers().writeBatches(
+        kind,
+        [&](QList<RegisterEntry> *batch) {
+            for (const RegisterEntry &entry : std::as_const(*batch)) {
+                if (indexed)
+                    written.append(entry.id);
+            }
+            return next(batch);
+        },
+        error);
+    if (ok) {
+        for (const EntryId id : std::as_const(written))
+            follow(kind, id);
+    }
+    return ok;
+}
+
+bool IndexedStore::addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &next, QString *error)
+{
+    QList<EntryId> written;
+    const bool indexed = m_index->hasEntries();
+    const bool ok = m_inner->phoneBook().addBatches(
+        [&](QList<PhoneBookEntry> *batch) {
+            for (const PhoneBookEntry &entry : std::as_const(*batch)) {
+                if (indexed)
+                    written.append(entry.id);
+            }
+            return next(batch);
+        },
+        error);
+    if (ok) {
+        for (const EntryId id : std::as_const(written))
+            follow(id);
+    }
+    return ok;
+}
+
 bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
 {
     return m_inner->phoneBook().entries(entries, error);

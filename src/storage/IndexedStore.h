@@ -38,6 +38,8 @@ private:
                         QString *error) override;
     ChangeResult remove(RegisterKind kind, const RegisterEntry &seen, QString *error) override;
     bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error) override;
+    bool writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *)> &next,
+                      QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
@@ -45,6 +47,7 @@ private:
     ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error) override;
     ChangeResult remove(const PhoneBookEntry &seen, QString *error) override;
     bool addAll(QList<PhoneBookEntry> *entries, QString *error) override;
+    bool addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &next, QString *error) override;
 
     void follow(RegisterKind kind, EntryId id);
     void follow(EntryId id);

@@ -80,6 +80,27 @@ public:
     // nothing, when a new entry's number is stored already (or twice in the
     // list) or an entry to rewrite is gone. Added entries get their identity.
     virtual bool writeAll(RegisterKind kind, QList<RegisterEntry> *entries, QString *error = nullptr) = 0;
+    // The same for writes too many to hold at once: next fills each batch
+    // (an empty one ends them) or answers false to cancel. One transaction
+    // over them all, rolled back on a failure or a cancel (false, and no
+    // reason for a cancel). The new entries' numbers are distinct (an
+    // import's plan makes them so); each is checked against what is stored.
+    // next gets the batch before back as written, new entries with their
+    // identity, and clears it. A store that cannot stream collects the
+    // batches and writes them at once.
+    virtual bool writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *batch)> &next,
+                              QString *error = nullptr)
+    {
+        QList<RegisterEntry> all, batch;
+        while (next(&batch)) {
+            if (batch.isEmpty())
+                return writeAll(kind, &all, error);
+            all += batch;
+        }
+        if (error)
+            error->clear();
+        return false;
+    }
 };
 
 class PhoneBookStore {
@@ -96,6 +117,20 @@ public:
     virtual ChangeResult remove(const PhoneBookEntry &seen, QString *error = nullptr) = 0;
     // Adds every entry in one transaction, or none; each gets its identity.
     virtual bool addAll(QList<PhoneBookEntry> *entries, QString *error = nullptr) = 0;
+    // addAll for entries too many to hold at once, as RegisterStore::writeBatches.
+    virtual bool addBatches(const std::function<bool(QList<PhoneBookEntry> *batch)> &next,
+                            QString *error = nullptr)
+    {
+        QList<PhoneBookEntry> all, batch;
+        while (next(&batch)) {
+            if (batch.isEmpty())
+                return addAll(&all, error);
+            all += batch;
+        }
+        if (error)
+            error->clear();
+        return false;
+    }
 };
 
 // What a user may change where the data is kept; the phone book is always

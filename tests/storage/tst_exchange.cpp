@@ -1,3 +1,4 @@
+#include "domain/CodeFile.h"
 #include "domain/exchange/Csv.h"
 #include "domain/exchange/Directory.h"
 #include "domain/exchange/Export.h"
@@ -5,9 +6,11 @@
 #include "domain/exchange/VCard.h"
 #include "domain/exchange/VisualHebrew.h"
 #include "storage/ImportWrite.h"
+#include "storage/IndexedStore.h"
 #include "support/ProgramRun.h"
 #include "support/TestFolder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
@@ -121,7 +124,7 @@ private slots:
                            "Dan Levi|04-1000000||Main St 1, Haifa|dan@example.org|call after 5"}
             << QStringList{};
         QTest::newRow("visual Hebrew, reversed on request")
-            << "visual-hebrew.csv" << ImportTarget::Extensions << true << "Windows-1255"
+            << "visual-hebrew.csv" << ImportTarget::Extensions << true << "ISO-8859-8"
             << QStringList{"777|שמור|כללי", "301|שלום עליכם|חשבון ומשכורות", "302|מנחם מנדל|מכירות ושיווק",
                            "303|צבי ברנשטיין|מחסן ראשי"}
             << QStringList{};
@@ -220,6 +223,55 @@ private slots:
                                 {Encoding::Utf8, {}, {}, false, {}}, &error));
         QVERIFY2(error.contains("UTF-8"), qPrintable(error));
         QVERIFY(!readImportFile("1,\"open\n2,x\n", ImportTarget::Extensions, {}, &error));
+    }
+
+    // Bytes that are not UTF-8 and carry no mark: the Hebrew code page the
+    // detector finds, the other when it does not fit, and the user is told.
+    void encodingFallback_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("writtenIn");
+        QTest::addColumn<QString>("encoding");
+        const QString logical =
+            QStringLiteral("מספר,שם,מחלקה\n201,דוד כהן,מכירות\n202,רות לוי,הנהלת חשבונות\n"
+                           "203,משה פרץ,מחסן ראשי\n204,אבי בן חיים,שירות לקוחות\n"
+                           "205,יעל שמעוני,כללי ומזכירות\n");
+        // The same lines as an older system kept them: each line's letters reversed.
+        QString visual;
+        for (const QString &line : logical.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringList cells = line.split(QLatin1Char(','));
+            for (QString &cell : cells)
+                std::reverse(cell.begin(), cell.end());
+            visual += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+        }
+        QTest::newRow("Excel's Windows-1255") << logical << QByteArray("windows-1255") << "Windows-1255";
+        QTest::newRow("visual ISO-8859-8") << visual << QByteArray("ISO-8859-8") << "ISO-8859-8";
+        // A sign only Windows-1255 has (in ISO-8859-8 a control character).
+        QTest::newRow("visual with a euro sign")
+            << visual + QStringLiteral("206,€ 5,ןובשח\n") << QByteArray("windows-1255") << "Windows-1255";
+    }
+    void encodingFallback()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, writtenIn);
+        QFETCH(QString, encoding);
+        QStringEncoder encoder(writtenIn.constData());
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!encoder.hasError());
+        const std::optional<Decoded> decoded = detectAndDecode(bytes);
+        QVERIFY(decoded);
+        QCOMPARE(encodingName(decoded->encoding), encoding);
+        QCOMPARE(decoded->text, text);
+
+        QTemporaryDir files;
+        const QString path = files.filePath("list.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        TestFolder folder;
+        const ProgramRun run = cli({"import", "register", path, "--dry-run", "--db", folder.dataFile()});
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("נקרא בקידוד ") + encoding),
+                 run.err.constData());
     }
 
     void duplicates_data()
@@ -549,6 +601,329 @@ private slots:
         QVERIFY2(!run.err.contains('\r') && !run.err.contains("\x1b"), run.err.constData());
     }
 
+    // A cancel while the rows are being written (a batch or more written
+    // already) rolls the whole import back.
+    void cancelWhileWriting_data()
+    {
+        QTest::addColumn<ImportTarget>("target");
+        QTest::addColumn<bool>("indexed"); // through the search index's store, as the windows write
+        QTest::newRow("register") << ImportTarget::Extensions << false;
+        QTest::newRow("phone book") << ImportTarget::PhoneBook << false;
+        QTest::newRow("register, indexed") << ImportTarget::Extensions << true;
+        QTest::newRow("phone book, indexed") << ImportTarget::PhoneBook << true;
+    }
+    void cancelWhileWriting()
+    {
+        QFETCH(ImportTarget, target);
+        QFETCH(bool, indexed);
+        QByteArray csv = "\xef\xbb\xbfשלוחה,שם\n";
+        for (int i = 0; i < 10000; ++i)
+            csv += QByteArray::number(100000 + i) + ",שם " + QByteArray::number(i) + "\n";
+        QString error;
+        const std::optional<ImportFile> read = readImportFile(csv, target, {}, &error);
+        QVERIFY2(read, qPrintable(error));
+        TestFolder folder;
+        Search::SearchIndex index;
+        std::unique_ptr<DataStore> store = folder.openStore();
+        if (indexed) {
+            QVERIFY(loadSearchEntries(*store, &index));
+            store = std::make_unique<IndexedStore>(std::move(store), &index);
+        }
+        ImportPlan plan;
+        QVERIFY(
+            ImportWrite::plan(*store, target, read->rows, read->columns, OnDuplicate::Skip, &plan, &error));
+        QCOMPARE(plan.count(ImportRow::Add), 10000);
+        qint64 heard = 0;
+        const Progress cancelMidway = [&](qint64 done, qint64 total) {
+            heard = done;
+            return done == 0 || done >= total;
+        };
+        QVERIFY(!ImportWrite::apply(*store, plan, &error, cancelMidway));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(heard > 0 && heard < 10000, qPrintable(QString::number(heard)));
+        QVERIFY(stored(*store, target).isEmpty());
+        // The same plan written to its end afterwards: all of it, once.
+        QVERIFY(ImportWrite::apply(*store, plan, &error));
+        QCOMPARE(stored(*store, target).size(), 10000);
+    }
+
+    // Read row by row as the command line reads (a piece at a time), a file
+    // gives what it gives read whole, and the same is stored.
+    void streamedAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ImportTarget>("target");
+        for (const char *file :
+             {"excel-1255-semicolon.csv", "phonebook-utf8-quoted.csv", "google-contacts.csv",
+              "outlook-contacts.csv", "unicode-text-utf16.txt", "bad-rows.csv", "android-2.1.vcf",
+              "iphone-3.0.vcf", "outlook-2.1-1255.vcf", "google-4.0.vcf"}) {
+            const bool book = !QByteArray(file).startsWith("excel") && !QByteArray(file).startsWith("bad")
+                              && !QByteArray(file).startsWith("unicode");
+            QTest::newRow(file) << fixture(file)
+                                << (book                                     ? ImportTarget::PhoneBook
+                                    : QByteArray(file).startsWith("unicode") ? ImportTarget::Lines
+                                                                             : ImportTarget::Extensions);
+        }
+        // Pieces of a megabyte: Hebrew letters and a quoted line break fall
+        // across their boundaries, a later row is longer than the first ones,
+        // and a row repeats one far before it.
+        QByteArray big = "\xef\xbb\xbfשם,טלפון 1,טלפון 2,כתובת,דוא\"ל,הערה\r\n";
+        for (int i = 0; big.size() < 3 * (1 << 20); ++i)
+            big += "שם " + QByteArray::number(i) + ",03-" + QByteArray::number(i) + ",,רחוב הרצל "
+                   + QByteArray::number(i % 97) + ",,\"שורה\nשנייה " + QByteArray::number(i) + "\"\r\n";
+        big += "שם 7,03-7,,רחוב הרצל 7,,\"שורה\nשנייה 7\",עמודה נוספת\r\n";
+        QTest::newRow("three megabytes") << big << ImportTarget::PhoneBook;
+        QByteArray numbers = "שלוחה;שם\n";
+        for (int i = 0; numbers.size() < 2 * (1 << 20) + 100; ++i)
+            numbers += QByteArray::number(1000000 + i % 90000) + ";דוד\n";
+        QTest::newRow("numbers twice, semicolons") << numbers << ImportTarget::Extensions;
+    }
+    void streamedAsWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ImportTarget, target);
+        TestFolder whole, streamed;
+        auto wholeStore = whole.openStore();
+        auto streamedStore = streamed.openStore();
+        const ImportPlan expected = importInto(*wholeStore, bytes, target);
+
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString error;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, target, {}, &error);
+        QVERIFY2(source, qPrintable(error));
+        ImportPlan plan;
+        qint64 last = -1;
+        QVERIFY2(ImportWrite::importRows(*streamedStore, *source, target, OnDuplicate::Skip,
+                                         LongValues::Shorten, false, &plan, &error,
+                                         [&](qint64 done, qint64) {
+                                             last = done;
+                                             return true;
+                                         }),
+                 qPrintable(error));
+        QCOMPARE(last, qint64(bytes.size()));
+        QCOMPARE(stored(*streamedStore, target), stored(*wholeStore, target));
+        for (const auto action : {ImportRow::Add, ImportRow::Replace, ImportRow::Skip, ImportRow::Reject})
+            QCOMPARE(plan.count(action), expected.count(action));
+        QCOMPARE(rejected(plan), rejected(expected));
+        QCOMPARE(plan.columns, expected.columns);
+        QCOMPARE(plan.rejectsFile(), expected.rejectsFile());
+    }
+
+    // A file found broken only at its end (a quote left open), a cancel
+    // while reading, and a stop on a duplicate each leave nothing written.
+    void streamedAllOrNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<OnDuplicate>("onDuplicate");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("error");
+        QByteArray rows = "שלוחה,שם\n";
+        for (int i = 0; i < 20000; ++i)
+            rows += QByteArray::number(100000 + i) + ",דוד\n";
+        QTest::newRow("quote open at the end")
+            << rows + "1,\"open\n"
+            << OnDuplicate::Skip << false << "מירכאות שלא נסגרו ברשומה 20002";
+        QTest::newRow("cancelled") << rows << OnDuplicate::Skip << true << "";
+        QTest::newRow("stop on a stored number, late in the file") << rows + "777,שוב\n"
+                                                                   << OnDuplicate::Stop << false << "";
+    }
+    void streamedAllOrNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(OnDuplicate, onDuplicate);
+        QFETCH(bool, cancel);
+        TestFolder folder;
+        auto store = folder.openStore();
+        QCOMPARE(store->registers().add(RegisterKind::Extensions, {NoEntry, "777", "שמור", "כללי"}),
+                 RegisterStore::AddResult::Added);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString reason;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, ImportTarget::Extensions, {}, &reason);
+        QVERIFY2(source, qPrintable(reason));
+        ImportPlan plan;
+        const bool imported = ImportWrite::importRows(
+            *store, *source, ImportTarget::Extensions, onDuplicate, LongValues::Shorten, false, &plan,
+            &reason, [&](qint64 done, qint64 total) { return !cancel || done < total / 2; });
+        QCOMPARE(imported, onDuplicate == OnDuplicate::Stop);
+        QFETCH(QString, error);
+        QVERIFY2(error.isEmpty() ? reason.isEmpty() : reason.endsWith(error), qPrintable(reason));
+        QCOMPARE(plan.stopped, onDuplicate == OnDuplicate::Stop);
+        QCOMPARE(stored(*store, ImportTarget::Extensions), QStringList{"777|שמור|כללי"});
+    }
+
+    // Every reader against what is not its text: control characters and a
+    // NUL are refused where the format forbids them (CSV decoding, XML, the
+    // code file's JSON) or dropped and reported (a vCard's values); UTF-16
+    // without its mark is read; a picture or an archive under the name is
+    // refused. Read whole and read row by row alike.
+    void badInputs_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome"); // refused, read, reported
+        QTest::addColumn<QString>("said");    // in the refusal or the row's reason
+        QTest::addColumn<QStringList>("stored");
+        const QByteArray png =
+            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + QByteArray(200, '\x9c');
+        const QByteArray zip = QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(200, '\xe3');
+        const auto utf16 = [](const QByteArray &utf8) {
+            QStringEncoder encoder(QStringConverter::Utf16LE); // no mark
+            return QByteArray(encoder.encode(QString::fromUtf8(utf8)));
+        };
+        const QString notText = QStringLiteral("אינו קובץ טקסט קריא");
+        const QString notXml = QStringLiteral("קובץ ה-XML אינו ספריית טלפונים קריאה");
+        const QString dropped = QStringLiteral("הושמטו תווי בקרה");
+
+        const QByteArray csv = "שלוחה,שם\n201,דוד כהן\n";
+        QTest::newRow("CSV, control characters") << "csv" << QByteArray("שלוחה,שם\n201,דוד\x01 כהן\x0b\n")
+                                                 << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, NUL") << "csv" << QByteArray(csv).replace("דוד", QByteArray("דוד\0", 7))
+                                  << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, UTF-16 without its mark") << "csv" << utf16(csv) << "read"
+                                                      << "" << QStringList{"201|דוד כהן|כללי"};
+        QTest::newRow("CSV, a PNG") << "csv" << png << "refused" << notText << QStringList{};
+        QTest::newRow("CSV, a zip") << "csv" << zip << "refused" << notText << QStringList{};
+
+        const QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:דוד כהן\r\nTEL:050-1\r\nEND:VCARD\r\n";
+        QTest::newRow("vCard, control characters")
+            << "vcard"
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:דוד\x01 כהן\x0b\r\nTEL:050-1\r\nEND:VCARD\r\n")
+            << "reported" << dropped << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, NUL") << "vcard" << QByteArray(card).replace("דוד", QByteArray("דוד\0", 7))
+                                    << "reported" << dropped << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, UTF-16 without its mark") << "vcard" << utf16(card) << "read"
+                                                        << "" << QStringList{"דוד כהן|050-1||||"};
+        QTest::newRow("vCard, a PNG") << "vcard" << png << "refused" << notText << QStringList{};
+        QTest::newRow("vCard, a zip") << "vcard" << zip << "refused" << notText << QStringList{};
+
+        const QByteArray xml = "<?xml version=\"1.0\"?>\n<YealinkIPPhoneDirectory><DirectoryEntry>"
+                               "<Name>דוד כהן</Name><Telephone>201</Telephone></DirectoryEntry>"
+                               "</YealinkIPPhoneDirectory>\n";
+        QTest::newRow("directory, control characters")
+            << "directory" << QByteArray(xml).replace("דוד", "ד\x01וד") << "refused" << notXml
+            << QStringList{};
+        QTest::newRow("directory, NUL")
+            << "directory" << QByteArray(xml).replace("דוד", QByteArray("ד\0וד", 5)) << "refused" << notXml
+            << QStringList{};
+        QTest::newRow("directory, UTF-16 without its mark")
+            << "directory"
+            << utf16(QByteArray(xml).replace("<?xml version=\"1.0\"?>",
+                                             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"))
+            << "read"
+            << "" << QStringList{"201|דוד כהן|כללי"};
+        QStringEncoder bigEndian(QStringConverter::Utf16BE); // no mark: its first byte is a zero
+        QTest::newRow("directory, UTF-16 big-endian without its mark")
+            << "directory"
+            << QByteArray(bigEndian.encode(QString::fromUtf8(QByteArray(xml).replace(
+                   "<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16BE\"?>"))))
+            << "read"
+            << "" << QStringList{"201|דוד כהן|כללי"};
+        QTest::newRow("directory, a PNG") << "directory" << png << "refused" << notText << QStringList{};
+
+        const QByteArray codes = CodeFile::write(defaultFeatureCodes());
+        const qsizetype quote = codes.indexOf(":", codes.indexOf("\"code\"")) + 2;
+        QTest::newRow("code file, control character")
+            << "codes" << QByteArray(codes).insert(quote, '\x01') << "refused"
+            << "" << QStringList{};
+        QTest::newRow("code file, escaped control character")
+            << "codes" << QByteArray(codes).insert(quote, "\\u000b") << "refused"
+            << "" << QStringList{};
+        QTest::newRow("code file, NUL") << "codes" << QByteArray(codes).insert(quote, '\0') << "refused"
+                                        << "" << QStringList{};
+        QTest::newRow("code file, UTF-16 without its mark") << "codes" << utf16(codes) << "refused"
+                                                            << "" << QStringList{};
+        QTest::newRow("code file, a PNG") << "codes" << png << "refused"
+                                          << "" << QStringList{};
+        QTest::newRow("code file, a zip") << "codes" << zip << "refused"
+                                          << "" << QStringList{};
+    }
+    void badInputs()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QFETCH(QString, said);
+        if (reader == QLatin1String("codes")) {
+            FeatureCodeList codes;
+            QString reason;
+            QVERIFY(!CodeFile::read(bytes, &codes, &reason));
+            QVERIFY(!reason.isEmpty());
+            return;
+        }
+        const ImportTarget target =
+            reader == QLatin1String("vcard") ? ImportTarget::PhoneBook : ImportTarget::Extensions;
+        QString error;
+        const std::optional<ImportFile> file = readImportFile(bytes, target, {}, &error);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QString streamedError;
+        const std::unique_ptr<RowSource> source = openRows(&buffer, target, {}, &streamedError);
+        if (outcome == QLatin1String("refused")) {
+            QVERIFY(!file);
+            QVERIFY2(error.contains(said), qPrintable(error));
+            QVERIFY(!source);
+            QVERIFY2(streamedError.contains(said), qPrintable(streamedError));
+            return;
+        }
+        QVERIFY2(file && source, qPrintable(error + streamedError));
+        TestFolder folder;
+        auto store = folder.openStore();
+        const ImportPlan plan = importInto(*store, bytes, target);
+        QTEST(stored(*store, target), "stored");
+        QStringList reasons;
+        for (const ImportRow &row : plan.rows)
+            reasons.append(row.reason);
+        QVERIFY2(said.isEmpty() || reasons.join(QLatin1Char('\n')).contains(said),
+                 qPrintable(reasons.join(QLatin1Char('\n'))));
+    }
+
+    // Each export tells how far it is, to its end, and a cancel gives nothing to write.
+    void exportProgress_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *format : {"csv", "vcard", "yealink", "cisco"})
+            QTest::newRow(format) << format;
+    }
+    void exportProgress()
+    {
+        QFETCH(QString, format);
+        QList<PhoneBookEntry> book(10000);
+        for (int i = 0; i < book.size(); ++i)
+            book[i].fields = {QStringLiteral("שם %1").arg(i), QString::number(5550000 + i), "", "", "", ""};
+        const auto make = [&](const Progress &progress) -> QList<QByteArray> {
+            if (format == QLatin1String("csv")) {
+                QStringList refused;
+                const std::optional<QByteArray> bytes =
+                    phoneBookCsv(book, Encoding::Utf8, &refused, progress);
+                return bytes ? QList<QByteArray>{*bytes} : QList<QByteArray>{};
+            }
+            if (format == QLatin1String("vcard")) {
+                const QByteArray cards = VCard::write(book, progress);
+                return cards.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{cards};
+            }
+            return Directory::write(
+                *Directory::formatFromName(format), Directory::fromPhoneBook(book), "x",
+                [](int page) { return QString::number(page); }, progress);
+        };
+        qint64 last = -1, total = 0;
+        int calls = 0;
+        bool backwards = false;
+        QVERIFY(!make([&](qint64 done, qint64 of) {
+                     backwards = backwards || done < last;
+                     last = done;
+                     total = of;
+                     ++calls;
+                     return true;
+                 }).isEmpty());
+        QVERIFY(!backwards);
+        QVERIFY(calls > 2);
+        QCOMPARE(last, total);
+        int heard = 0;
+        QVERIFY(make([&](qint64, qint64) { return heard++ < 1; }).isEmpty());
+    }
+
     // A directory holds what a phone dials.
     void dialable_data()
     {
@@ -729,6 +1104,59 @@ private slots:
         QCOMPARE(numbers.first(), "100");
         QCOMPARE(numbers.last(), "139");
         QVERIFY(names.contains("<דוד & \"רות\">")); // escaped, read back whole
+    }
+
+    // A pause is written as the phone dials it: a comma where the format
+    // takes one; elsewhere the number up to the pause, never the digits
+    // after it run together into another number.
+    void pausePerFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("yealink") << "yealink"
+                                 << "Telephone"
+                                 << "03-555 1234 p 205"
+                                 << "035551234,205";
+        QTest::newRow("cisco, wait") << "cisco"
+                                     << "Telephone"
+                                     << "035551234w205"
+                                     << "035551234,205";
+        QTest::newRow("grandstream") << "grandstream"
+                                     << "phonenumber"
+                                     << "03-555 1234 p 205"
+                                     << "035551234";
+        QTest::newRow("snom, two pauses") << "snom"
+                                          << "number"
+                                          << "035551234pp205p1"
+                                          << "035551234";
+        QTest::newRow("snom, no pause") << "snom"
+                                        << "number"
+                                        << "*72#"
+                                        << "*72#";
+    }
+    void pausePerFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, element);
+        QFETCH(QString, number);
+        QList<PhoneBookEntry> book(1);
+        book[0].fields = {"רות", number, "", "", "", ""};
+        const QByteArray document =
+            Directory::write(*Directory::formatFromName(format), Directory::fromPhoneBook(book), "x").first();
+        QXmlStreamReader xml(document);
+        QStringList numbers;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == element)
+                numbers.append(xml.readElementText());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QFETCH(QString, written);
+        QCOMPARE(numbers, QStringList{written});
+        // Read back, the directory gives the number the phone dials.
+        QCOMPARE(Directory::read(document)->value(0).numbers, QStringList{written});
     }
 
     // The phone book's two numbers: one entry with both, or one per number

@@ -59,18 +59,17 @@ public:
         if (!m_shown)
             return {};
         return [this](qint64 done, qint64 total) {
-            show(QStringLiteral("קריאת הקובץ: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
+            show(QStringLiteral("ייבוא (קריאה ושמירה): %1%").arg(total > 0 ? done * 100 / total : 100),
+                 done >= total);
             return true;
         };
     }
-    Progress writing()
+    Progress exporting()
     {
         if (!m_shown)
             return {};
         return [this](qint64 done, qint64 total) {
-            show(done < total ? QStringLiteral("נכתבות %1 רשומות…").arg(total)
-                              : QStringLiteral("נכתבו %1 רשומות").arg(total),
-                 true);
+            show(QStringLiteral("ייצוא: %1%").arg(total > 0 ? done * 100 / total : 100), done >= total);
             return true;
         };
     }
@@ -157,13 +156,18 @@ int importEntries(QStringList args)
     }
     QString error;
     TerminalProgress progress;
-    std::optional<ImportFile> input =
-        readImportFile(file.readAll(), *target, options, &error, progress.reading());
-    progress.done();
+    // Read as it is written: a file of a million rows is never held whole.
+    const std::unique_ptr<RowSource> input = openRows(&file, *target, options, &error);
     if (!input) {
         say(error + QStringLiteral(": ") + source);
         return BadInput;
     }
+    // A file read in a code page the user did not name: say which, so a wrong guess is seen.
+    if (!input->vcard && !input->directory && !options.encoding
+        && (input->table.encoding == Encoding::Windows1255 || input->table.encoding == Encoding::Iso88598))
+        say(QStringLiteral("הקובץ אינו בקידוד UTF-8; נקרא בקידוד %1 (לבחירה אחרת: "
+                           "‎--encoding)")
+                .arg(Exchange::encodingName(input->table.encoding)));
     if (!input->vcard && !input->directory && input->table.visualDetected && visual.isEmpty()) {
         say(QStringLiteral(
             "נראה שהעברית בקובץ שמורה בסדר הפוך (עברית חזותית). "
@@ -183,12 +187,14 @@ int importEntries(QStringList args)
     if (!rejects.isEmpty() && !mayWrite(rejects, replace, db))
         return BadInput;
     ImportPlan plan;
-    if (!ImportWrite::plan(*data, *target, std::move(input->rows), input->columns, *onDuplicate, &plan,
-                           &error, *longValues))
-        return cannotOpen(dataFile, error);
-    const bool written = dryRun || ImportWrite::apply(*data, plan, &error, progress.writing());
+    const bool imported = ImportWrite::importRows(*data, *input, *target, *onDuplicate, *longValues, dryRun,
+                                                  &plan, &error, progress.reading());
     progress.done();
-    if (!written) {
+    if (!imported && !input->error().isEmpty()) {
+        say(input->error() + QStringLiteral(": ") + source);
+        return BadInput;
+    }
+    if (!imported) {
         qCWarning(lcApp).noquote() << "import failed:" << error;
         say(QStringLiteral("שמירת הנתונים נכשלה; דבר לא נשמר"));
         return BadInput;
@@ -232,6 +238,7 @@ int exportEntries(QStringList args)
     QString error;
     QList<QByteArray> documents;
     QStringList refused;
+    TerminalProgress progress;
     const Encoding encoding = format == QLatin1String("csv-1255") ? Encoding::Windows1255 : Encoding::Utf8;
     if (*target == ImportTarget::PhoneBook) {
         QList<PhoneBookEntry> entries;
@@ -239,13 +246,14 @@ int exportEntries(QStringList args)
             return cannotOpen(dataFile, error);
         PhoneBookRules::sortByName(&entries);
         if (csv) {
-            if (std::optional<QByteArray> bytes = phoneBookCsv(entries, encoding, &refused))
+            if (std::optional<QByteArray> bytes =
+                    phoneBookCsv(entries, encoding, &refused, progress.exporting()))
                 documents.append(*bytes);
         } else if (vcard) {
-            documents.append(VCard::write(entries));
+            documents.append(VCard::write(entries, progress.exporting()));
         } else {
             documents = Directory::write(*directory, Directory::fromPhoneBook(entries),
-                                         QStringLiteral("ספר טלפונים"), nextPage);
+                                         QStringLiteral("ספר טלפונים"), nextPage, progress.exporting());
         }
     } else {
         const RegisterKind kind = registerKind(*target);
@@ -268,15 +276,18 @@ int exportEntries(QStringList args)
                 break;
         }
         if (csv) {
-            if (std::optional<QByteArray> bytes = registerCsv(entries, kind, encoding, &refused))
+            if (std::optional<QByteArray> bytes =
+                    registerCsv(entries, kind, encoding, &refused, progress.exporting()))
                 documents.append(*bytes);
         } else {
             const QString title = kind == RegisterKind::Lines ? QStringLiteral("קווים")
                                   : withLines                 ? QStringLiteral("שלוחות וקווים")
                                                               : QStringLiteral("שלוחות");
-            documents = Directory::write(*directory, Directory::fromRegister(entries), title, nextPage);
+            documents = Directory::write(*directory, Directory::fromRegister(entries), title, nextPage,
+                                         progress.exporting());
         }
     }
+    progress.done();
     if (!refused.isEmpty()) {
         say(QStringLiteral("בקידוד Windows-1255 אין מקום לתווים של הרשומות האלה; דבר לא נכתב:"));
         for (const QString &row : refused)

@@ -8,7 +8,8 @@
 
 namespace Exchange::Csv {
 
-namespace {
+// Named, not anonymous: the streaming parser's state holds a Collector.
+namespace parsing {
 
 struct Collector {
     QList<QStringList> records;
@@ -80,7 +81,9 @@ bool run(const QByteArray &utf8, QChar separator, Collector *collector, bool str
     return true;
 }
 
-} // namespace
+} // namespace parsing
+
+using namespace parsing;
 
 QChar detectSeparator(const QString &text)
 {
@@ -126,6 +129,59 @@ std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QS
     if (!collector.current.isEmpty())
         collector.records.append(collector.current);
     return collector.records;
+}
+
+struct Parser::State {
+    csv_parser parser;
+    Collector collector;
+    qsizetype records = 0; // completed so far, handed over or not
+};
+
+Parser::Parser(QChar separator) : d(std::make_unique<State>())
+{
+    csv_init(&d->parser, 0);
+    csv_set_delim(&d->parser, static_cast<unsigned char>(separator.toLatin1()));
+    csv_set_space_func(&d->parser, isSpace);
+    csv_set_blk_size(&d->parser, 4096);
+}
+
+Parser::~Parser()
+{
+    csv_free(&d->parser);
+}
+
+bool Parser::feed(QByteArrayView utf8, QList<QStringList> *records, QString *error)
+{
+    const size_t length = size_t(utf8.size());
+    if (csv_parse(&d->parser, utf8.data(), length, onField, onRecord, &d->collector) != length) {
+        if (error)
+            *error = QString::fromUtf8(csv_strerror(csv_error(&d->parser)));
+        return false;
+    }
+    d->records += d->collector.records.size();
+    *records += std::move(d->collector.records);
+    d->collector.records.clear();
+    return true;
+}
+
+bool Parser::finish(QList<QStringList> *records, QString *error)
+{
+    // As parse: a quoted field still open at the end would swallow the rest.
+    if (d->parser.pstate == FieldBegun && d->parser.quoted) {
+        if (error)
+            *error = QStringLiteral("מירכאות שלא נסגרו ברשומה %1").arg(d->records + 1);
+        return false;
+    }
+    if (csv_fini(&d->parser, onField, onRecord, &d->collector) != 0) {
+        if (error)
+            *error = QString::fromUtf8(csv_strerror(csv_error(&d->parser)));
+        return false;
+    }
+    if (!d->collector.current.isEmpty())
+        d->collector.records.append(d->collector.current);
+    *records += std::move(d->collector.records);
+    d->collector.records.clear();
+    return true;
 }
 
 QString record(const QStringList &fields, QChar separator)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Comma-separated values as RFC 4180 describes them (quoted fields, doubled
@@ -24,6 +25,23 @@ QChar detectSeparator(const QString &text);
 // comes back, with no reason.
 std::optional<QList<QStringList>> parse(const QString &text, QChar separator, QString *error = nullptr,
                                         const std::function<bool(qint64, qint64)> &progress = {});
+
+// The same reading for a text too large to hold, fed a piece at a time.
+class Parser {
+public:
+    explicit Parser(QChar separator);
+    ~Parser();
+    // The records the piece completes are appended to records; false, with
+    // the reason, when the text is not CSV.
+    bool feed(QByteArrayView utf8, QList<QStringList> *records, QString *error = nullptr);
+    // The end of the text: its last record; false, with the reason, for a
+    // quote left open.
+    bool finish(QList<QStringList> *records, QString *error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // One record, fields quoted where they need it, ending in CRLF.
 QString record(const QStringList &fields, QChar separator = QLatin1Char(','));

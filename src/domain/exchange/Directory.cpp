@@ -1,7 +1,10 @@
 #include "domain/exchange/Directory.h"
 
+#include "domain/exchange/Encoding.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -188,9 +191,32 @@ QString dialable(const QString &number)
     return out;
 }
 
+QString dialable(const QString &number, Format format)
+{
+    const QString dialed = dialable(number);
+    switch (format) {
+    case Format::Cisco:
+    case Format::Yealink:
+        return dialed;
+    case Format::Grandstream:
+    case Format::Snom:
+        return dialed.section(QLatin1Char(','), 0, 0);
+    }
+    return dialed;
+}
+
 bool looksLikeDirectory(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(256);
+    // UTF-16, big-endian above all, starts with a zero byte, not the bracket.
+    const std::optional<QStringConverter::Encoding> utf16 =
+        start.startsWith("\xff\xfe")   ? QStringConverter::Utf16LE
+        : start.startsWith("\xfe\xff") ? QStringConverter::Utf16BE
+                                       : unmarkedUtf16(start);
+    if (utf16) {
+        QStringDecoder decoder(*utf16);
+        start = QString(decoder.decode(start)).toUtf8();
+    }
     if (start.startsWith("\xef\xbb\xbf"))
         start = start.mid(3);
     return start.trimmed().startsWith('<');
@@ -249,14 +275,20 @@ std::optional<QList<Contact>> read(const QByteArray &bytes, QString *error)
 }
 
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
-                        const std::function<QString(int)> &nextPageUrl)
+                        const std::function<QString(int)> &nextPageUrl,
+                        const std::function<bool(qint64, qint64)> &progress)
 {
     // The phone dials what the directory holds: only what a keypad can send.
+    // Half the bar for that, half for the documents.
     QList<Contact> dialed;
-    for (Contact contact : contacts) {
+    const qint64 total = 2 * std::max<qint64>(1, contacts.size());
+    for (qsizetype i = 0; i < contacts.size(); ++i) {
+        if (progress && i % 4096 == 0 && !progress(i, total))
+            return {};
+        Contact contact = contacts.at(i);
         QStringList numbers;
         for (const QString &number : contact.numbers) {
-            if (const QString digits = dialable(number); !digits.isEmpty())
+            if (const QString digits = dialable(number, format); !digits.isEmpty())
                 numbers.append(digits);
         }
         if (!numbers.isEmpty()) {
@@ -264,17 +296,26 @@ QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QSt
             dialed.append(contact);
         }
     }
+    if (progress && !progress(total / 2, total))
+        return {};
+    QList<QByteArray> documents;
     switch (format) {
     case Format::Yealink:
-        return {yealink(dialed)};
+        documents = {yealink(dialed)};
+        break;
     case Format::Grandstream:
-        return {grandstream(dialed)};
+        documents = {grandstream(dialed)};
+        break;
     case Format::Cisco:
-        return cisco(dialed, title, nextPageUrl);
+        documents = cisco(dialed, title, nextPageUrl);
+        break;
     case Format::Snom:
-        return {snom(dialed)};
+        documents = {snom(dialed)};
+        break;
     }
-    return {};
+    if (progress)
+        progress(total, total);
+    return documents;
 }
 
 } // namespace Exchange::Directory

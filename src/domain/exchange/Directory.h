@@ -35,12 +35,19 @@ inline constexpr int CiscoPageSize = 32;
 // Where page (counted from 1) of a directory whose first page is first lies:
 // first itself, then beside it list-2.xml, list-3.xml …
 QString pagePath(const QString &first, int page);
+// progress hears the contacts written of all; when it cancels, nothing comes back.
 QList<QByteArray> write(Format format, const QList<Contact> &contacts, const QString &title,
-                        const std::function<QString(int)> &nextPageUrl = {});
+                        const std::function<QString(int)> &nextPageUrl = {},
+                        const std::function<bool(qint64, qint64)> &progress = {});
 
 // A number as the phone dials it: digits, "+", "*", "#", and "," (a pause)
 // for "p" or "w"; spaces, dashes, brackets and words are left out.
 QString dialable(const QString &number);
+// The same as a directory of format holds it: Cisco and Yealink dial a
+// comma as a pause; Grandstream and Snom take digits only, so they get the
+// number up to its first pause (the rest is typed once the call is answered)
+// rather than the digits after it run together into another number.
+QString dialable(const QString &number, Format format);
 
 // True when the bytes are an XML document (the import picks its reader by content).
 bool looksLikeDirectory(const QByteArray &bytes);

@@ -12,16 +12,25 @@ namespace Exchange {
 namespace {
 
 const char *const Windows1255 = "windows-1255";
+const char *const Iso88598 = "ISO-8859-8";
+
+const char *codePage(Encoding encoding)
+{
+    return encoding == Encoding::Iso88598 ? Iso88598 : Windows1255;
+}
 
 // Text files hold no control characters but tab and line breaks; a file that
 // decodes to them is in another encoding (or is not text).
 // A U+FFFD written as such in a Unicode file is a character like any other
-// (a value an earlier import replaced); from a code page it is a byte it lacks.
+// (a value an earlier import replaced); from a code page it is a byte it
+// lacks, and so is a C1 control (ISO-8859-8 gives them for Windows-1255's
+// letters and signs in 0x80-0x9F).
 bool sensible(const QString &text, bool unicode)
 {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
-        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f || (c == 0xfffd && !unicode))
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f
+            || (!unicode && (c == 0xfffd || (c >= 0x80 && c < 0xa0))))
             return false;
     }
     return true;
@@ -48,6 +57,8 @@ QString encodingName(Encoding encoding)
         return QStringLiteral("UTF-16");
     case Encoding::Windows1255:
         return QStringLiteral("Windows-1255");
+    case Encoding::Iso88598:
+        return QStringLiteral("ISO-8859-8");
     }
     return {};
 }
@@ -61,6 +72,8 @@ std::optional<Encoding> encodingFromName(const QString &name)
         return Encoding::Utf16;
     if (key == QLatin1String("windows1255") || key == QLatin1String("cp1255") || key == QLatin1String("1255"))
         return Encoding::Windows1255;
+    if (key == QLatin1String("iso88598") || key == QLatin1String("iso88598i"))
+        return Encoding::Iso88598;
     return std::nullopt;
 }
 
@@ -82,8 +95,9 @@ std::optional<QString> decode(const QByteArray &bytes, Encoding encoding)
         QStringDecoder decoder(unmarkedUtf16(bytes).value_or(QStringConverter::Utf16LE));
         return strictDecode(decoder, bytes);
     }
-    case Encoding::Windows1255: {
-        QStringDecoder decoder(Windows1255);
+    case Encoding::Windows1255:
+    case Encoding::Iso88598: {
+        QStringDecoder decoder(codePage(encoding));
         return strictDecode(decoder, bytes, false);
     }
     }
@@ -93,19 +107,38 @@ std::optional<QString> decode(const QByteArray &bytes, Encoding encoding)
 std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried)
 {
     if (tried)
-        *tried = QStringLiteral("UTF-8, UTF-16, Windows-1255");
+        *tried = QStringLiteral("UTF-8, UTF-16, Windows-1255, ISO-8859-8");
     if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff") || unmarkedUtf16(bytes)) {
         if (std::optional<QString> text = decode(bytes, Encoding::Utf16))
             return Decoded{Encoding::Utf16, *text};
         return std::nullopt;
     }
-    for (const Encoding encoding : {Encoding::Utf8, Encoding::Windows1255}) {
+    if (std::optional<QString> text = decode(bytes, Encoding::Utf8))
+        return Decoded{Encoding::Utf8, *text};
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return std::nullopt; // marked UTF-8 that is not
+    // Excel in Israel writes Windows-1255; ISO-8859-8 (which ICU tells from
+    // it only by its visual order) when the detector is sure of it.
+    const bool iso = detectCharset(bytes) == QByteArray(Iso88598);
+    for (const Encoding encoding : {iso ? Encoding::Iso88598 : Encoding::Windows1255,
+                                    iso ? Encoding::Windows1255 : Encoding::Iso88598}) {
         if (std::optional<QString> text = decode(bytes, encoding))
             return Decoded{encoding, *text};
-        if (bytes.startsWith("\xef\xbb\xbf"))
-            return std::nullopt; // marked UTF-8 that is not
     }
     return std::nullopt;
+}
+
+StreamDecoder::StreamDecoder(Encoding encoding)
+    : m_decoder(encoding == Encoding::Utf8    ? QStringDecoder(QStringConverter::Utf8)
+                : encoding == Encoding::Utf16 ? QStringDecoder(QStringConverter::Utf16)
+                                              : QStringDecoder(codePage(encoding))),
+      m_unicode(encoding == Encoding::Utf8 || encoding == Encoding::Utf16)
+{
+}
+
+std::optional<QString> StreamDecoder::decode(QByteArrayView piece)
+{
+    return strictDecode(m_decoder, piece, m_unicode);
 }
 
 std::optional<QByteArray> encode(const QString &text, Encoding encoding)
@@ -117,14 +150,15 @@ std::optional<QByteArray> encode(const QString &text, Encoding encoding)
         QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
         return QByteArray(encoder.encode(text));
     }
-    case Encoding::Windows1255: {
+    case Encoding::Windows1255:
+    case Encoding::Iso88598: {
         // The code page's converter puts a substitute for what it lacks:
         // decoding back shows whether every character came through.
-        QStringEncoder encoder(Windows1255);
+        QStringEncoder encoder(codePage(encoding));
         if (!encoder.isValid())
             return std::nullopt;
         QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError() || decode(bytes, Encoding::Windows1255) != text)
+        if (encoder.hasError() || decode(bytes, encoding) != text)
             return std::nullopt;
         return bytes;
     }
@@ -134,7 +168,7 @@ std::optional<QByteArray> encode(const QString &text, Encoding encoding)
 
 bool canEncode(const QString &text, Encoding encoding)
 {
-    return encoding != Encoding::Windows1255 || encode(text, encoding).has_value();
+    return encoding == Encoding::Utf8 || encoding == Encoding::Utf16 || encode(text, encoding).has_value();
 }
 
 std::optional<QString> decodeNamed(const QByteArray &bytes, const QByteArray &charset, bool *replaced)

@@ -4,17 +4,19 @@
 #include <QList>
 #include <QString>
 #include <QStringConverter>
+#include <QStringDecoder>
 
 #include <optional>
 
 // The text encodings files come in from the tools an office uses: UTF-8 (with
 // or without a byte-order mark), UTF-16 (with its mark, or known by its zero
-// bytes), and Windows-1255, in which Excel saves Hebrew on older Windows.
+// bytes), Windows-1255, in which Excel saves Hebrew on older Windows, and
+// ISO-8859-8, in which older systems kept Hebrew (often in visual order).
 namespace Exchange {
 
-enum class Encoding { Utf8, Utf16, Windows1255 };
+enum class Encoding { Utf8, Utf16, Windows1255, Iso88598 };
 
-// "UTF-8", "UTF-16", "Windows-1255": what the user is shown and types.
+// "UTF-8", "UTF-16", "Windows-1255", "ISO-8859-8": what the user is shown and types.
 QString encodingName(Encoding encoding);
 std::optional<Encoding> encodingFromName(const QString &name);
 
@@ -23,16 +25,32 @@ std::optional<Encoding> encodingFromName(const QString &name);
 std::optional<QString> decode(const QByteArray &bytes, Encoding encoding);
 
 // The encoding the bytes are most likely in, with their text: a byte-order
-// mark decides; else valid UTF-8; else Windows-1255. Nothing when none gives
-// sensible text; tried then names what was tried, for the message.
+// mark decides; else valid UTF-8; else the Hebrew code page ICU's detector
+// finds likelier (Windows-1255 unless it is sure of ISO-8859-8), then the
+// other. Nothing when none gives sensible text; tried then names what was
+// tried, for the message.
 struct Decoded {
     Encoding encoding;
     QString text;
 };
 std::optional<Decoded> detectAndDecode(const QByteArray &bytes, QString *tried = nullptr);
 
-// text in encoding (UTF-8 and UTF-16 with their byte-order mark). In
-// Windows-1255 a character the code page lacks fails the whole text.
+// decode for a file too large to hold, a piece at a time (UTF-8 and the
+// code pages; a UTF-8 byte-order mark is skipped).
+class StreamDecoder {
+public:
+    explicit StreamDecoder(Encoding encoding);
+    // The text of the next piece; nothing when the bytes are not text in the
+    // encoding, as decode tells.
+    std::optional<QString> decode(QByteArrayView piece);
+
+private:
+    QStringDecoder m_decoder;
+    bool m_unicode;
+};
+
+// text in encoding (UTF-8 and UTF-16 with their byte-order mark). In a code
+// page a character it lacks fails the whole text.
 std::optional<QByteArray> encode(const QString &text, Encoding encoding);
 // True when every character of text has a place in encoding.
 bool canEncode(const QString &text, Encoding encoding);

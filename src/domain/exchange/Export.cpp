@@ -13,11 +13,15 @@ namespace {
 
 std::optional<QByteArray> csv(const QStringList &headings, const QList<QStringList> &rows,
                               const QStringList &rowNames, Encoding encoding, QStringList *refused,
-                              const QList<int> &multiLine = {})
+                              const Progress &progress, const QList<int> &multiLine = {})
 {
     QString text = Csv::record(headings);
     QStringList lacking;
+    if (refused)
+        refused->clear();
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (progress && i % 4096 == 0 && !progress(i, rows.size()))
+            return std::nullopt;
         QStringList cells;
         for (qsizetype c = 0; c < rows.at(i).size(); ++c) {
             // What the import would refuse never goes out: control characters
@@ -35,6 +39,8 @@ std::optional<QByteArray> csv(const QStringList &headings, const QList<QStringLi
         *refused = lacking;
     if (!lacking.isEmpty())
         return std::nullopt;
+    if (progress)
+        progress(rows.size(), rows.size());
     return encode(text, encoding);
 }
 
@@ -52,7 +58,7 @@ QString guardedCell(const QString &value)
 }
 
 std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, RegisterKind kind,
-                                      Encoding encoding, QStringList *refused)
+                                      Encoding encoding, QStringList *refused, const Progress &progress)
 {
     QList<QStringList> rows;
     QStringList names;
@@ -60,11 +66,11 @@ std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, Regis
         rows.append({entry.number, entry.name, entry.group});
         names.append(entry.number + QLatin1Char(' ') + entry.name);
     }
-    return csv(registerHeadings(kind), rows, names, encoding, refused);
+    return csv(registerHeadings(kind), rows, names, encoding, refused, progress);
 }
 
 std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Encoding encoding,
-                                       QStringList *refused)
+                                       QStringList *refused, const Progress &progress)
 {
     QList<QStringList> rows;
     QStringList names;
@@ -72,7 +78,7 @@ std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Enc
         rows.append(QStringList(entry.fields.begin(), entry.fields.end()));
         names.append(entry.name());
     }
-    return csv(phoneBookHeadings(), rows, names, encoding, refused, {PhoneBookEntry::Remark});
+    return csv(phoneBookHeadings(), rows, names, encoding, refused, progress, {PhoneBookEntry::Remark});
 }
 
 } // namespace Exchange

@@ -2,6 +2,7 @@
 
 #include "domain/Entries.h"
 #include "domain/exchange/Encoding.h"
+#include "domain/exchange/Import.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,11 +22,13 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nu
 // The register in the order given, with a Hebrew heading row, commas, CRLF;
 // UTF-8 with its mark (so Excel reads Hebrew), or Windows-1255 for older
 // tools. Nothing when a value has a character Windows-1255 lacks: refused
-// then names those rows ("number name").
+// then names those rows ("number name"). progress hears the rows written of
+// all; when it cancels, nothing comes back and refused is empty.
 std::optional<QByteArray> registerCsv(const QList<RegisterEntry> &entries, RegisterKind kind,
-                                      Encoding encoding, QStringList *refused = nullptr);
+                                      Encoding encoding, QStringList *refused = nullptr,
+                                      const Progress &progress = {});
 std::optional<QByteArray> phoneBookCsv(const QList<PhoneBookEntry> &entries, Encoding encoding,
-                                       QStringList *refused = nullptr);
+                                       QStringList *refused = nullptr, const Progress &progress = {});
 
 // A cell a spreadsheet would run as a formula ("=", "+", "-", "@", a tab or a
 // carriage return first, phone numbers too) gets a leading apostrophe; the

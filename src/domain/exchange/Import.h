@@ -4,11 +4,15 @@
 #include "domain/exchange/Encoding.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QIODevice>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Bringing entries in from files: the file read as a table (encoding,
@@ -76,6 +80,11 @@ struct Table {
 std::optional<Table> readTable(const QByteArray &bytes, ImportTarget target, const TableOptions &options,
                                QString *error, const Progress &progress = {});
 
+// What readTable finds of a table from its records (all of them, or the
+// first of a file too large to hold): the heading (taken out of records),
+// the mapping, the columns, visual order (records reversed when asked).
+void shapeTable(Table *table, QList<QStringList> *records, ImportTarget target, const TableOptions &options);
+
 enum class OnDuplicate { Skip, Replace, Stop };
 std::optional<OnDuplicate> onDuplicateFromName(const QString &name);
 
@@ -114,6 +123,10 @@ struct ImportPlan {
     bool stopped = false;
     QString stopReason;
 
+    // When rows hold only the rows with something to say (an import read
+    // row by row): how many rows took each action, in Action's order.
+    QList<int> counts;
+
     int count(ImportRow::Action action) const;
     bool allTaken() const { return !stopped && count(ImportRow::Reject) == 0; }
     // What the store writes, in the file's order.
@@ -130,12 +143,66 @@ QList<ImportRow> rowsFromTable(const Table &table, ImportTarget target, const Pr
 // The headings of the table's columns: its own, or the fields they are taken as.
 QStringList tableColumns(const Table &table);
 
+// The rows of a table made one record at a time, as rowsFromTable makes
+// them: a file too large to hold is read record by record. The table gives
+// the shape (heading, mapping, columns), not the records.
+class RowMaker {
+public:
+    RowMaker(const Table &table, ImportTarget target);
+    ImportRow make(QStringList cells, int record) const;
+
+private:
+    QString heading(qsizetype column) const;
+
+    ImportTarget m_target;
+    bool m_phoneBook;
+    bool m_wholeName;
+    bool m_hasHeader;
+    QStringList m_header;
+    QList<Field> m_mapping;
+    QStringList m_headings;
+    QList<qsizetype> m_typeColumn; // per column: its type column (Google's "Phone 1 - Type")
+    QList<QString> m_group;        // per column: the address it belongs to
+    QList<bool> m_described;       // a type column whose value column is read
+    QList<int> m_phoneColumns;
+    bool m_phoneSlots = false;
+};
+
 // The rows checked against the entry rules and what is stored: a number
 // already in the register is skipped, replaces the stored name and
 // department, or stops the import; a number twice in the file is rejected the
 // second time; a value longer than its field is rejected, never cut.
 ImportPlan planRegister(QList<ImportRow> rows, const QStringList &columns, RegisterKind kind,
                         const QList<RegisterEntry> &stored, OnDuplicate onDuplicate);
+// The rules of planRegister and planPhoneBook one row at a time, for a file
+// read row by row.
+class RegisterPlanner {
+public:
+    RegisterPlanner(RegisterKind kind, const QList<RegisterEntry> &stored, OnDuplicate onDuplicate);
+    void plan(ImportRow &row);
+    // A duplicate was met with OnDuplicate::Stop: nothing is to be written.
+    bool stopped() const { return m_stopped; }
+    QString stopReason() const { return m_stopReason; }
+
+private:
+    RegisterKind m_kind;
+    OnDuplicate m_onDuplicate;
+    QHash<QString, EntryId> m_storedIds;
+    QHash<QString, int> m_seen; // number -> record that took it
+    bool m_stopped = false;
+    QString m_stopReason;
+};
+
+class PhoneBookPlanner {
+public:
+    PhoneBookPlanner(const QList<PhoneBookEntry> &stored, LongValues longValues);
+    void plan(ImportRow &row);
+
+private:
+    LongValues m_longValues;
+    QSet<QByteArray> m_known; // a digest of each entry stored or planned
+};
+
 // The same for the phone book: a name is required, values fit their fields;
 // an entry equal in every field to a stored one (or an earlier row) is skipped.
 ImportPlan planPhoneBook(QList<ImportRow> rows, const QStringList &columns,
@@ -155,6 +222,36 @@ struct ImportFile {
 std::optional<ImportFile> readImportFile(const QByteArray &bytes, ImportTarget target,
                                          const TableOptions &options, QString *error,
                                          const Progress &progress = {});
+
+// A file to import read a piece at a time, for files too large to hold: a
+// vCard card by card, a CSV record by record (a directory or a UTF-16 file,
+// never that large, is read whole). The rows are readImportFile's.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The next row; nothing at the end of the file, or when reading failed
+    // (error() then says why, for the user).
+    virtual std::optional<ImportRow> next() = 0;
+    // The headings of the rows' cells (a CSV's are whole at its end).
+    virtual QStringList columns() const = 0;
+    // How far reading is, of size(), for progress.
+    virtual qint64 position() const = 0;
+    qint64 size() const { return m_size; }
+    QString error() const { return m_error; }
+
+    bool vcard = false;
+    bool directory = false;
+    Table table; // a CSV's shape: encoding, separator, heading, mapping; no records
+
+protected:
+    qint64 m_size = 0;
+    QString m_error;
+};
+// The device's rows, or nothing, with the message for the user, when the
+// file is no text in any encoding tried (or the one given), or the wrong kind
+// for target. The device stays open and in place while the source lives.
+std::unique_ptr<RowSource> openRows(QIODevice *device, ImportTarget target, const TableOptions &options,
+                                    QString *error);
 
 // The phone book's columns in order, as its entry dialog names them.
 QStringList phoneBookHeadings();

@@ -2,6 +2,7 @@
 
 #include "domain/exchange/Encoding.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -9,7 +10,8 @@
 
 namespace Exchange::VCard {
 
-namespace {
+// Named, not anonymous: the reader's state holds these types.
+namespace reading {
 
 QString escaped(QString value)
 {
@@ -166,34 +168,90 @@ bool isQuotedPrintableHead(const QByteArray &line)
     return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
 }
 
-// The logical lines of the file: folded lines joined, and quoted-printable
-// soft breaks ("=" at a line's end) joined too. After a soft break the next
-// line is the value's own text, a leading space included.
-QList<QByteArray> logicalLines(const QByteArray &bytes)
+// Values no contact field takes, and the largest (a photo is most of a
+// phone's export): their lines are read past, not joined.
+bool unread(const QByteArray &line)
 {
-    QList<QByteArray> lines;
-    bool continuesQp = false;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', from);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(from, end - from);
-        from = end + 1;
-        while (line.endsWith('\r'))
-            line.chop(1);
-        if (continuesQp && !lines.isEmpty()) {
-            lines.last().chop(1); // the soft break's "="
-            lines.last() += line;
-        } else if ((line.startsWith(' ') || line.startsWith('\t')) && !lines.isEmpty()) {
-            lines.last() += line.mid(1);
-        } else {
-            lines.append(line);
-        }
-        continuesQp = lines.last().endsWith('=') && isQuotedPrintableHead(lines.last());
-    }
-    return lines;
+    qsizetype end = 0;
+    while (end < line.size() && line.at(end) != ':' && line.at(end) != ';')
+        ++end;
+    QByteArray name = line.left(end).trimmed().toUpper();
+    if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
+        name = name.mid(dot + 1);
+    return name == "PHOTO" || name == "LOGO" || name == "SOUND" || name == "KEY";
 }
+
+// The logical lines of a file, one at a time: folded lines joined, and
+// quoted-printable soft breaks ("=" at a line's end) joined too. After a
+// soft break the next line is the value's own text, a leading space included.
+class LineReader {
+public:
+    explicit LineReader(QIODevice *device) : m_device(device) {}
+
+    std::optional<QByteArray> next()
+    {
+        QByteArray current;
+        if (m_ahead) {
+            current = std::move(*m_ahead);
+            m_ahead.reset();
+        } else if (const std::optional<QByteArrayView> line = physical()) {
+            current = line->toByteArray();
+        } else {
+            return std::nullopt;
+        }
+        const bool skip = unread(current);
+        for (;;) {
+            const bool softBreak = current.endsWith('=') && isQuotedPrintableHead(current);
+            const std::optional<QByteArrayView> following = physical();
+            if (!following)
+                return current;
+            if (softBreak) {
+                current.chop(1); // the soft break's "="
+                current += *following;
+            } else if (following->startsWith(' ') || following->startsWith('\t')) {
+                if (!skip)
+                    current += following->sliced(1);
+            } else {
+                m_ahead = following->toByteArray();
+                return current;
+            }
+        }
+    }
+
+private:
+    // The next line of the file without its line break, valid until the next
+    // call; read in large pieces, as a photo's thousands of lines are many.
+    std::optional<QByteArrayView> physical()
+    {
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_at);
+            if (end >= 0 || m_end) {
+                if (end < 0 && m_at >= m_buffer.size())
+                    return std::nullopt;
+                QByteArrayView line(m_buffer.constData() + m_at, (end < 0 ? m_buffer.size() : end) - m_at);
+                m_at = end < 0 ? m_buffer.size() : end + 1;
+                if (m_first && line.startsWith("\xef\xbb\xbf"))
+                    line = line.sliced(3);
+                m_first = false;
+                while (line.endsWith('\r'))
+                    line.chop(1);
+                return line;
+            }
+            m_buffer.remove(0, m_at);
+            m_at = 0;
+            const QByteArray more = m_device->read(1 << 20);
+            m_end = more.isEmpty();
+            m_buffer += more;
+        }
+    }
+
+    QIODevice *m_device;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+    bool m_end = false;
+    std::optional<QByteArray> m_ahead;
+    bool m_first = true;
+};
 
 // What became of a card's text on the way in, for the report.
 struct TextNotes {
@@ -201,13 +259,36 @@ struct TextNotes {
     bool controls = false; // control characters dropped
 };
 
+// The 8-bit values of the file that are not UTF-8 and name no charset, for
+// the detector: it judges them together better than one by one (and reads
+// no more than its first megabyte).
+QByteArray unnamedSample(QIODevice *device)
+{
+    QByteArray sample;
+    LineReader lines(device);
+    while (sample.size() < (1 << 20)) {
+        const std::optional<QByteArray> line = lines.next();
+        if (!line)
+            break;
+        const Property p = parseLine(*line);
+        if (!p.charset.isEmpty() || unread(*line))
+            continue;
+        const QByteArray bytes = p.quotedPrintable ? quotedPrintable(p.value) : p.value;
+        QStringDecoder utf8(QStringConverter::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        if (utf8.hasError())
+            sample += bytes + '\n';
+    }
+    return sample;
+}
+
 struct Decoder {
     // The encoding of 8-bit values that name none and are not UTF-8, found
     // once for the whole file from all of them together.
     std::optional<QByteArray> unnamed;
     bool unnamedFound = false;
-    QByteArray unnamedSample;
-    bool utf16 = false; // the file was UTF-16: every value is UTF-8 now
+    QIODevice *device = nullptr; // the file, read again from its start for the sample
+    bool utf16 = false;          // the file was UTF-16: every value is UTF-8 now
 };
 
 QString text(const Property &p, Decoder &decoder, TextNotes *notes)
@@ -227,7 +308,11 @@ QString text(const Property &p, Decoder &decoder, TextNotes *notes)
         } else {
             if (!decoder.unnamedFound) {
                 decoder.unnamedFound = true;
-                decoder.unnamed = detectCharset(decoder.unnamedSample);
+                const qint64 at = decoder.device->pos();
+                if (decoder.device->seek(0)) {
+                    decoder.unnamed = detectCharset(unnamedSample(decoder.device));
+                    decoder.device->seek(at);
+                }
             }
             // Mostly UTF-8 with a stray byte stays UTF-8, the bad byte replaced.
             const qsizetype leads =
@@ -247,25 +332,6 @@ QString text(const Property &p, Decoder &decoder, TextNotes *notes)
         notes->replaced = notes->replaced || replaced;
     value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return value;
-}
-
-// The 8-bit values of the file that are not UTF-8 and name no charset, for
-// the detector: it judges them together better than one by one.
-QByteArray unnamedSample(const QList<QByteArray> &lines)
-{
-    QByteArray sample;
-    for (const QByteArray &line : lines) {
-        const Property p = parseLine(line);
-        if (!p.charset.isEmpty() || p.name == "PHOTO" || p.name == "LOGO" || p.name == "SOUND"
-            || p.name == "KEY")
-            continue;
-        const QByteArray bytes = p.quotedPrintable ? quotedPrintable(p.value) : p.value;
-        QStringDecoder utf8(QStringConverter::Utf8);
-        const QString decoded = utf8.decode(bytes);
-        if (utf8.hasError())
-            sample += bytes + '\n';
-    }
-    return sample;
 }
 
 // UTF-16 text in the order its mark or its zero bytes tell (little-endian,
@@ -413,12 +479,17 @@ ImportRow rowOf(const QList<Property> &card, Decoder &decoder, int record)
     return row;
 }
 
-} // namespace
+} // namespace reading
 
-QByteArray write(const QList<PhoneBookEntry> &entries)
+using namespace reading;
+
+QByteArray write(const QList<PhoneBookEntry> &entries, const Progress &progress)
 {
     QByteArray out;
-    for (const PhoneBookEntry &entry : entries) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (progress && i % 4096 == 0 && !progress(i, entries.size()))
+            return {};
+        const PhoneBookEntry &entry = entries.at(i);
         const QString name = entry.fields[PhoneBookEntry::Name];
         // N wants the family name apart: the last word, as Hebrew names are
         // written given name first.
@@ -441,59 +512,90 @@ QByteArray write(const QList<PhoneBookEntry> &entries)
             out += folded(QStringLiteral("NOTE:") + escaped(entry.fields[PhoneBookEntry::Remark]));
         out += "END:VCARD\r\n";
     }
+    if (progress)
+        progress(entries.size(), entries.size());
     return out;
+}
+
+struct Reader::State {
+    explicit State(QIODevice *device) : lines(device) {}
+    LineReader lines;
+    Decoder decoder;
+    QList<Property> card;
+    int depth = 0; // a card inside a card (vCard 2.1's AGENT) belongs to it
+    int count = 0;
+};
+
+Reader::Reader(QIODevice *device, bool fromUtf16) : d(std::make_unique<State>(device))
+{
+    d->decoder.device = device;
+    d->decoder.utf16 = fromUtf16;
+}
+
+Reader::~Reader() = default;
+
+std::optional<ImportRow> Reader::next()
+{
+    while (const std::optional<QByteArray> line = d->lines.next()) {
+        Property p = parseLine(*line);
+        const bool isCard = p.value.trimmed().toUpper() == "VCARD";
+        if (p.name == "BEGIN" && isCard) {
+            if (d->depth++ == 0)
+                d->card.clear();
+            continue;
+        }
+        if (d->depth == 0)
+            continue;
+        if (p.name == "END" && isCard) {
+            if (--d->depth == 0)
+                return rowOf(d->card, d->decoder, ++d->count);
+            continue;
+        }
+        if (d->depth == 1 && !p.name.isEmpty())
+            d->card.append(std::move(p));
+    }
+    // A file cut short: its last contact is reported, not lost unseen.
+    if (d->depth > 0) {
+        d->depth = 0;
+        ImportRow row = rowOf(d->card, d->decoder, ++d->count);
+        row.action = ImportRow::Reject;
+        row.reason = QStringLiteral("הכרטיס האחרון בקובץ קטוע (אין בו END:VCARD)");
+        return row;
+    }
+    return std::nullopt;
+}
+
+bool isUtf16(const QByteArray &start)
+{
+    return start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff") || unmarkedUtf16(start);
+}
+
+QByteArray fromUtf16(const QByteArray &bytes)
+{
+    return utf16Text(bytes).toUtf8();
 }
 
 QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding, const Progress &progress,
                       bool *cancelled)
 {
-    QByteArray body = bytes;
-    Decoder decoder;
     // A UTF-16 file is read as its UTF-8 text; its CHARSET parameters, if
     // any, spoke of the bytes before.
-    if (encoding == Encoding::Utf16 || bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")
-        || unmarkedUtf16(bytes)) {
-        body = utf16Text(bytes).toUtf8();
-        decoder.utf16 = true;
-    } else if (body.startsWith("\xef\xbb\xbf")) {
-        body = body.mid(3);
-    }
-    const QList<QByteArray> lines = logicalLines(body);
-    decoder.unnamedSample = unnamedSample(lines);
-
+    const bool utf16 = encoding == Encoding::Utf16 || isUtf16(bytes);
+    QByteArray body = utf16 ? fromUtf16(bytes) : bytes;
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::ReadOnly);
+    Reader reader(&buffer, utf16);
     QList<ImportRow> rows;
-    QList<Property> card;
-    int depth = 0; // a card inside a card (vCard 2.1's AGENT) belongs to it
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (progress && i % 8192 == 0 && !progress(i, lines.size())) {
+    for (;;) {
+        if (progress && rows.size() % 1024 == 0 && !progress(buffer.pos(), body.size())) {
             if (cancelled)
                 *cancelled = true;
             return {};
         }
-        const QByteArray &line = lines.at(i);
-        Property p = parseLine(line);
-        const bool isCard = p.value.trimmed().toUpper() == "VCARD";
-        if (p.name == "BEGIN" && isCard) {
-            if (depth++ == 0)
-                card.clear();
-            continue;
-        }
-        if (depth == 0)
-            continue;
-        if (p.name == "END" && isCard) {
-            if (--depth == 0)
-                rows.append(rowOf(card, decoder, int(rows.size()) + 1));
-            continue;
-        }
-        if (depth == 1 && !p.name.isEmpty())
-            card.append(std::move(p));
-    }
-    // A file cut short: its last contact is reported, not lost unseen.
-    if (depth > 0) {
-        ImportRow row = rowOf(card, decoder, int(rows.size()) + 1);
-        row.action = ImportRow::Reject;
-        row.reason = QStringLiteral("הכרטיס האחרון בקובץ קטוע (אין בו END:VCARD)");
-        rows.append(std::move(row));
+        std::optional<ImportRow> row = reader.next();
+        if (!row)
+            break;
+        rows.append(std::move(*row));
     }
     return rows;
 }
@@ -501,8 +603,8 @@ QList<ImportRow> read(const QByteArray &bytes, std::optional<Encoding> encoding,
 bool looksLikeVCard(const QByteArray &bytes)
 {
     QByteArray start = bytes.left(512);
-    if (start.startsWith("\xff\xfe") || start.startsWith("\xfe\xff") || unmarkedUtf16(start))
-        start = utf16Text(start).toUtf8();
+    if (isUtf16(start))
+        start = fromUtf16(start);
     if (start.startsWith("\xef\xbb\xbf"))
         start = start.mid(3);
     return start.trimmed().toUpper().startsWith("BEGIN:VCARD");

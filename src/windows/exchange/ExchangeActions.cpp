@@ -45,6 +45,8 @@ std::optional<QList<QByteArray>> csvOrRefusal(QWidget *parent, std::optional<QBy
 {
     if (bytes)
         return QList<QByteArray>{*bytes};
+    if (refused.isEmpty())
+        return std::nullopt; // cancelled: nothing is written
     Mmsg(QStringLiteral("בקידוד Windows-1255 אין מקום לתווים של הרשומות האלה, והקובץ לא נכתב:\n")
              + refused.mid(0, 10).join(QLatin1Char('\n'))
              + (refused.size() > 10 ? QStringLiteral("\nועוד %1").arg(refused.size() - 10) : QString()),
@@ -52,12 +54,16 @@ std::optional<QList<QByteArray>> csvOrRefusal(QWidget *parent, std::optional<QBy
     return std::nullopt;
 }
 
-QList<QByteArray> directory(Format format, const QList<Directory::Contact> &contacts, const QString &title,
-                            const QString &path)
+std::optional<QList<QByteArray>> directory(Format format, const QList<Directory::Contact> &contacts,
+                                           const QString &title, const QString &path,
+                                           const Progress &progress)
 {
-    return Directory::write(*directoryFormat(format), contacts, title, [path](int page) {
-        return QFileInfo(Directory::pagePath(path, page)).fileName();
-    });
+    QList<QByteArray> documents = Directory::write(
+        *directoryFormat(format), contacts, title,
+        [path](int page) { return QFileInfo(Directory::pagePath(path, page)).fileName(); }, progress);
+    if (documents.isEmpty())
+        return std::nullopt; // cancelled: nothing is written
+    return documents;
 }
 
 } // namespace
@@ -159,31 +165,40 @@ void saveAs(QWidget *parent, Format format, const QString &baseName, const Maker
 std::optional<QList<QByteArray>> registerDocuments(QWidget *parent, Format format, RegisterKind kind,
                                                    const QList<RegisterEntry> &entries, const QString &path)
 {
+    // A long register takes a while to write: a bar, and Cancel writes nothing.
+    WorkProgress progress(parent, QStringLiteral("ייצוא…"));
     if (format == Format::Csv || format == Format::Csv1255) {
         QStringList refused;
         return csvOrRefusal(parent,
                             registerCsv(entries, kind,
                                         format == Format::Csv ? Encoding::Utf8 : Encoding::Windows1255,
-                                        &refused),
+                                        &refused, progress.callback()),
                             refused);
     }
     const QString title = kind == RegisterKind::Lines ? QStringLiteral("קווים") : QStringLiteral("שלוחות");
-    return directory(format, Directory::fromRegister(entries), title, path);
+    return directory(format, Directory::fromRegister(entries), title, path, progress.callback());
 }
 
 std::optional<QList<QByteArray>> phoneBookDocuments(QWidget *parent, Format format,
                                                     const QList<PhoneBookEntry> &entries, const QString &path)
 {
+    WorkProgress progress(parent, QStringLiteral("ייצוא…"));
     if (format == Format::Csv || format == Format::Csv1255) {
         QStringList refused;
-        return csvOrRefusal(
-            parent,
-            phoneBookCsv(entries, format == Format::Csv ? Encoding::Utf8 : Encoding::Windows1255, &refused),
-            refused);
+        return csvOrRefusal(parent,
+                            phoneBookCsv(entries,
+                                         format == Format::Csv ? Encoding::Utf8 : Encoding::Windows1255,
+                                         &refused, progress.callback()),
+                            refused);
     }
-    if (format == Format::VCardAll || format == Format::VCardChosen)
-        return QList<QByteArray>{VCard::write(entries)};
-    return directory(format, Directory::fromPhoneBook(entries), QStringLiteral("ספר טלפונים"), path);
+    if (format == Format::VCardAll || format == Format::VCardChosen) {
+        const QByteArray cards = VCard::write(entries, progress.callback());
+        if (progress.canceled())
+            return std::nullopt; // cancelled: nothing is written
+        return QList<QByteArray>{cards};
+    }
+    return directory(format, Directory::fromPhoneBook(entries), QStringLiteral("ספר טלפונים"), path,
+                     progress.callback());
 }
 
 } // namespace ExchangeActions

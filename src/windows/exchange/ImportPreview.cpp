@@ -63,7 +63,7 @@ QString actionTitle(ImportRow::Action action)
     return {};
 }
 
-const QList<Encoding> Encodings{Encoding::Utf8, Encoding::Utf16, Encoding::Windows1255};
+const QList<Encoding> Encodings{Encoding::Utf8, Encoding::Utf16, Encoding::Windows1255, Encoding::Iso88598};
 
 } // namespace
 
@@ -377,8 +377,11 @@ void ImportPreview::importRows()
     QString error;
     WorkProgress progress(this, QStringLiteral("שמירת הרשומות…"));
     if (!ImportWrite::apply(m_store, m_plan, &error, progress.callback())) {
-        if (error.isEmpty())
-            return; // cancelled before the write: nothing is written, the preview stays
+        if (error.isEmpty()) {
+            // Cancelled, before the write or during it: nothing is written, the preview stays.
+            lblCounts->setText(QStringLiteral("הייבוא בוטל; דבר לא נשמר"));
+            return;
+        }
         qCWarning(lcWindows).noquote() << "import failed:" << error;
         Mmsg(Messages::SaveFailed, MessageButtons::OK, this);
         // Another program may have written meanwhile, or the write itself may

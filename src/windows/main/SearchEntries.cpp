@@ -69,6 +69,12 @@ private:
         count();
         return reg().writeAll(kind, entries, error);
     }
+    bool writeBatches(RegisterKind kind, const std::function<bool(QList<RegisterEntry> *)> &next,
+                      QString *error) override
+    {
+        count();
+        return reg().writeBatches(kind, next, error);
+    }
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override
     {
@@ -97,6 +103,11 @@ private:
     {
         count();
         return book().addAll(entries, error);
+    }
+    bool addBatches(const std::function<bool(QList<PhoneBookEntry> *)> &next, QString *error) override
+    {
+        count();
+        return book().addBatches(next, error);
     }
 
     std::unique_ptr<DataStore> m_inner;
