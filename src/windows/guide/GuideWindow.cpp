@@ -104,6 +104,11 @@ void GuideWindow::buildFamilyButtons()
         button->setFaceColor(Qt::white);
         button->setHoverColor(FamilyHover);
         button->setLayoutDirection(Qt::RightToLeft);
+        // The caption mixes the directions on screen; the name reads in
+        // logical order, the Hebrew words first, then the series.
+        const QString caption = fromView(family.buttonCaption);
+        button->setAccessibleName(fromView(family.heading).trimmed() + QStringLiteral(", ")
+                                  + caption.section(u' ', -1));
         connect(button, &QAbstractButton::clicked, this, [this, &family] { selectFamily(family); });
     }
 }
@@ -195,7 +200,14 @@ void GuideWindow::setHeading(const QString &text)
 
 void GuideWindow::bringToFront(QWidget *panel)
 {
+    // The others are hidden, not only covered: a screen reader and Tab meet
+    // only the panel that is seen.
+    for (QWidget *other : m_panels) {
+        if (other != panel)
+            other->hide();
+    }
     panel->raise();
+    panel->show();
     m_front = panel;
 }
 

@@ -51,6 +51,8 @@ void LayoutTreeRightToLeft(QTreeWidget *tree)
 TopicTree::TopicTree(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("TVW1"));
+    // As the title over it reads.
+    setAccessibleName(QStringLiteral("רשימת נושאים"));
     setFont(Look::arial(12));
     setHeaderHidden(true);
     setColumnCount(1);
