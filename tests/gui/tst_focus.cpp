@@ -95,6 +95,28 @@ private slots:
         QCOMPARE(names, (QStringList{"cmdExit", "cmdTDA", "cmdCodes", "cmdList", "cmdPhoneB", "txtFind"}));
     }
 
+    // The guide from the right: the family buttons down, the topics, the page.
+    void guideFromTheRight()
+    {
+        GuideWindow *guide = startWithGuide();
+        QVERIFY(guide);
+        control<QWidget>(guide, "cmdNT")->setFocus(Qt::TabFocusReason);
+        QStringList names{"cmdNT"};
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names << nameOf(QApplication::focusWidget());
+        }
+        QCOMPARE(names, (QStringList{"cmdNT", "cmdDT", "cmdT7600", "cmdSimple", "TVW1", "picText"}));
+        // Along the row, each stop left of the one before.
+        int right = INT_MAX;
+        for (const char *name : {"cmdSimple", "TVW1", "picText"}) {
+            auto *widget = control<QWidget>(guide, name);
+            const int edge = widget->mapToGlobal(QPoint(widget->width(), 0)).x();
+            QVERIFY2(edge < right, name);
+            right = edge;
+        }
+    }
+
     // From each focus point the key goes round: through the top bar and back
     // to the start, never twice through a control, only through controls
     // that are seen, a grid or a tree one stop.

@@ -5,6 +5,7 @@
 #include "domain/guide/Page.h"
 #include "domain/search/Query.h"
 #include "widgets/FittedLabel.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Look.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PageSurfaceAccessible.h"
@@ -97,6 +98,8 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     picText->setDrawnForm(isolateCodes);
     // Reached by Tab after the tree, so that a screen reader reads the page.
     picText->setFocusPolicy(Qt::TabFocus);
+    // The white page shows its focus by a frame around it.
+    FocusMark::attach(picText);
 
     tables.placeLetterTable(picText);
 
@@ -126,7 +129,7 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     lblLink->setFocusPolicy(Qt::StrongFocus);
     lblLink->setAccessibleName(QStringLiteral("User Manual"));
     lblLink->setAccessibleDescription(QStringLiteral("פתיחת המדריך למשתמש"));
-    lblLink->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted black; }"));
+    FocusMark::attach(lblLink);
     // A wider font than the one the place was measured with still shows the whole link.
     lblLink->resize(qMax(lblLink->width(), lblLink->sizeHint().width()), lblLink->height());
     lblLink->hide();

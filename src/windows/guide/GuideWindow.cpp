@@ -56,6 +56,7 @@ GuideWindow::GuideWindow(Session &session, QWidget *parent) : QWidget(parent), m
     connect(m_tree, &TopicTree::topicChosen, this, &GuideWindow::ShowTopic);
 
     buildFamilyButtons();
+    orderTabFromTheRight();
 
     // The load: fixed size and the NT family.
     setFixedSize(tw(WindowWidth), tw(WindowHeight));
@@ -225,4 +226,24 @@ void GuideWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), WindowGrey);
     m_background->render(&painter, rect());
+}
+
+void GuideWindow::orderTabFromTheRight()
+{
+    // As the window is read: the family buttons at the right, the topics, the
+    // page area and what lies on it. (The printing button in the title band
+    // keeps its place first: moved, its menu takes it out of the chain.)
+    QList<QWidget *> order;
+    for (const Family &family : families()) {
+        if (auto *button = findChild<QWidget *>(fromView(family.button)))
+            order << button;
+    }
+    order << m_tree;
+    for (const char *name :
+         {"GridButtons", "GridCodes", "gridFeature", "picText", "cmdShowL", "GridLetters", "lblLink"}) {
+        if (auto *control = findChild<QWidget *>(QString::fromLatin1(name)))
+            order << control;
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }

@@ -3,6 +3,7 @@
 #include "domain/Logging.h"
 #include "domain/guide/FamilyTrees.h"
 #include "domain/guide/Literal.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
@@ -235,7 +236,7 @@ void MainWindow::buildBottomBar()
     lblLogo->setFocusPolicy(Qt::StrongFocus);
     lblLogo->setAccessibleName(QStringLiteral("אתר היצרן"));
     lblLogo->setAccessibleDescription(QString::fromLatin1(MakerWebAddress));
-    lblLogo->setStyleSheet(QStringLiteral("QLabel:focus { border: 1px dotted black; }"));
+    FocusMark::attach(lblLogo);
 
     lblZerakon = new QLabel(QStringLiteral("Zerakon"), Picture3);
     lblZerakon->setObjectName(QStringLiteral("lblZerakon"));
