@@ -264,10 +264,10 @@ private slots:
     void everyWindowIsNamed_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *name :
-             {"main window with the guide", "guide: model panel", "guide: key table", "register",
-              "phone book", "code editor", "import preview", "add to the register", "edit in the register",
-              "phone book entry", "printer chooser", "message"})
+        for (const char *name : {"main window with the guide", "guide: model panel", "guide: key table",
+                                 "guide: page with its link", "register", "phone book", "code editor",
+                                 "import preview", "add to the register", "edit in the register",
+                                 "phone book entry", "printer chooser", "message"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void everyWindowIsNamed()
@@ -282,6 +282,8 @@ private slots:
             QVERIFY(guide);
             if (window.endsWith(QLatin1String("model panel")))
                 clickNode(control<QTreeWidget>(guide, "TVW1"), QStringLiteral("NT-366"));
+            else if (window.endsWith(QLatin1String("its link")))
+                clickNode(control<QTreeWidget>(guide, "TVW1"), QStringLiteral("PROG"));
             else if (window.endsWith(QLatin1String("key table")))
                 clickNode(control<QTreeWidget>(guide, "TVW1"), QStringLiteral("תאור הכפתורים"));
             root = mainWindow();

@@ -127,8 +127,7 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     lblLink->installEventFilter(this);
     // A link: reached by Tab, opened with Enter or Space, its focus framed.
     lblLink->setFocusPolicy(Qt::StrongFocus);
-    lblLink->setAccessibleName(QStringLiteral("User Manual"));
-    lblLink->setAccessibleDescription(QStringLiteral("פתיחת המדריך למשתמש"));
+    lblLink->setAccessibleName(QStringLiteral("המדריך למשתמש (User Manual)"));
     FocusMark::attach(lblLink);
     // A wider font than the one the place was measured with still shows the whole link.
     lblLink->resize(qMax(lblLink->width(), lblLink->sizeHint().width()), lblLink->height());

@@ -6,6 +6,7 @@
 #include "windows/Session.h"
 #include "windows/main/SearchEntries.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -147,6 +148,7 @@ void SearchBar::runSearch()
             item->setData(Qt::AccessibleTextRole, spokenName(*found, rows[found.key()]));
     }
     placeFoundList();
+    announceCurrent();
 }
 
 void SearchBar::placeFoundList()
@@ -159,6 +161,18 @@ void SearchBar::placeFoundList()
     lstFound->setGeometry(8, top, right - 8, height);
     lstFound->show();
     lstFound->raise();
+}
+
+void SearchBar::announceCurrent()
+{
+    // The field keeps the focus while the arrows move through the list: a
+    // screen reader is told of the result they stand on, by its name.
+    const int row = lstFound->currentRow();
+    if (row < 0 || lstFound->isHidden())
+        return;
+    QAccessibleEvent event(lstFound, QAccessible::Focus);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SearchBar::openFound(int row)
@@ -191,6 +205,7 @@ bool SearchBar::searchKey(QKeyEvent *event)
                          : event->key() == Qt::Key_PageDown ? page
                                                             : -page;
         lstFound->moveCurrent(step);
+        announceCurrent();
         return true;
     }
     case Qt::Key_Return:
