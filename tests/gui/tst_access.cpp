@@ -388,7 +388,13 @@ private slots:
         QVERIFY(!first->accessibleName().isEmpty());
         QCOMPARE(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name),
                  first->accessibleName());
-        QVERIFY(first->accessibleName() != second->accessibleName());
+        // Each of the boxes by its own feature, as its label reads.
+        QSet<QString> names;
+        for (QLineEdit *box : editor->Text1) {
+            QVERIFY(hasHebrew(box->accessibleName()));
+            names.insert(box->accessibleName());
+        }
+        QCOMPARE(names.size(), qsizetype(editor->Text1.size()));
         const QString own = first->text();
         const QString before = first->accessibleDescription();
         first->setText(second->text());
