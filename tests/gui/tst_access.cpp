@@ -27,6 +27,7 @@
 
 #include <QAccessible>
 #include <QAccessibleEvent>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -122,6 +123,15 @@ void walk(QAccessibleInterface *node, QStringList *problems)
 }
 
 } // namespace
+
+// What the desktop was asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class tst_Access : public GuiTestBase {
     Q_OBJECT
@@ -257,6 +267,18 @@ private slots:
                     .contains(QStringLiteral("EXT 101")));
         auto *link = control<QWidget>(guide, "lblLink");
         QVERIFY(link->focusPolicy() & Qt::TabFocus);
+
+        // Enter and Space open the manual, as a click does.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        clickNode(control<QTreeWidget>(guide, "TVW1"), QStringLiteral("PROG"));
+        QVERIFY(link->isVisible());
+        link->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(link, Qt::Key_Space);
+        QTest::keyClick(link, Qt::Key_Return);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened.size(), 2);
+        QVERIFY(catcher.opened.first().toLocalFile().endsWith(QStringLiteral("help.pdf")));
     }
 
     // Every window and dialog: focusable controls named in Hebrew, fields
