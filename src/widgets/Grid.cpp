@@ -38,6 +38,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this)), 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
     setCornerButtonEnabled(false);
+    // One Tab stop: Tab leaves the grid, the arrows move inside it.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 

@@ -98,12 +98,17 @@ static PictureButton *pictureButton(QWidget *parent, const char *name, const QSt
 
 PictureButton *okButton(QWidget *parent, const QRect &geometry, const char *name)
 {
-    return pictureButton(parent, name, QStringLiteral(":/buttons/ok.svg"), geometry);
+    // A picture alone: a screen reader says the word.
+    PictureButton *button = pictureButton(parent, name, QStringLiteral(":/buttons/ok.svg"), geometry);
+    button->setAccessibleName(QStringLiteral("אישור"));
+    return button;
 }
 
 PictureButton *crossButton(QWidget *parent, const QRect &geometry, const char *name)
 {
-    return pictureButton(parent, name, QStringLiteral(":/buttons/cancel.svg"), geometry);
+    PictureButton *button = pictureButton(parent, name, QStringLiteral(":/buttons/cancel.svg"), geometry);
+    button->setAccessibleName(QStringLiteral("ביטול"));
+    return button;
 }
 
 PictureButton *hoverButton(QWidget *parent, const char *name, const QRect &geometry)

@@ -17,6 +17,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt:
     setObjectName(QStringLiteral("frm42MSG"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(tw(5085), tw(2115));
+    setAccessibleName(QStringLiteral("הודעה"));
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Look::WindowBlue);
@@ -84,6 +85,8 @@ MessageButton MessageDialog::Mmsg(const QString &txt, MessageButtons buttons)
         cmdOK->move(tw(1635), cmdOK->y());
     }
     lblMSG->setText(txt);
+    // Read out with the dialog's name when it opens.
+    setAccessibleDescription(txt);
     fitText(okAlone);
     QApplication::beep();
 

@@ -1,6 +1,7 @@
 #include "widgets/PageSurface.h"
 
 #include "widgets/Look.h"
+#include "widgets/PageSurfaceAccessible.h"
 #include "widgets/Twips.h"
 
 #include <QPainter>
@@ -47,6 +48,8 @@ PageSurface::PageSurface(QWidget *parent) : QWidget(parent)
     setPalette(surface);
     setAutoFillBackground(true);
     m_colour = surface.color(QPalette::WindowText);
+    static const bool readable = (QAccessible::installFactory(&PageSurfaceAccessible::factory), true);
+    Q_UNUSED(readable);
 }
 
 int PageSurface::linePitch()

@@ -99,6 +99,8 @@ void PictureButton::paintEvent(QPaintEvent *)
         // style's own frame is too faint on the dialogs' dark-blue buttons.
         QPen pen(fill.lightness() < 128 ? Qt::white : Qt::black);
         pen.setStyle(Qt::DotLine);
+        // Two pixels wide: one dotted pixel is lost on a busy face.
+        pen.setWidth(2);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(face.adjusted(3, 3, -4, -4));

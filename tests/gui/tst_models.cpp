@@ -265,7 +265,8 @@ private slots:
     }
 
     // A model page leaves the page surface as it was, and the model panel
-    // stays shown behind whatever comes to the front.
+    // keeps its model behind whatever comes to the front, hidden there so
+    // that a screen reader and Tab do not meet it.
     void panelStaysShownAndSurfaceKeepsItsPage()
     {
         openGuide();
@@ -280,8 +281,11 @@ private slots:
 
         clickNode(QStringLiteral("תאור המכשיר"));
         QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picDemo1"));
-        QVERIFY(control<QWidget>(guide.get(), "picPhones")->isVisible());
-        QCOMPARE(shownPhotos(), QList<int>{1});
+        QVERIFY(!control<QWidget>(guide.get(), "picPhones")->isVisible());
+        QVERIFY(shownPhotos().isEmpty());
+        for (int i = 0; i < ModelPhotoCount; ++i)
+            QCOMPARE(!control<QSvgWidget>(guide.get(), QStringLiteral("Image1_%1").arg(i))->isHidden(),
+                     i == 1);
 
         clickNode(QStringLiteral("דגמי מכשירים"));
         QCOMPARE(guide->frontPanel(), control<QWidget>(guide.get(), "picDemo1"));

@@ -185,6 +185,8 @@ private:
 
         // Beside a key picture its own grey, not a white strip: the first
         // row's picture cell, drawn, has no white column at either side.
+        // Drawn as seen: its panel in front (panels behind it are hidden).
+        guide->bringToFront(control<QWidget>(guide, "picButt7636"));
         const QRect cell = grid->visualRect(grid->model()->index(0, 0));
         const QImage drawn = grid->viewport()->grab(cell).toImage();
         for (const int x : {1, drawn.width() - 2}) {

@@ -12,6 +12,7 @@
 #include "domain/SafeFile.h"
 #include "storage/FieldMerge.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -134,6 +135,9 @@ void CodeEditor::buildControls()
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(box, &QWidget::customContextMenuRequested, this,
                 [this, slot](const QPoint &position) { showContextMenu(slot, position); });
+        // Named by its feature, as the label beside it reads.
+        name->setBuddy(box);
+        box->setAccessibleName(names[slot].name.toString().trimmed());
         Text1[slot] = box;
     }
     Text1[FixedSlot]->setEnabled(false);
@@ -219,6 +223,15 @@ void CodeEditor::showBoxState(int slot)
         tip << QStringLiteral("שונה מברירת המחדל (%1)").arg(dialOrder(defaultCode(slot)));
     tip << QStringLiteral("מחויג %1").arg(situationText(slotSituations()[slot].situations));
     box->setToolTip(tip.join(u'\n'));
+    // Not by colour alone: a screen reader reads the marks as the box's
+    // description, and hears a mark when it appears.
+    const QVariant wasMarked = box->property("marked");
+    box->setProperty("marked", marked);
+    box->setAccessibleDescription(tip.join(QStringLiteral(". ")));
+    if (marked && wasMarked.isValid() && !wasMarked.toBool()) {
+        QAccessibleEvent alert(box, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 
     QPalette palette = this->palette();
     if (marked)

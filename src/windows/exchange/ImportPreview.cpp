@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -37,6 +38,8 @@ QTableWidget *table(QWidget *parent, const char *name, const QStringList &headin
     t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     t->setLayoutDirection(Qt::RightToLeft);
+    // One Tab stop: Tab leaves the table, the arrows move inside it.
+    t->setTabKeyNavigation(false);
     return t;
 }
 
@@ -110,8 +113,21 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     else
         cmbDuplicate->hide();
 
+    // Each choice named as its caption reads, without the colon.
+    for (int row = 0; row < options->rowCount(); ++row) {
+        auto *caption = qobject_cast<QLabel *>(options->itemAt(row, QFormLayout::LabelRole)
+                                                   ? options->itemAt(row, QFormLayout::LabelRole)->widget()
+                                                   : nullptr);
+        QLayoutItem *field = options->itemAt(row, QFormLayout::FieldRole);
+        if (caption && field && field->widget())
+            field->widget()->setAccessibleName(caption->text().chopped(1));
+    }
+
     tblColumns = table(this, "tblColumns",
                        {QStringLiteral("עמודה בקובץ"), QStringLiteral("דוגמה"), QStringLiteral("שדה")});
+    tblColumns->setAccessibleName(QStringLiteral("עמודה בקובץ") + QStringLiteral(", ")
+                                  + QStringLiteral("שדה"));
+    tblColumns->installEventFilter(this);
     const QStringList fields =
         target == ImportTarget::PhoneBook ? phoneBookHeadings() : registerHeadings(registerKind(target));
     tblRows = table(this, "tblRows", QStringList{QStringLiteral("רשומה"), QStringLiteral("פעולה")} + fields);
@@ -144,10 +160,16 @@ ImportPreview::ImportPreview(DataStore &store, ImportTarget target, const QByteA
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblFile);
     layout->addLayout(top, 2);
-    layout->addWidget(new QLabel(QStringLiteral("הרשומות כפי שיישמרו:"), this));
+    auto *rowsCaption = new QLabel(QStringLiteral("הרשומות כפי שיישמרו:"), this);
+    rowsCaption->setBuddy(tblRows);
+    tblRows->setAccessibleName(rowsCaption->text().chopped(1));
+    layout->addWidget(rowsCaption);
     layout->addWidget(tblRows, 3);
     layout->addWidget(lblCounts);
-    layout->addWidget(new QLabel(QStringLiteral("שורות שנדחו:"), this));
+    auto *rejectedCaption = new QLabel(QStringLiteral("שורות שנדחו:"), this);
+    rejectedCaption->setBuddy(tblRejected);
+    tblRejected->setAccessibleName(rejectedCaption->text().chopped(1));
+    layout->addWidget(rejectedCaption);
     layout->addWidget(tblRejected, 2);
     layout->addLayout(buttons);
 
@@ -306,9 +328,23 @@ void ImportPreview::showColumns()
         connect(choice, &QComboBox::currentIndexChanged, this, [this, c, choice] {
             m_file.table.mapping[c] = Field(choice->currentData().toInt());
             // The table's layout is rebuilt below; this box goes with it.
+            const bool keyboard = choice->hasFocus();
             QMetaObject::invokeMethod(
-                this, [this] { reread(true, true); }, Qt::QueuedConnection);
+                this,
+                [this, c, keyboard] {
+                    reread(true, true);
+                    // The keyboard goes on from the row it chose for.
+                    if (keyboard) {
+                        tblColumns->setCurrentCell(c, 2);
+                        tblColumns->setFocus(Qt::OtherFocusReason);
+                    }
+                },
+                Qt::QueuedConnection);
         });
+        // Out of the Tab order: the table is one stop, and Enter or Space on
+        // a row opens its choice (the table's key filter below).
+        choice->setFocusPolicy(Qt::ClickFocus);
+        choice->setAccessibleName(QStringLiteral("שדה: ") + m_file.columns.value(c));
         tblColumns->setCellWidget(c, 2, choice);
     }
     tblColumns->resizeColumnsToContents();
@@ -403,4 +439,21 @@ void ImportPreview::readStored()
         m_store.registers().entries(registerKind(m_target), &m_storedRegister, &error);
     if (!error.isEmpty())
         qCWarning(lcWindows).noquote() << "reading the entries to import against failed:" << error;
+}
+
+bool ImportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter or Space on a row of the columns opens the choice of its field.
+    if (watched == tblColumns && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F2) {
+            const int row = tblColumns->currentRow();
+            if (auto *choice = qobject_cast<QComboBox *>(tblColumns->cellWidget(row, 2))) {
+                choice->setFocus(Qt::OtherFocusReason);
+                choice->showPopup();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

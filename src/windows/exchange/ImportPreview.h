@@ -69,6 +69,9 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Reads the file again with the choices shown and makes the plan anew;
     // the heading row and the columns' fields are detected again unless the

@@ -5,8 +5,11 @@
 #include "domain/guide/Page.h"
 #include "domain/search/Query.h"
 #include "widgets/FittedLabel.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Look.h"
 #include "widgets/PageSurface.h"
+#include "widgets/PageSurfaceAccessible.h"
+#include "widgets/PictureWords.h"
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
@@ -16,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -64,6 +68,8 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     ImageDemo1 = new SvgPicture(QStringLiteral(":/guide/nt-phone.svg"), picDemo1);
     ImageDemo1->setObjectName(QStringLiteral("ImageDemo1"));
     ImageDemo1->setGeometry(twRect(240, 240, 8400, 6420));
+    describePicture(ImageDemo1, QStringLiteral("תמונת המכשיר וחלקיו"),
+                    QStringLiteral(":/guide/nt-phone.svg"));
 
     pic7665Demo = whitePanel(window, "pic7665Demo");
     imgDemo7665 = new SvgPicture(QStringLiteral(":/guide/digital-phone.svg"), pic7665Demo);
@@ -90,6 +96,10 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     picText->setObjectName(QStringLiteral("picText"));
     picText->setGeometry(twRect(PageArea.x(), PageArea.y(), PageArea.width(), PageArea.height()));
     picText->setDrawnForm(isolateCodes);
+    // Reached by Tab after the tree, so that a screen reader reads the page.
+    picText->setFocusPolicy(Qt::TabFocus);
+    // The white page shows its focus by a frame around it.
+    FocusMark::attach(picText);
 
     tables.placeLetterTable(picText);
 
@@ -97,6 +107,7 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     imgScreen->setObjectName(QStringLiteral("imgScreen"));
     imgScreen->setGeometry(twRect(1560, 120, 5805, 2850));
     imgScreen->hide();
+    describePicture(imgScreen, QStringLiteral("תמונת הצג"), QStringLiteral(":/guide/display.svg"));
 
     lblLink = new QLabel(QStringLiteral("User Manual"), picText);
     lblLink->setObjectName(QStringLiteral("lblLink"));
@@ -114,6 +125,10 @@ GuidePage::GuidePage(QWidget *window, QWidget *titleBand, ReferenceTables &table
     setTextColours(lblLink, LinkBlue);
     lblLink->setAttribute(Qt::WA_TranslucentBackground);
     lblLink->installEventFilter(this);
+    // A link: reached by Tab, opened with Enter or Space, its focus framed.
+    lblLink->setFocusPolicy(Qt::StrongFocus);
+    lblLink->setAccessibleName(QStringLiteral("המדריך למשתמש (User Manual)"));
+    FocusMark::attach(lblLink);
     // A wider font than the one the place was measured with still shows the whole link.
     lblLink->resize(qMax(lblLink->width(), lblLink->sizeHint().width()), lblLink->height());
     lblLink->hide();
@@ -130,6 +145,8 @@ std::array<QWidget *, 3> GuidePage::panels() const
 void GuidePage::setHeading(const QString &text)
 {
     lblKot->setText(text);
+    // The surface is read with its heading first.
+    picText->setAccessibleName(text);
 }
 
 void GuidePage::showDescriptionOf(const Family &family)
@@ -138,9 +155,17 @@ void GuidePage::showDescriptionOf(const Family &family)
     imgDemo7665->setFile(family.series == PhoneSeries::T7600
                              ? QStringLiteral(":/guide/digital-phone-t7600.svg")
                              : QStringLiteral(":/guide/digital-phone.svg"));
+    describePicture(imgDemo7665, QStringLiteral("תמונת המכשיר וחלקיו"), imgDemo7665->file());
 }
 
 void GuidePage::ClearPage()
+{
+    const QString before = PageSurfaceAccessible::readText(picText);
+    clearSurface();
+    PageSurfaceAccessible::announceChange(picText, before);
+}
+
+void GuidePage::clearSurface()
 {
     // The drawing colour, the heading and the panel in front stay as they are.
     picText->clear();
@@ -152,15 +177,18 @@ void GuidePage::ClearPage()
 
 void GuidePage::showDisplayPicture()
 {
-    ClearPage();
+    const QString before = PageSurfaceAccessible::readText(picText);
+    clearSurface();
     imgScreen->show();
+    PageSurfaceAccessible::announceChange(picText, before);
 }
 
 void GuidePage::draw(const QString &topic, const Navigator::TopicView &view)
 {
-    ClearPage();
+    const QString before = PageSurfaceAccessible::readText(picText);
+    clearSurface();
     const RenderedPage &rendered = view.rendered;
-    lblKot->setText(rendered.heading);
+    setHeading(rendered.heading);
     for (const SurfaceControl control : rendered.shows) {
         switch (control) {
         case SurfaceControl::imgScreen:
@@ -185,6 +213,7 @@ void GuidePage::draw(const QString &topic, const Navigator::TopicView &view)
     if (!lblLink->isHidden())
         keepLinkBesideItsLine();
     m_topic = topic;
+    PageSurfaceAccessible::announceChange(picText, before);
 }
 
 void GuidePage::markFound(const Search::Query &query)
@@ -221,6 +250,13 @@ bool GuidePage::eventFilter(QObject *watched, QEvent *event)
     if (watched == lblLink && event->type() == QEvent::MouseButtonRelease) {
         lblLink_Click();
         return true;
+    }
+    if (watched == lblLink && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            lblLink_Click();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

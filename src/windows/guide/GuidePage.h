@@ -52,6 +52,8 @@ protected:
 
 private:
     void lblLink_Click();
+    // Empties the surface as ClearPage() does, without telling a screen reader.
+    void clearSurface();
     // Moves the link left of the text on its row when that text reaches it.
     void keepLinkBesideItsLine();
 

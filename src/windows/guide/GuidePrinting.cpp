@@ -6,6 +6,7 @@
 #include "domain/guide/FamilyTrees.h"
 #include "domain/paper/PaperPainter.h"
 #include "storage/Settings.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Twips.h"
@@ -56,6 +57,7 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
     cmdPrint->setFont(Look::arial(9, true));
     cmdPrint->setLayoutDirection(Qt::RightToLeft);
     cmdPrint->setPopupMode(QToolButton::InstantPopup);
+    FocusMark::attach(cmdPrint);
     cmdPrint->setCursor(Qt::PointingHandCursor);
 
     auto *menu = new QMenu(cmdPrint);

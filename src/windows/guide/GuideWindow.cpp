@@ -56,6 +56,7 @@ GuideWindow::GuideWindow(Session &session, QWidget *parent) : QWidget(parent), m
     connect(m_tree, &TopicTree::topicChosen, this, &GuideWindow::ShowTopic);
 
     buildFamilyButtons();
+    orderTabFromTheRight();
 
     // The load: fixed size and the NT family.
     setFixedSize(tw(WindowWidth), tw(WindowHeight));
@@ -104,6 +105,11 @@ void GuideWindow::buildFamilyButtons()
         button->setFaceColor(Qt::white);
         button->setHoverColor(FamilyHover);
         button->setLayoutDirection(Qt::RightToLeft);
+        // The caption mixes the directions on screen; the name reads in
+        // logical order, the Hebrew words first, then the series.
+        const QString caption = fromView(family.buttonCaption);
+        button->setAccessibleName(fromView(family.heading).trimmed() + QStringLiteral(", ")
+                                  + caption.section(u' ', -1));
         connect(button, &QAbstractButton::clicked, this, [this, &family] { selectFamily(family); });
     }
 }
@@ -195,7 +201,14 @@ void GuideWindow::setHeading(const QString &text)
 
 void GuideWindow::bringToFront(QWidget *panel)
 {
+    // The others are hidden, not only covered: a screen reader and Tab meet
+    // only the panel that is seen.
+    for (QWidget *other : m_panels) {
+        if (other != panel)
+            other->hide();
+    }
     panel->raise();
+    panel->show();
     m_front = panel;
 }
 
@@ -213,4 +226,24 @@ void GuideWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), WindowGrey);
     m_background->render(&painter, rect());
+}
+
+void GuideWindow::orderTabFromTheRight()
+{
+    // As the window is read: the family buttons at the right, the topics, the
+    // page area and what lies on it. (The printing button in the title band
+    // keeps its place first: moved, its menu takes it out of the chain.)
+    QList<QWidget *> order;
+    for (const Family &family : families()) {
+        if (auto *button = findChild<QWidget *>(fromView(family.button)))
+            order << button;
+    }
+    order << m_tree;
+    for (const char *name :
+         {"GridButtons", "GridCodes", "gridFeature", "picText", "cmdShowL", "GridLetters", "lblLink"}) {
+        if (auto *control = findChild<QWidget *>(QString::fromLatin1(name)))
+            order << control;
+    }
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }

@@ -61,6 +61,8 @@ protected:
 private:
     QWidget *buildTitleBand();
     void buildFamilyButtons();
+    // Tab goes from the right: family buttons, topics, page.
+    void orderTabFromTheRight();
     void selectFamily(const Family &family);
     QWidget *panelNamed(const QString &name) const;
 

@@ -1,8 +1,10 @@
 #include "windows/guide/ModelPanel.h"
 
+#include "domain/guide/Literal.h"
 #include "domain/guide/PhoneModels.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/Look.h"
+#include "widgets/PictureWords.h"
 #include "widgets/SvgPicture.h"
 #include "widgets/Twips.h"
 #include "windows/guide/PageArea.h"
@@ -103,7 +105,11 @@ void ModelPanel::showModel(const PhoneModel &model)
         lblNT366->show();
     else if (model.note == ModelNote::lblDT321)
         lblDT321->show();
-    Image1[std::size_t(model.photo)]->show();
+    QSvgWidget *photo = Image1[std::size_t(model.photo)];
+    // Two models share a photograph: it is named for the one on show.
+    describePicture(photo, QStringLiteral("תמונת הטלפון") + fromView(model.headingEnd),
+                    modelPhotoPath(model.photo));
+    photo->show();
     show();
     // The longest feature lists run a line past the label's measured height:
     // it grows down into the free panel below rather than cut the last line.

@@ -179,9 +179,12 @@ ReferenceTables::ReferenceTables(QWidget *window) : QObject(window)
 
     GridButtons = tableGrid(picButt7636, "GridButtons", {120, 60, ButtonsWidth, 7065}, 3, ButtonsHeading);
     GridButtons->setIconSize(KeyPictureRoom);
+    // Each table named by the topic that shows it.
+    GridButtons->setAccessibleName(QStringLiteral("תאור הכפתורים"));
 
     GridCodes = tableGrid(picProgB, "GridCodes", {120, 3000, CodesWidth, 2895}, 2, CodesHeading);
     fitRowsToFont(GridCodes);
+    GridCodes->setAccessibleName(QStringLiteral("תכנות לחיצים"));
 
     lblTkalali = new CaptionLabel(picTichnutKlali);
     lblTkalali->setObjectName(QStringLiteral("lblTkalali"));
@@ -196,6 +199,7 @@ ReferenceTables::ReferenceTables(QWidget *window) : QObject(window)
 
     gridFeature = tableGrid(picTichnutKlali, "gridFeature", {240, 2280, 8325, 4695}, 4, CodesHeading);
     fitRowsToFont(gridFeature);
+    gridFeature->setAccessibleName(QStringLiteral("תכנות אישי"));
     gridFeature->setColWidth(0, FeatureOptionWidth);
     shareFeatureColumns(gridFeature);
 }
@@ -320,6 +324,8 @@ void ReferenceTables::placeLetterTable(QWidget *surface)
     // The letter table's frame; FillLetterTable writes its content.
     GridLetters = new Grid(surface);
     GridLetters->setObjectName(QStringLiteral("GridLetters"));
+    GridLetters->setAccessibleName(lblGridLetters->text());
+    lblGridLetters->setBuddy(GridLetters);
     GridLetters->setGeometry(twRect(240, 1920, 4395, 4905));
     GridLetters->setFont(Look::arial(12));
     GridLetters->setLayoutDirection(Qt::RightToLeft);

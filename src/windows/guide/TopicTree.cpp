@@ -1,6 +1,7 @@
 #include "windows/guide/TopicTree.h"
 
 #include "domain/guide/FamilyTrees.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Look.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,9 @@ void LayoutTreeRightToLeft(QTreeWidget *tree)
 TopicTree::TopicTree(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("TVW1"));
+    // As the title over it reads.
+    setAccessibleName(QStringLiteral("רשימת נושאים"));
+    FocusMark::attach(this);
     setFont(Look::arial(12));
     setHeaderHidden(true);
     setColumnCount(1);
@@ -108,7 +112,9 @@ void TopicTree::reveal(const QString &text)
 
 QString TopicTree::chosenTopic() const
 {
-    return currentItem() ? currentItem()->text(0) : QString();
+    // Chosen is selected: the keyboard's first stand on a node chooses nothing.
+    const QList<QTreeWidgetItem *> chosen = selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text(0);
 }
 
 void TopicTree::addNodes(std::span<const NodeGroup> groups)
@@ -157,4 +163,13 @@ void TopicTree::FillTreeSimple()
     // Lets the emptied tree paint before the rebuild; clicks wait until it is done.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     addNodes(simpleTree());
+}
+
+void TopicTree::focusInEvent(QFocusEvent *event)
+{
+    // The keyboard needs a node to stand on, and the eye its mark: the first
+    // node, neither chosen nor opened.
+    if (!currentItem() && topLevelItemCount() > 0)
+        selectionModel()->setCurrentIndex(indexFromItem(topLevelItem(0)), QItemSelectionModel::NoUpdate);
+    QTreeWidget::focusInEvent(event);
 }

@@ -31,6 +31,9 @@ public:
 signals:
     void topicChosen(const QString &text);
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     void FillTreeCommon();
     void FillTreeModelsNT();

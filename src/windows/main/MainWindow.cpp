@@ -3,6 +3,7 @@
 #include "domain/Logging.h"
 #include "domain/guide/FamilyTrees.h"
 #include "domain/guide/Literal.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Grid.h"
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
@@ -16,6 +17,7 @@
 #include "windows/main/DataOpening.h"
 #include "windows/main/SearchBar.h"
 #include "windows/main/SearchEntries.h"
+#include "windows/main/TabbingSubWindow.h"
 #include "windows/main/TopBar.h"
 #include "windows/phonebook/PhoneBookWindow.h"
 #include "windows/registers/RegisterWindow.h"
@@ -24,7 +26,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -148,6 +152,15 @@ void MainWindow::buildSearch()
     connect(m_search, &SearchBar::topicChosen, this, &MainWindow::showTopic);
     connect(m_search, &SearchBar::entryChosen, this, &MainWindow::showEntry);
 
+    // Tab reads the top bar as its buttons are read, from the right: exit,
+    // the guide, the codes, the register, the phone book, then the search.
+    QWidget *previous = cmdExit;
+    for (QWidget *next : std::initializer_list<QWidget *>{cmdTDA, cmdCodes, cmdList, cmdPhoneB,
+                                                          Picture1->findChild<QLineEdit *>("txtFind")}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     // From any window: Ctrl+F, and "/" where no text field takes it as a letter.
     auto *find = new QShortcut(QKeySequence::Find, this, this, &MainWindow::focusSearch);
     find->setContext(Qt::WindowShortcut);
@@ -210,6 +223,11 @@ void MainWindow::buildBottomBar()
     lblLogo->setAttribute(Qt::WA_TranslucentBackground);
     lblLogo->setToolTip(QString::fromLatin1(MakerWebAddress));
     lblLogo->installEventFilter(this);
+    // A link like the guide's: reached by Tab, opened with Enter or Space.
+    lblLogo->setFocusPolicy(Qt::StrongFocus);
+    lblLogo->setAccessibleName(QStringLiteral("אתר היצרן"));
+    lblLogo->setAccessibleDescription(QString::fromLatin1(MakerWebAddress));
+    FocusMark::attach(lblLogo);
 
     lblZerakon = new QLabel(QStringLiteral("Zerakon"), Picture3);
     lblZerakon->setObjectName(QStringLiteral("lblZerakon"));
@@ -328,6 +346,11 @@ void MainWindow::cmdTDA_Click()
     m_guide->show();
     m_guide->raise();
     mdiArea->setActiveSubWindow(m_guide);
+    // Each time the guide opens, the keyboard starts in its topic tree; not
+    // while the user types a search, which the opening at start-up may meet.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->objectName() != QLatin1String("txtFind"))
+        guide()->topics().setFocus(Qt::OtherFocusReason);
     // Whatever family is chosen, until a family button or a topic writes it.
     guide()->setHeading(QStringLiteral("טלפוני IP מסדרת NT"));
     closeGroupWindowsExcept(GroupWindowCount);
@@ -367,12 +390,21 @@ void MainWindow::showGroupWindow(GroupWindow kind, const QString &title,
         return;
     }
     setTitle(title);
-    if (!m_group[kind])
+    if (!m_group[kind]) {
         m_group[kind] = showInArea(make());
+        // A screen reader names the window by the title the top bar shows.
+        m_group[kind]->setWindowTitle(title);
+        m_group[kind]->widget()->setAccessibleName(title);
+    }
+    // The guide is hidden, not only covered: Tab and a screen reader meet
+    // only the window on show.
+    if (m_guide)
+        m_guide->hide();
     m_group[kind]->show();
     m_group[kind]->raise();
     mdiArea->setActiveSubWindow(m_group[kind]);
     closeGroupWindowsExcept(kind);
+    focusOpened(kind);
 }
 
 QMdiSubWindow *MainWindow::showInArea(QWidget *window)
@@ -385,10 +417,23 @@ QMdiSubWindow *MainWindow::showInArea(QWidget *window)
 QMdiSubWindow *MainWindow::addToArea(QWidget *window)
 {
     // Child windows sit borderless at the top-left corner of the client area.
-    QMdiSubWindow *sub = mdiArea->addSubWindow(window, Qt::FramelessWindowHint);
+    auto *sub = new TabbingSubWindow;
+    sub->setWidget(window);
+    mdiArea->addSubWindow(sub, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setGeometry(QRect(QPoint(0, 0), mdiArea->viewport()->size()));
     return sub;
+}
+
+void MainWindow::focusOpened(GroupWindow kind)
+{
+    // The same control each time: where the window's work begins.
+    if (::RegisterWindow *window = kind == RegisterWindow ? registerWindow() : nullptr)
+        window->GridData->setFocus(Qt::OtherFocusReason);
+    else if (::PhoneBookWindow *book = kind == PhoneBookWindow ? phoneBook() : nullptr)
+        book->List1->setFocus(Qt::OtherFocusReason);
+    else if (CodeEditor *editor = kind == CodeEditorWindow ? codeEditor() : nullptr)
+        editor->Text1[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::loadGuide()
@@ -396,6 +441,8 @@ void MainWindow::loadGuide()
     // Once loaded, the guide stays loaded for the life of the program.
     if (!m_guide) {
         m_guide = addToArea(new GuideWindow(m_session));
+        m_guide->setWindowTitle(QStringLiteral("הוראות הפעלה"));
+        m_guide->widget()->setAccessibleName(QStringLiteral("הוראות הפעלה"));
         m_guide->hide();
     }
 }
@@ -470,6 +517,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
         ExecuteLink(QString::fromLatin1(MakerWebAddress));
         return true;
+    }
+    if (watched == lblLogo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            ExecuteLink(QString::fromLatin1(MakerWebAddress));
+            return true;
+        }
     }
     if (watched == Picture1 && event->type() == QEvent::Paint) {
         // The window has begun to appear: the tables are filled right after this paint.

@@ -103,6 +103,8 @@ private:
     // The windows of which at most one is open at a time.
     enum GroupWindow { RegisterWindow, PhoneBookWindow, CodeEditorWindow, GroupWindowCount };
 
+    // Puts the focus where the opened window's work begins.
+    void focusOpened(GroupWindow kind);
     void buildTopBar();
     void buildBottomBar();
     void buildSearch();

@@ -6,8 +6,10 @@
 #include "windows/Session.h"
 #include "windows/main/SearchEntries.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -20,6 +22,24 @@ bool isEntryGroup(Search::Group group)
 {
     return group == Search::Group::Extensions || group == Search::Group::Lines
            || group == Search::Group::PhoneBook;
+}
+
+// What a screen reader says for a result: its kind first, so that an
+// extension and a contact of the same name sound apart, then both its lines.
+QString spokenName(const Search::Result &result, const FoundList::Row &row)
+{
+    switch (result.group) {
+    case Search::Group::Extensions:
+        return QStringLiteral("שלוחה ") + row.detail + QStringLiteral(", ") + row.title;
+    case Search::Group::Lines:
+        return QStringLiteral("קו ") + row.detail + QStringLiteral(", ") + row.title;
+    case Search::Group::PhoneBook:
+        return QStringLiteral("איש קשר ") + row.title + QStringLiteral(", ") + row.detail;
+    case Search::Group::FamilyOnShow:
+    case Search::Group::OtherFamilies:
+        break;
+    }
+    return row.detail.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.detail;
 }
 
 } // namespace
@@ -36,6 +56,11 @@ SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *bel
     txtFind->setPlaceholderText(QStringLiteral("חיפוש (Ctrl+F)"));
     txtFind->setToolTip(QStringLiteral("חיפוש בהוראות ההפעלה, ברשימת השלוחות והקווים ובספר הטלפונים"));
     txtFind->setClearButtonEnabled(true);
+    txtFind->setAccessibleName(QStringLiteral("חיפוש"));
+    txtFind->setAccessibleDescription(txtFind->toolTip());
+    // The field's clear button is a child button of its own.
+    for (QToolButton *clear : txtFind->findChildren<QToolButton *>())
+        clear->setAccessibleName(QStringLiteral("ניקוי החיפוש"));
     txtFind->installEventFilter(this);
     connect(txtFind, &QLineEdit::textEdited, this, &SearchBar::runSearch);
 
@@ -118,7 +143,12 @@ void SearchBar::runSearch()
     else if (rows.isEmpty())
         rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
     lstFound->setRows(rows);
+    for (auto found = m_foundRows.cbegin(); found != m_foundRows.cend(); ++found) {
+        if (QListWidgetItem *item = lstFound->item(found.key()))
+            item->setData(Qt::AccessibleTextRole, spokenName(*found, rows[found.key()]));
+    }
     placeFoundList();
+    announceCurrent();
 }
 
 void SearchBar::placeFoundList()
@@ -131,6 +161,18 @@ void SearchBar::placeFoundList()
     lstFound->setGeometry(8, top, right - 8, height);
     lstFound->show();
     lstFound->raise();
+}
+
+void SearchBar::announceCurrent()
+{
+    // The field keeps the focus while the arrows move through the list: a
+    // screen reader is told of the result they stand on, by its name.
+    const int row = lstFound->currentRow();
+    if (row < 0 || lstFound->isHidden())
+        return;
+    QAccessibleEvent event(lstFound, QAccessible::Focus);
+    event.setChild(row);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SearchBar::openFound(int row)
@@ -163,6 +205,7 @@ bool SearchBar::searchKey(QKeyEvent *event)
                          : event->key() == Qt::Key_PageDown ? page
                                                             : -page;
         lstFound->moveCurrent(step);
+        announceCurrent();
         return true;
     }
     case Qt::Key_Return:

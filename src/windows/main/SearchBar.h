@@ -44,6 +44,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Tells a screen reader which result the arrows stand on.
+    void announceCurrent();
     // Searches for what the field holds and shows the list.
     void runSearch();
     void placeFoundList();

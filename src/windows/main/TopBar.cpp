@@ -33,6 +33,7 @@ TopBar::TopBar(QWidget *parent) : QWidget(parent)
                                const QString &picture) {
         auto *b = Look::hoverButton(this, name, twRect(left, 0, width, HeightTwips));
         b->setToolTip(tip);
+        b->setAccessibleName(tip);
         if (!picture.isEmpty())
             b->setPicture(QIcon(picture), QSize(32, 32));
         m_buttons[which] = b;

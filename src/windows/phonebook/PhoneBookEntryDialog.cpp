@@ -40,6 +40,7 @@ PhoneBookEntryDialog::PhoneBookEntryDialog(const std::optional<PhoneBookEntry> &
                                       twRect(525, top, 3255, 420));
             TypingLimit::set(Text1[i], PhoneBookRules::LineLimit);
             Look::selectAllOnFocus(Text1[i]);
+            Label2[i]->setBuddy(Text1[i]);
         }
     }
     // The remark: several lines, three rows high.
@@ -53,6 +54,8 @@ PhoneBookEntryDialog::PhoneBookEntryDialog(const std::optional<PhoneBookEntry> &
     palette.setColor(QPalette::Text, Look::WindowBlue);
     remark->setPalette(palette);
     Look::selectAllOnFocus(remark);
+    Label2[FieldCount - 1]->setBuddy(remark);
+    setWindowTitle(Label1->text());
     connect(remark, &QPlainTextEdit::textChanged, this, &PhoneBookEntryDialog::limitRemark);
 
     cmdOK = Look::okButton(this, twRect(3030, 4380, 1215, 495));

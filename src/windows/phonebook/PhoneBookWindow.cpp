@@ -6,6 +6,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Messages.h"
+#include "windows/RowKeys.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/TypingLimit.h"
@@ -71,6 +72,9 @@ PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(pa
                          twRect(60, 60, 3240, 375), true);
     Label1->setAlignment(Qt::AlignCenter);
     txtSerch = Look::entryBox(searchFrame, "txtSerch", 20, twRect(120, 540, 3120, 420));
+    Label1->setBuddy(txtSerch);
+    Label2->setBuddy(List1);
+    List1->setAccessibleName(Label2->text());
     TypingLimit::set(txtSerch, 20);
     connect(txtSerch, &QLineEdit::textChanged, this, &PhoneBookWindow::txtSerch_Change);
 
@@ -94,6 +98,9 @@ PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(pa
         QPalette palette = lblLeft[i]->palette();
         palette.setColor(QPalette::Window, Qt::white);
         lblLeft[i]->setPalette(palette);
+        // Each detail read with its caption.
+        LblPr[i]->setBuddy(lblLeft[i]);
+        lblLeft[i]->setAccessibleName(captions[i]);
     }
 
     // Below the details, from right to left.
@@ -108,6 +115,8 @@ PhoneBookWindow::PhoneBookWindow(Session &session, QWidget *parent) : QWidget(pa
     cmdExport = Look::textButton(this, "cmdExport", QStringLiteral("ייצוא…"), twRect(765, 6600, 1935, 495));
     connect(cmdImport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdImport_Click);
     connect(cmdExport, &QAbstractButton::clicked, this, &PhoneBookWindow::cmdExport_Click);
+    new RowKeys(
+        List1, [this] { cmdEditData_Click(); }, [this] { cmdDelData_Click(); });
 
     lblServer = new QLabel(this);
     lblServer->setObjectName(QStringLiteral("lblServer"));
@@ -128,6 +137,7 @@ void PhoneBookWindow::Fill_listB()
     for (QLabel *label : lblLeft)
         label->clear();
     m_shown.reset();
+    announceDetails();
     m_entries->clear();
     QList<PhoneBookEntry> entries;
     if (!m_session.store || !m_session.store->phoneBook().entries(&entries)) {
@@ -221,6 +231,19 @@ void PhoneBookWindow::List1_Click()
         QString text = m_shown ? m_shown->fields[i + 1] : QString();
         lblLeft[i]->setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
+    announceDetails();
+}
+
+void PhoneBookWindow::announceDetails()
+{
+    // The details change beside the list: a screen reader on the list hears
+    // them as the list's description.
+    QStringList details;
+    for (int i = 0; i < 5; ++i) {
+        if (!lblLeft[i]->text().isEmpty())
+            details << LblPr[i]->text() + QStringLiteral(": ") + lblLeft[i]->text();
+    }
+    List1->setAccessibleDescription(details.join(QStringLiteral(", ")));
 }
 
 void PhoneBookWindow::txtSerch_Change(const QString &text)
@@ -282,6 +305,7 @@ void PhoneBookWindow::showStored(EntryId id, bool added)
     for (QLabel *label : lblLeft)
         label->clear();
     m_shown.reset();
+    announceDetails();
     List1->selectionModel()->clear();
     if (id == NoEntry)
         return; // nothing was stored

@@ -63,6 +63,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Tells a screen reader the chosen entry's details.
+    void announceDetails();
     void List1_Click();
     void txtSerch_Change(const QString &text);
     // The entry of the selected item, or NoEntry without a selection.

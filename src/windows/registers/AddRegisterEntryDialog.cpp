@@ -26,6 +26,7 @@ AddRegisterEntryDialog::AddRegisterEntryDialog(RegisterKind kind, QWidget *paren
 {
     txtInput = Look::entryBox(this, "txtInput", RegisterRules::NumberLimit, twRect(525, 600, 3255, 420));
     TypingLimit::set(txtInput, RegisterRules::NumberLimit);
+    lblNum->setBuddy(txtInput);
     txtGroup->setText(RegisterRules::defaultGroup(kind));
     // Typing over the default department replaces it.
     Look::selectAllOnFocus(txtGroup);

@@ -45,6 +45,8 @@ EditRegisterEntryDialog::EditRegisterEntryDialog(RegisterKind kind, const Regist
     Look::selectAllOnFocus(txtGroup);
 
     LblDataFromList->setText(stored.number);
+    // Read with its caption, as the boxes are.
+    LblDataFromList->setAccessibleName(lblNum->text() + u' ' + stored.number);
     // A stored department longer than the box takes is shown whole too.
     TypingLimit::set(txtGroup, qMax(int(RegisterRules::GroupLimit), int(stored.group.size())));
     TypingLimit::set(txtName, qMax(int(NameTypingLimit), int(stored.name.size())));

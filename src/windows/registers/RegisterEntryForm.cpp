@@ -26,6 +26,9 @@ RegisterEntryForm::RegisterEntryForm(const char *name, const QString &heading, c
 
     txtName = Look::entryBox(this, "txtName", RegisterRules::NameLimit, twRect(525, 1200, 3255, 420));
     txtGroup = Look::entryBox(this, "txtGroup", RegisterRules::GroupLimit, twRect(525, 1800, 3255, 420));
+    lblName->setBuddy(txtName);
+    lblGroup->setBuddy(txtGroup);
+    setWindowTitle(heading);
     TypingLimit::set(txtName, RegisterRules::NameLimit);
     TypingLimit::set(txtGroup, RegisterRules::GroupLimit);
 

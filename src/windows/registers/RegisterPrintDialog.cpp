@@ -36,6 +36,9 @@ RegisterPrintDialog::RegisterPrintDialog(Session &session, QList<RegisterEntry> 
     title->setFont(Look::arial(18));
     title->setAlignment(Qt::AlignCenter);
     title->setLayoutDirection(Qt::RightToLeft);
+    // The caption stays as the program has always shown it; a screen reader
+    // reads the Hebrew heading.
+    setAccessibleName(title->text());
 
     lstPrinter = new QListWidget(this);
     lstPrinter->setObjectName(QStringLiteral("lstPrinter"));
@@ -45,6 +48,8 @@ RegisterPrintDialog::RegisterPrintDialog(Session &session, QList<RegisterEntry> 
     palette.setColor(QPalette::Base, QColor(192, 192, 192));
     lstPrinter->setPalette(palette);
     lstPrinter->installEventFilter(this);
+    title->setBuddy(lstPrinter);
+    lstPrinter->setAccessibleName(title->text());
     connect(lstPrinter, &QListWidget::itemDoubleClicked, this, &RegisterPrintDialog::choose);
 
     cmdOK = Look::okButton(this, twRect(3353, 3480, 1215, 495));

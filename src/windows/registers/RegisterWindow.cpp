@@ -7,6 +7,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Messages.h"
+#include "windows/RowKeys.h"
 #include "windows/RunDialog.h"
 #include "windows/Session.h"
 #include "windows/exchange/ExchangeActions.h"
@@ -57,6 +58,7 @@ RegisterWindow::RegisterWindow(Session &session, QWidget *parent) : QWidget(pare
     Label1_0->setAlignment(Qt::AlignCenter);
     Label1_0->setLayoutDirection(Qt::RightToLeft);
     Text1 = Look::entryBox(searchFrame, "Text1", 0, twRect(120, 540, 1920, 420));
+    Label1_0->setBuddy(Text1);
     connect(Text1, &QLineEdit::textChanged, this, &RegisterWindow::Text1_Change);
 
     GridData = new Grid(this);
@@ -74,6 +76,8 @@ RegisterWindow::RegisterWindow(Session &session, QWidget *parent) : QWidget(pare
     // A value such as "*972…" is drawn in the order it is dialled.
     GridData->setDrawnForm(NumberColumn, isolateCodes);
     connect(GridData, &Grid::cellClicked, this, &RegisterWindow::GridData_Click);
+    new RowKeys(
+        GridData, [this] { cmdEditData_Click(); }, [this] { cmdDelData_Click(); });
 
     // Below the grid, from right to left.
     cmdAddData =
@@ -118,6 +122,7 @@ void RegisterWindow::cmdList_Click(int index)
     cmdList[index]->setFaceColor(Look::HoverOrange);
     m_entries->setNumberHeading(index == 0 ? QStringLiteral("שלוחה מס") : QStringLiteral("קו מס"));
     m_session.RegisterList = index == 1 ? RegisterKind::Lines : RegisterKind::Extensions;
+    GridData->setAccessibleName(cmdList[index]->text());
     SetGridLayout();
     Fill_Grid();
 }
