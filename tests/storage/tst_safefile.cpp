@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(filesIn(dir.path()), (QStringList{"codes.json", "link.json"}));
     }
 
+    // The temporary file is made beside the target, whatever the temporary
+    // folder is: a rename is whole only within one disk.
+    void temporaryBesideTheTarget()
+    {
+        QTemporaryDir dir;
+        const QByteArray temporaryFolder = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("missing"))));
+        QString reason;
+        const bool written = SafeFile::write(dir.filePath(QStringLiteral("out.txt")), "x",
+                                             SafeFile::Existing::Replace, &reason);
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+        QVERIFY2(written, qPrintable(reason));
+        QCOMPARE(filesIn(dir.path()), QStringList{"out.txt"});
+    }
+
     void failureKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("fullDisk");
