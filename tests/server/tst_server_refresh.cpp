@@ -75,6 +75,8 @@ private slots:
         auto staff = desk(QStringLiteral("alice"));
         QVERIFY2(admin->unreachable().isEmpty(), qPrintable(admin->unreachable()));
         QVERIFY2(staff->unreachable().isEmpty(), qPrintable(staff->unreachable()));
+        int told = 0;
+        staff->setChangeListener([&told](int changes) { told |= changes; });
         EntryId id = NoEntry;
         QCOMPARE(admin->registers().add(RegisterKind::Extensions, Reception, &id),
                  RegisterStore::AddResult::Added);
@@ -82,9 +84,8 @@ private slots:
         seen.id = id;
 
         // What the first add told is not this change's.
-        QTest::qWait(300);
-        int told = 0;
-        staff->setChangeListener([&told](int changes) { told |= changes; });
+        QTRY_COMPARE_WITH_TIMEOUT(told, int(StoreChange::Register), 2000);
+        told = 0;
 
         if (change == u"add") {
             QCOMPARE(admin->registers().add(RegisterKind::Extensions,
