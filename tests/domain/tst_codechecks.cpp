@@ -133,6 +133,8 @@ private slots:
             << QStringList{"ext:0:10,12,100,1000"};
         QTest::newRow("voice mail is its own extension")
             << Changes{} << QStringList{"500", "501"} << QStringList{};
+        QTest::newRow("extension that the voice-mail code begins")
+            << Changes{} << QStringList{"500", "5001"} << QStringList{"ext:20:5001"};
         QTest::newRow("busy tone code beside extensions")
             << Changes{{10, "2"}} << numbers(200, 210) << QStringList{};
 

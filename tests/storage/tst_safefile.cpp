@@ -145,7 +145,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QByteArray temporaryFolder = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("missing"))));
+        // A temporary folder that cannot hold files: a file stands in its place.
+        const QString notAFolder = dir.filePath(QStringLiteral("not-a-folder"));
+        QVERIFY(put(notAFolder, "x"));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
         QString reason;
         const bool written = SafeFile::write(dir.filePath(QStringLiteral("out.txt")), "x",
                                              SafeFile::Existing::Replace, &reason);
@@ -154,7 +157,7 @@ private slots:
         else
             qputenv("TMPDIR", temporaryFolder);
         QVERIFY2(written, qPrintable(reason));
-        QCOMPARE(filesIn(dir.path()), QStringList{"out.txt"});
+        QCOMPARE(filesIn(dir.path()), (QStringList{"not-a-folder", "out.txt"}));
     }
 
     void failureKeepsTheOldFile_data()
