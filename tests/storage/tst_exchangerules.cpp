@@ -77,6 +77,23 @@ private slots:
         QFETCH(bool, visual);
         QCOMPARE(Exchange::VisualHebrew::looksVisual(texts), visual);
     }
+
+    // A visual line read back: the Hebrew reversed, an address kept whole.
+    void visualLineKeepsAddresses_data()
+    {
+        QTest::addColumn<QString>("visual");
+        QTest::addColumn<QString>("logical");
+        QTest::newRow("e-mail") << QStringLiteral("david_l@example.com :לט")
+                                << QStringLiteral("טל: david_l@example.com");
+        QTest::newRow("web address") << QStringLiteral("www.example.co.il/he :לט")
+                                     << QStringLiteral("טל: www.example.co.il/he");
+    }
+    void visualLineKeepsAddresses()
+    {
+        QFETCH(QString, visual);
+        QFETCH(QString, logical);
+        QCOMPARE(Exchange::VisualHebrew::toLogical(visual), logical);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ExchangeRules)
