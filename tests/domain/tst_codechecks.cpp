@@ -128,8 +128,13 @@ private slots:
             << Changes{{33, "205"}} << QStringList{"205", "206"} << QStringList{"ext:33:205"};
         QTest::newRow("extension that begins a code")
             << Changes{} << QStringList{"50", " 50 ", "51"} << QStringList{"ext:20:50"};
+        QTest::newRow("extensions named short before long")
+            << Changes{{0, "1"}} << QStringList{"1000", "100", "12", "10"}
+            << QStringList{"ext:0:10,12,100,1000"};
         QTest::newRow("voice mail is its own extension")
             << Changes{} << QStringList{"500", "501"} << QStringList{};
+        QTest::newRow("extension that the voice-mail code begins")
+            << Changes{} << QStringList{"500", "5001"} << QStringList{"ext:20:5001"};
         QTest::newRow("busy tone code beside extensions")
             << Changes{{10, "2"}} << numbers(200, 210) << QStringList{};
 
@@ -164,6 +169,25 @@ private slots:
         QVERIFY2(extension.contains(u"100, 101, 102, 103, 104 ועוד 95"), qPrintable(extension));
         // Codes keep their dial order inside the right-to-left text.
         QVERIFY(marks[0].text(codes).contains(QStringLiteral("\u200E*8\u200E")));
+    }
+
+    // What an import or the editor lists: each slot that differs, in slot
+    // order, with the code it had and the one it gets.
+    void changesBetweenTables()
+    {
+        const FeatureCodeList from = defaultFeatureCodes();
+        FeatureCodeList to = from;
+        to[0] = from[0] + QStringLiteral("9");
+        to[FeatureCodeCount - 1] = QString();
+        const QList<CodeChange> changes = codeChanges(from, to);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].slot, 0);
+        QCOMPARE(changes[0].from, from[0]);
+        QCOMPARE(changes[0].to, to[0]);
+        QCOMPARE(changes[1].slot, FeatureCodeCount - 1);
+        QCOMPARE(changes[1].from, from[FeatureCodeCount - 1]);
+        QCOMPARE(changes[1].to, QString());
+        QVERIFY(codeChanges(from, from).isEmpty());
     }
 
     // Each slot's situation agrees with the lines of the pages that print it.

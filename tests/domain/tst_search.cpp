@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <string_view>
 
 using Search::Group;
 
@@ -213,6 +214,7 @@ private slots:
         QTest::newRow("shin and sin dots") << 0x05C1 << 0x05C2;
         QTest::newRow("upper and lower dots") << 0x05C4 << 0x05C5;
         QTest::newRow("qamats qatan") << 0x05C7 << 0x05C7;
+        QTest::newRow("combining marks of other scripts") << 0x0300 << 0x036F;
     }
     void marksLeftOut()
     {
@@ -227,6 +229,51 @@ private slots:
             QVERIFY2(!shown(index.search(marked, family("NT")), Group::Extensions).isEmpty(),
                      qPrintable(QString::number(mark, 16)));
         }
+    }
+
+    // Each character that joins the parts of one word (ח"מ, ח.מקוצר, e-mail):
+    // left out, and the parts stay one word.
+    void joiners_data()
+    {
+        QTest::addColumn<int>("joiner");
+        for (const char16_t joiner :
+             std::u16string_view(u"'\"`.-\u05BE\u05F3\u05F4\u2010\u2011\u2013\u2018\u2019\u201C\u201D"))
+            QTest::addRow("U+%04X", unsigned(joiner)) << int(joiner);
+    }
+    void joiners()
+    {
+        QFETCH(int, joiner);
+        const QList<Search::Token> tokens =
+            Search::tokenize(QStringLiteral("ab") + QChar(joiner) + QStringLiteral("cd"));
+        QCOMPARE(tokens.size(), 1);
+        QCOMPARE(tokens.front().key, QStringLiteral("abcd"));
+        QVERIFY(tokens.front().joined);
+        QCOMPARE(tokens.front().length, 5);
+    }
+
+    // What a word is made of: letters and digits of any script, and the star
+    // and hash of the codes; anything else parts words.
+    void words_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("code with star and hash") << QStringLiteral("*41# 5") << QStringList{"*41#", "5"};
+        QTest::newRow("Latin folded") << QStringLiteral("MENU Ä") << QStringList{"menu", QStringLiteral("ä")};
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("ext \u0663\u0660\u0661")
+                                             << QStringList{"ext", QStringLiteral("\u0663\u0660\u0661")};
+        QTest::newRow("fullwidth digits") << QStringLiteral("ext \uFF13\uFF10\uFF11")
+                                          << QStringList{"ext", QStringLiteral("\uFF13\uFF10\uFF11")};
+        QTest::newRow("punctuation and spaces part words")
+            << QStringLiteral("a,b;c/d (e) f\u00A0g") << QStringList{"a", "b", "c", "d", "e", "f", "g"};
+    }
+    void words()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        QStringList found;
+        for (const Search::Token &token : Search::tokenize(text))
+            found << token.key;
+        QCOMPARE(found, keys);
     }
 
     // Each of the seven one-letter prefixes alone and in the usual runs of

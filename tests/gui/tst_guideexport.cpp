@@ -4,6 +4,7 @@
 #include "domain/guide/Page.h"
 #include "domain/guide/PhoneModels.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -98,14 +99,10 @@ QJsonObject pageFor(const QJsonObject &family, const QString &routine)
 
 } // namespace
 
-class tst_GuideExport : public QObject {
+class tst_GuideExport : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
-
     static QJsonArray treeOf(const QTreeWidgetItem *parent, const QTreeWidget *tree)
     {
         QJsonArray nodes;
@@ -122,15 +119,10 @@ private:
 private slots:
     void init()
     {
-        session = {};
-        session.FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
+        GuiTestBase::init();
+        session().FeatureCodes = defaultFeatureCodes();
     }
-    void cleanup()
-    {
-        session = {};
-        folder.reset();
-    }
+    void cleanup() {}
 
     void writesEveryFamily()
     {
@@ -149,6 +141,7 @@ private slots:
                  {"PageMakingCall", "PageAnsweringCall", "PageCallTransfer", "PageRedial"})
                 QVERIFY2(!pageFor(family, routine).isEmpty(), routine);
         }
+        GuiTestBase::cleanup();
     }
 
     // The general operation pages stand in every family's tree, so every family exports them.
@@ -173,7 +166,7 @@ private slots:
     {
         const QJsonArray families = exportedFamilies({"--json", "--default-codes"});
         QVERIFY(!families.isEmpty());
-        GuideWindow guide(inFolder(session, folder->path()));
+        GuideWindow guide(inFolder(session(), folder().path()));
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
 
@@ -183,7 +176,7 @@ private slots:
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
             QCOMPARE(control<QLabel>(&guide, "lblKot")->text(), family["caption"].toString());
-            QCOMPARE(session.FamilyTitle, family["FamilyTitle"].toString());
+            QCOMPARE(session().FamilyTitle, family["FamilyTitle"].toString());
             QCOMPARE(treeOf(nullptr, control<QTreeWidget>(&guide, "TVW1")), family["tree"].toArray());
 
             for (const QJsonValue &pageValue : family["pages"].toArray()) {
@@ -238,7 +231,7 @@ private slots:
         const QJsonArray rows = tables["GridLetters"].toArray();
         QCOMPARE(rows.size(), 13);
 
-        MainWindow window(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        MainWindow window(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         QVERIFY(window.startupSucceeded());
         window.show();
         QTRY_VERIFY(window.referenceTablesFilled());
@@ -260,7 +253,7 @@ private slots:
     {
         const QJsonArray models = exportedDocument({"--json", "--default-codes"})["models"].toArray();
         QCOMPARE(models.size(), 12);
-        GuideWindow guide(inFolder(session, folder->path()));
+        GuideWindow guide(inFolder(session(), folder().path()));
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
         for (const QJsonValue &value : models) {
@@ -288,7 +281,7 @@ private slots:
     void tablesEqualWhatTheWindowShows()
     {
         const QJsonObject tables = exportedDocument({"--json", "--default-codes"})["tables"].toObject();
-        MainWindow main(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        MainWindow main(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         QVERIFY(main.startupSucceeded());
         main.cmdTDA_Click();
         GuideWindow *guide = main.guide();
@@ -323,9 +316,9 @@ private slots:
         QStringList codes(defaults.begin(), defaults.end());
         codes[1] = QStringLiteral("71");
         codes[32] = QString();
-        folder->setCodeRows(codes);
+        folder().setCodeRows(codes);
 
-        const QJsonArray families = exportedFamilies({"--db", folder->dataFile(), "--json"});
+        const QJsonArray families = exportedFamilies({"--db", folder().dataFile(), "--json"});
         QCOMPARE(families.size(), 4);
         for (const QJsonValue &family : families) {
             const QString making = QJsonDocument(pageFor(family.toObject(), "PageMakingCall")).toJson();

@@ -4,6 +4,7 @@
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -23,11 +24,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-class tst_GuidePrint : public QObject {
+class tst_GuidePrint : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<GuideWindow> guide;
 
     QList<QAction *> menuActions(const QString &menuName)
@@ -39,13 +38,17 @@ class tst_GuidePrint : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<TestFolder>();
-        session.FeatureCodes = defaultFeatureCodes();
-        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
+        GuiTestBase::init();
+        session().FeatureCodes = defaultFeatureCodes();
+        guide = std::make_unique<GuideWindow>(inFolder(session(), folder().path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
-    void cleanup() { guide.reset(); }
+    void cleanup()
+    {
+        guide.reset();
+        GuiTestBase::cleanup();
+    }
 
     void buttonSitsInTheTitleBandAndOffersEveryScope()
     {
@@ -88,9 +91,9 @@ private slots:
     void pdfCarriesTheCodesTheEditorSet()
     {
         // What the code editor writes into the session when the user saves.
-        session.FeatureCodes[13] = QStringLiteral("*4188");
+        session().FeatureCodes[13] = QStringLiteral("*4188");
         clickNode(control<QTreeWidget>(guide.get(), "TVW1"), QStringLiteral("חטיפת שיחה"));
-        const QString pdf = folder->path() + QStringLiteral("/page.pdf");
+        const QString pdf = folder().path() + QStringLiteral("/page.pdf");
         QVERIFY(guide->printing().savePdf(Paper::Scope::Topic, pdf));
         QCOMPARE(pdfPageCount(pdf), 1);
         const QString text = pdfPages(pdf).join(QLatin1Char('\n'));
@@ -102,7 +105,7 @@ private slots:
 
     void neverWritesOverTheDataFile()
     {
-        const QString data = folder->dataFile();
+        const QString data = folder().dataFile();
         const qint64 size = QFileInfo(data).size();
         MessageAnswer answer;
         QVERIFY(!guide->printing().savePdf(Paper::Scope::Card, data));
@@ -113,7 +116,7 @@ private slots:
     void pageWithoutAChosenNodeSaysSo()
     {
         MessageAnswer answer;
-        const QString pdf = folder->path() + QStringLiteral("/none.pdf");
+        const QString pdf = folder().path() + QStringLiteral("/none.pdf");
         QVERIFY(!guide->printing().savePdf(Paper::Scope::Branch, pdf));
         QVERIFY(answer.seen());
         QVERIFY(!QFile::exists(pdf));

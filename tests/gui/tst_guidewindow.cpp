@@ -4,6 +4,7 @@
 #include "domain/guide/Page.h"
 #include "domain/guide/Topics.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -72,30 +73,25 @@ public slots:
 
 } // namespace
 
-class tst_GuideWindow : public QObject {
+class tst_GuideWindow : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
     // What the windows under test share: the main window's once it runs.
-    Session &shared() { return mainWindow ? mainWindow->session() : session; }
+    Session &shared() { return session(); }
 
 private:
-    std::unique_ptr<TestFolder> folder;
-    std::unique_ptr<GuideWindow> ownGuide;
-    std::unique_ptr<MainWindow> mainWindow;
     GuideWindow *guide = nullptr; // the one the helpers drive
 
     void openGuide()
     {
-        ownGuide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
-        guide = ownGuide.get();
+        guide = make<GuideWindow>(inFolder(session(), folder().path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide));
     }
 
     QWidget *frontSubWindow() const
     {
-        const QList<QMdiSubWindow *> stack = mainWindow->mdiArea->subWindowList(QMdiArea::StackingOrder);
+        const QList<QMdiSubWindow *> stack = mainWindow()->mdiArea->subWindowList(QMdiArea::StackingOrder);
         return stack.isEmpty() ? nullptr : stack.last()->widget();
     }
 
@@ -142,27 +138,16 @@ private:
                           shared().FeatureCodes);
     }
 
-    void startMainWindow()
-    {
-        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
-        mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    }
-
 private slots:
     void init()
     {
-        session = {};
+        GuiTestBase::init();
         shared().FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
     }
     void cleanup()
     {
         guide = nullptr;
-        ownGuide.reset();
-        mainWindow.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     void opensOnTheNtFamily()
@@ -670,7 +655,7 @@ private slots:
         QCOMPARE(control<QLabel>(guide, "lblLink")->text(), QStringLiteral("User Manual"));
         QCOMPARE(control<QLabel>(guide, "lblLink")->cursor().shape(), Qt::BitmapCursor);
         QTest::mouseClick(control<QLabel>(guide, "lblLink"), Qt::LeftButton);
-        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(folder->path()).filePath("help.pdf"))});
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(QDir(folder().path()).filePath("help.pdf"))});
     }
 
     void headingsFitTheirLabel()
@@ -697,8 +682,8 @@ private slots:
     void mainWindowTimerOpensTheGuide()
     {
         startMainWindow();
-        QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
-        GuideWindow *opened = mainWindow->guide();
+        QTRY_VERIFY(mainWindow()->guide() && mainWindow()->guide()->isVisible());
+        GuideWindow *opened = mainWindow()->guide();
         QCOMPARE(frontSubWindow(), opened);
         QCOMPARE(int(shared().CurrentFamily), 0);
         QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
@@ -709,20 +694,20 @@ private slots:
     void guideButtonBringsTheGuideBack()
     {
         startMainWindow();
-        mainWindow->Timer1->stop();
-        mainWindow->cmdTDA->click();
-        QPointer<GuideWindow> opened = mainWindow->guide();
+        mainWindow()->Timer1->stop();
+        mainWindow()->cmdTDA->click();
+        QPointer<GuideWindow> opened = mainWindow()->guide();
         QVERIFY(opened);
         QTest::mouseClick(control<PictureButton>(opened, "cmdDT"), Qt::LeftButton);
-        mainWindow->cmdCodes->click();
-        QVERIFY(mainWindow->codeEditor());
-        QCOMPARE(frontSubWindow(), mainWindow->codeEditor());
+        mainWindow()->cmdCodes->click();
+        QVERIFY(mainWindow()->codeEditor());
+        QCOMPARE(frontSubWindow(), mainWindow()->codeEditor());
 
-        mainWindow->cmdTDA->click();
-        QCOMPARE(mainWindow->guide(), opened.data());
+        mainWindow()->cmdTDA->click();
+        QCOMPARE(mainWindow()->guide(), opened.data());
         QCOMPARE(frontSubWindow(), opened.data());
-        QTRY_VERIFY(!mainWindow->codeEditor());
-        QCOMPARE(mainWindow->topBar()->title(), QStringLiteral("TDA / TDE / NCP"));
+        QTRY_VERIFY(!mainWindow()->codeEditor());
+        QCOMPARE(mainWindow()->topBar()->title(), QStringLiteral("TDA / TDE / NCP"));
         QCOMPARE(control<QLabel>(opened, "lblKot")->text(), QStringLiteral("טלפוני IP מסדרת NT"));
         QCOMPARE(int(shared().CurrentFamily), 1);
         QCOMPARE(shared().FamilyTitle, QStringLiteral("טלפון דיגיטלי מסדרת DT - "));
@@ -734,15 +719,15 @@ private slots:
     void changedCodeReachesThePage()
     {
         startMainWindow();
-        mainWindow->Timer1->stop();
-        mainWindow->cmdCodes->click();
-        QLineEdit *outsideLine = mainWindow->codeEditor()->findChild<QLineEdit *>("Text1_1");
+        mainWindow()->Timer1->stop();
+        mainWindow()->cmdCodes->click();
+        QLineEdit *outsideLine = mainWindow()->codeEditor()->findChild<QLineEdit *>("Text1_1");
         outsideLine->setText(QStringLiteral("71"));
-        QTest::mouseClick(mainWindow->codeEditor()->CmdUpdate, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->codeEditor()->CmdUpdate, Qt::LeftButton);
         QCOMPARE(shared().FeatureCodes[1], QStringLiteral("71"));
 
-        mainWindow->cmdTDA->click();
-        guide = mainWindow->guide();
+        mainWindow()->cmdTDA->click();
+        guide = mainWindow()->guide();
         clickNode(QStringLiteral("ביצוע שיחה"));
         QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 71 ")).size(), 1);
         QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 0);
@@ -752,17 +737,17 @@ private slots:
     void savedCodeRedrawsThePageOnShow()
     {
         startMainWindow();
-        mainWindow->Timer1->stop();
-        mainWindow->cmdTDA->click();
-        guide = mainWindow->guide();
+        mainWindow()->Timer1->stop();
+        mainWindow()->cmdTDA->click();
+        guide = mainWindow()->guide();
         clickNode(QStringLiteral("ביצוע שיחה"));
         QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 1);
         const QString heading = control<QLabel>(guide, "lblKot")->text();
 
-        mainWindow->cmdCodes->click();
-        QLineEdit *outsideLine = mainWindow->codeEditor()->findChild<QLineEdit *>("Text1_1");
+        mainWindow()->cmdCodes->click();
+        QLineEdit *outsideLine = mainWindow()->codeEditor()->findChild<QLineEdit *>("Text1_1");
         outsideLine->setText(QStringLiteral("71"));
-        QTest::mouseClick(mainWindow->codeEditor()->CmdUpdate, Qt::LeftButton);
+        QTest::mouseClick(mainWindow()->codeEditor()->CmdUpdate, Qt::LeftButton);
         QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 71 ")).size(), 1);
         QCOMPARE(lineTexts(control<PageSurface>(guide, "picText")).filter(QStringLiteral(" 9 ")).size(), 0);
         QCOMPARE(control<QLabel>(guide, "lblKot")->text(), heading);

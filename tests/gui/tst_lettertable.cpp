@@ -2,6 +2,7 @@
 // toggle button of the two name pages that shows and hides it.
 
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "widgets/Grid.h"
@@ -25,21 +26,19 @@ const QString SpeedDialNames = QStringLiteral("הזנת שמות למספרים 
 
 } // namespace
 
-class tst_LetterTable : public QObject {
+class tst_LetterTable : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
     // What the windows under test share: the main window's once it runs.
-    Session &shared() { return window ? window->session() : session; }
+    Session &shared() { return window ? window->session() : session(); }
 
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<MainWindow> window;
 
     // The main window started as the program starts it; its timer shows the guide.
     GuideWindow *start()
     {
-        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -60,16 +59,11 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
+    void init() { GuiTestBase::init(); }
     void cleanup()
     {
         window.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     // The guide is loaded unseen during the start-up, before the area has its
@@ -266,8 +260,8 @@ private slots:
     // window builds it: its size, and no text.
     void failedStartupLeavesTheTableEmpty()
     {
-        folder->setCodeRows(QStringList(35, QStringLiteral("1")));
-        window = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        folder().setCodeRows(QStringList(35, QStringLiteral("1")));
+        window = std::make_unique<MainWindow>(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(!window->startupSucceeded());

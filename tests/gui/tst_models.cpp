@@ -3,6 +3,7 @@
 
 #include "domain/guide/PhoneModels.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -37,18 +38,15 @@ QString familyOf(const QString &model)
 
 } // namespace
 
-class tst_Models : public QObject {
+class tst_Models : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<GuideWindow> guide;
 
     void openGuide()
     {
-        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
+        guide = std::make_unique<GuideWindow>(inFolder(session(), folder().path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
@@ -87,15 +85,13 @@ private:
 private slots:
     void init()
     {
-        session = {};
-        session.FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
+        GuiTestBase::init();
+        session().FeatureCodes = defaultFeatureCodes();
     }
     void cleanup()
     {
         guide.reset();
-        folder.reset();
-        session = {};
+        GuiTestBase::cleanup();
     }
 
     void everyModel_data()
@@ -241,7 +237,7 @@ private slots:
         const QString heading = control<QLabel>(guide.get(), "lblKot")->text();
         QVERIFY(heading.startsWith(QStringLiteral(" מכשיר הטלפון - ")));
         QVERIFY(heading.endsWith(QStringLiteral(" DT-343")));
-        QVERIFY(!heading.contains(session.FamilyTitle.trimmed()));
+        QVERIFY(!heading.contains(session().FamilyTitle.trimmed()));
     }
 
     void laterModelHidesTheEarlierOne()

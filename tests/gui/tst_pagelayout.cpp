@@ -3,6 +3,7 @@
 // line it completes.
 
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -31,30 +32,25 @@ bool inked(const QImage &image, int top, int height)
 
 } // namespace
 
-class tst_PageLayout : public QObject {
+class tst_PageLayout : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<GuideWindow> guide;
 
 private slots:
     void init()
     {
-        session = {};
-        session.FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
-        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
+        GuiTestBase::init();
+        session().FeatureCodes = defaultFeatureCodes();
+        guide = std::make_unique<GuideWindow>(inFolder(session(), folder().path()));
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide.get()));
     }
     void cleanup()
     {
         guide.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     // A text that ends in CR LF: the surface starts a new line at it, and the

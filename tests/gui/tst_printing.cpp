@@ -1,5 +1,6 @@
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
 #include "windows/registers/RegisterPrinting.h"
@@ -13,13 +14,10 @@
 #include <QTest>
 
 // The register printed to a PDF file and read back.
-class tst_Printing : public QObject {
+class tst_Printing : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<RegisterWindow> window;
     QTemporaryDir output;
 
@@ -27,14 +25,14 @@ private:
     // run in another order than the numbers.
     void openRegister(int count)
     {
-        folder->sql(
+        folder().sql(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                            "INSERT INTO stations (data_number, data_name, data_group) "
                            "SELECT i, 'N' || ((i * 37) % %2 + 1000), 'מחלקה' FROM n")
                 .arg(count)
                 .arg(count + 1));
-        session.store = folder->openStore();
-        window = std::make_unique<RegisterWindow>(session);
+        session().store = folder().openStore();
+        window = std::make_unique<RegisterWindow>(session());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -45,8 +43,8 @@ private:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        *pages = printRegister(printer, window->shownEntries(), Paper::registerColumns(session.RegisterList),
-                               QDate(2026, 12, 13));
+        *pages = printRegister(printer, window->shownEntries(),
+                               Paper::registerColumns(session().RegisterList), QDate(2026, 12, 13));
         if (qEnvironmentVariableIsSet("PBX_KEEP_PDF"))
             QFile::copy(file, qEnvironmentVariable("PBX_KEEP_PDF"));
         return pdfPages(file);
@@ -73,16 +71,11 @@ private:
     int m_jobs = 0;
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
+    void init() { GuiTestBase::init(); }
     void cleanup()
     {
         window.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     void pagesAndOrder_data()
@@ -166,12 +159,12 @@ private slots:
             QStringLiteral("\"quoted\" \\ back\\slash"),
             QString(30, QChar(0x05D0)),
         };
-        session.store = folder->openStore();
+        session().store = folder().openStore();
         for (int i = 0; i < names.size(); ++i)
-            QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
-                                                    {NoEntry, QString::number(i + 1), names[i], {}}),
+            QCOMPARE(session().store->registers().add(RegisterKind::Extensions,
+                                                      {NoEntry, QString::number(i + 1), names[i], {}}),
                      RegisterStore::AddResult::Added);
-        window = std::make_unique<RegisterWindow>(session);
+        window = std::make_unique<RegisterWindow>(session());
         window->show();
         QCOMPARE(window->GridData->rows(), names.size() + 1);
 
@@ -183,7 +176,7 @@ private slots:
         QVERIFY2(text[0].contains(QStringLiteral("DROP TABLE stations")), qPrintable(text[0]));
         QVERIFY(text[0].contains(QStringLiteral("\"quoted\" \\ back\\slash")));
         QVERIFY(text[0].contains(QStringLiteral("PAGE NUMBER : 1")));
-        QCOMPARE(folder->column0(QStringLiteral("stations")).size(), names.size());
+        QCOMPARE(folder().column0(QStringLiteral("stations")).size(), names.size());
     }
 
     // The Hebrew short date whatever the locale, a space before it.
@@ -207,11 +200,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, whole);
         QCOMPARE(name.size(), 30);
-        session.store = folder->openStore();
-        QCOMPARE(session.store->registers().add(RegisterKind::Extensions,
-                                                {NoEntry, QStringLiteral("101"), name, {}}),
+        session().store = folder().openStore();
+        QCOMPARE(session().store->registers().add(RegisterKind::Extensions,
+                                                  {NoEntry, QStringLiteral("101"), name, {}}),
                  RegisterStore::AddResult::Added);
-        window = std::make_unique<RegisterWindow>(session);
+        window = std::make_unique<RegisterWindow>(session());
         window->show();
         int printed = 0;
         const QString page = printToPdf(&printed).value(0);

@@ -2,6 +2,7 @@
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
+#include "support/gui/GuiTestBase.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/registers/RegisterPrintDialog.h"
@@ -22,24 +23,21 @@ const QString FirstQueue = QStringLiteral("PbxQueueA");
 const QString SecondQueue = QStringLiteral("PbxQueueB");
 } // namespace
 
-class tst_PrintQueue : public QObject {
+class tst_PrintQueue : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<RegisterWindow> window;
 
     void openRegister(int entries)
     {
-        folder->sql(
+        folder().sql(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                            "INSERT INTO stations (data_number, data_name, data_group) "
                            "SELECT i, 'שם ' || i, 'כללי' FROM n")
                 .arg(entries));
-        session.store = folder->openStore();
-        window = std::make_unique<RegisterWindow>(session);
+        session().store = folder().openStore();
+        window = std::make_unique<RegisterWindow>(session());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -83,16 +81,11 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        session = {};
-        folder = std::make_unique<TestFolder>();
-    }
+    void init() { GuiTestBase::init(); }
     void cleanup()
     {
         window.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     void serverListsTheQueues()
@@ -131,7 +124,7 @@ private slots:
         });
         QVERIFY(!seen.stayedOpen);
         QCOMPARE(seen.printers, (QStringList{FirstQueue, SecondQueue}));
-        QCOMPARE(session.PrintTarget, SecondQueue);
+        QCOMPARE(session().PrintTarget, SecondQueue);
         QVERIFY(!QApplication::activeModalWidget());
 
         const QString document = printServer->waitForNewOutput(before);
@@ -146,7 +139,7 @@ private slots:
         openRegister(3);
         ChooserSeen seen = openChooser([](RegisterPrintDialog *chooser) { chooser->cmdCancel->click(); });
         QCOMPARE(seen.selected, FirstQueue);
-        QVERIFY(session.PrintTarget.isEmpty()); // cancelling chooses nothing
+        QVERIFY(session().PrintTarget.isEmpty()); // cancelling chooses nothing
 
         const QStringList before = printServer->outputFiles();
         openChooser([](RegisterPrintDialog *chooser) {

@@ -6,6 +6,7 @@
 #include "domain/guide/PersonalProgramming.h"
 #include "domain/guide/ProgButtons.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
@@ -121,22 +122,20 @@ void verifyAllShows(const Grid *grid)
 
 } // namespace
 
-class tst_RefTables : public QObject {
+class tst_RefTables : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
     // What the windows under test share: the main window's once it runs.
-    Session &shared() { return mainWindow ? mainWindow->session() : session; }
+    Session &shared() { return mainWindow ? mainWindow->session() : session(); }
 
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<GuideWindow> ownGuide;
     GuideWindow *guide = nullptr;
 
     void openGuide()
     {
-        ownGuide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
+        ownGuide = std::make_unique<GuideWindow>(inFolder(session(), folder().path()));
         guide = ownGuide.get();
         guide->show();
         QVERIFY(QTest::qWaitForWindowExposed(guide));
@@ -145,7 +144,7 @@ private:
     // The guide as start-up leaves it: loaded unseen and its tables filled.
     void startProgram()
     {
-        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         mainWindow->cmdTDA_Click();
@@ -205,17 +204,15 @@ private:
 private slots:
     void init()
     {
-        session = {};
+        GuiTestBase::init();
         shared().FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
     }
     void cleanup()
     {
         guide = nullptr;
         ownGuide.reset();
         mainWindow.reset();
-        folder.reset();
-        session = {};
+        GuiTestBase::cleanup();
     }
 
     // Each family button rewrites the whole table: nothing of the other
@@ -413,7 +410,7 @@ private slots:
     // The guide that start-up loaded unseen shows whole when the timer opens it.
     void guideLoadedAtStartUpShowsWhole()
     {
-        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         mainWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
         QTRY_VERIFY(mainWindow->guide() && mainWindow->guide()->isVisible());
@@ -427,8 +424,8 @@ private slots:
     // hand shows the panels empty.
     void failedStartUpLeavesThemEmpty()
     {
-        QVERIFY(QFile::remove(folder->dataFile()));
-        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder->path(), QDate(2026, 1, 1)});
+        QVERIFY(QFile::remove(folder().dataFile()));
+        mainWindow = std::make_unique<MainWindow>(MainWindowOptions{folder().path(), QDate(2026, 1, 1)});
         QVERIFY(!mainWindow->startupSucceeded());
         QVERIFY(!mainWindow->guide());
         mainWindow->cmdTDA_Click();

@@ -5,6 +5,7 @@
 
 #include "domain/DialText.h"
 #include "support/TestFolder.h"
+#include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
 #include "widgets/CaptionLabel.h"
@@ -128,13 +129,10 @@ QString hangingPiece(const QString &line, const QFont &font, int width)
 
 } // namespace
 
-class tst_TextFit : public QObject {
+class tst_TextFit : public GuiTestBase {
     Q_OBJECT
 
-    Session session;
-
 private:
-    std::unique_ptr<TestFolder> folder;
     std::unique_ptr<GuideWindow> guide;
 
     QStringList nodeTexts() const
@@ -206,10 +204,9 @@ private:
 private slots:
     void init()
     {
-        session = {};
-        session.FeatureCodes = defaultFeatureCodes();
-        folder = std::make_unique<TestFolder>();
-        guide = std::make_unique<GuideWindow>(inFolder(session, folder->path()));
+        GuiTestBase::init();
+        session().FeatureCodes = defaultFeatureCodes();
+        guide = std::make_unique<GuideWindow>(inFolder(session(), folder().path()));
         // The reference tables, as the main window's start-up fills them.
         guide->tables().FillLetterTable();
         guide->tables().FillProgButtons();
@@ -220,8 +217,7 @@ private slots:
     void cleanup()
     {
         guide.reset();
-        session = {};
-        folder.reset();
+        GuiTestBase::cleanup();
     }
 
     // Read back from the laid-out line: a code's star comes first from the

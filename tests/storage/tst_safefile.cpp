@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,55 @@ private slots:
         ::umask(mask);
         if (!(mask & 004))
             QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+    }
+
+    // Replacing a file keeps what its owner set: its permissions, and a link
+    // stays a link, the file it names taking the new contents.
+    void replacingKeepsModeAndLinks_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the file itself") << false;
+        QTest::newRow("through a link") << true;
+    }
+    void replacingKeepsModeAndLinks()
+    {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("codes.json"));
+        const QString link = dir.filePath(QStringLiteral("link.json"));
+        QVERIFY(put(path, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        QVERIFY(QFile::link(path, link));
+        QString reason;
+        QVERIFY2(SafeFile::write(throughLink ? link : path, "new", SafeFile::Existing::Replace, &reason),
+                 qPrintable(reason));
+        QCOMPARE(contents(path), QByteArray("new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), 0640);
+        QCOMPARE(filesIn(dir.path()), (QStringList{"codes.json", "link.json"}));
+    }
+
+    // The temporary file is made beside the target, whatever the temporary
+    // folder is: a rename is whole only within one disk.
+    void temporaryBesideTheTarget()
+    {
+        QTemporaryDir dir;
+        const QByteArray temporaryFolder = qgetenv("TMPDIR");
+        // A temporary folder that cannot hold files: a file stands in its place.
+        const QString notAFolder = dir.filePath(QStringLiteral("not-a-folder"));
+        QVERIFY(put(notAFolder, "x"));
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        QString reason;
+        const bool written = SafeFile::write(dir.filePath(QStringLiteral("out.txt")), "x",
+                                             SafeFile::Existing::Replace, &reason);
+        if (temporaryFolder.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporaryFolder);
+        QVERIFY2(written, qPrintable(reason));
+        QCOMPARE(filesIn(dir.path()), (QStringList{"not-a-folder", "out.txt"}));
     }
 
     void failureKeepsTheOldFile_data()
