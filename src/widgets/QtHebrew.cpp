@@ -1,0 +1,58 @@
+#include "widgets/QtHebrew.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QToolTip>
+#include <QTranslator>
+#include <QTreeView>
+
+namespace {
+
+// Qt's file dialog gives its columns fixed widths that cut a Hebrew date
+// ("13 Dec…:37:06"): as it is shown, the columns take their texts' widths.
+class FileDialogColumns : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
+                if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+                    details->header()->setStretchLastSection(false);
+                    details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+                    details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+bool QtHebrew::install(QApplication &app)
+{
+    app.installEventFilter(new FileDialogColumns(&app));
+    auto *translator = new QTranslator(&app);
+    const bool loaded =
+        translator->load(QLocale(QLocale::Hebrew, QLocale::Israel), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (loaded)
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+    // Set, not left to the translation: without it the windows still read right to left.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    // The program's own texts are Arial: so are Qt's, and the tooltips, at the size the system gives.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Arial")});
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
+    return loaded;
+}
