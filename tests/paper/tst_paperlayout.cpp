@@ -11,6 +11,7 @@
 #include "support/PdfText.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -21,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -218,6 +220,22 @@ private slots:
             QVERIFY(!first.contains(QStringLiteral("Dec")));
         }
         QVERIFY(pdfPages(register_).value(0).contains(QStringLiteral("PAGE NUMBER : 1")));
+    }
+
+    // A value that starts with a star prints star first, as it is dialled.
+    void registerPrintsCodesInDialOrder()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("register.pdf"));
+        const QList<RegisterEntry> entries{
+            {NoEntry, QStringLiteral("*9721234567"), QStringLiteral("*9999"), QStringLiteral("#12")},
+            {NoEntry, QStringLiteral("201"), QString(30, QChar(0x05D0)), QStringLiteral("KX-NT300")}};
+        QVERIFY(Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(RegisterKind::Lines),
+                                        QDate(2026, 12, 13)));
+        QString text = pdfPages(pdf).value(0);
+        text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+        QVERIFY2(text.contains(QStringLiteral("*9721234567")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("*9999")), qPrintable(text));
     }
 
     // The preview replays pages it recorded; what it shows is what the PDF prints.
