@@ -4,6 +4,7 @@
 // the page the PDF prints.
 
 #include "domain/FeatureCodes.h"
+#include "domain/guide/Literal.h"
 #include "domain/guide/Navigator.h"
 #include "domain/paper/PaperDocument.h"
 #include "domain/paper/PaperPainter.h"
@@ -220,6 +221,28 @@ private slots:
             QVERIFY(!first.contains(QStringLiteral("Dec")));
         }
         QVERIFY(pdfPages(register_).value(0).contains(QStringLiteral("PAGE NUMBER : 1")));
+    }
+
+    // Where the screen links to the manual, paper names it on the same line.
+    void pagesWithTheLinkNameTheManual()
+    {
+        int linked = 0;
+        for (const Family &family : families()) {
+            for (const QString &text : Navigator::familyTree(family).textsInOrder()) {
+                const Navigator::TopicView view =
+                    Navigator::showTopic(text, family.value, fromView(family.title), defaultFeatureCodes());
+                if (!view.page || !view.rendered.shows.contains(SurfaceControl::lblLink))
+                    continue;
+                ++linked;
+                const std::optional<Paper::Document> page =
+                    Paper::buildDocument(family, Paper::Scope::Topic, text, defaultFeatureCodes());
+                QVERIFY(page);
+                const QString last = page->topics[0].lines.last().text;
+                QVERIFY2(last.startsWith(view.rendered.lines.last().text) && last.endsWith(u"(help.pdf)"),
+                         qPrintable(last));
+            }
+        }
+        QVERIFY(linked >= 2);
     }
 
     // A value that starts with a star prints star first, as it is dialled.
