@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -137,9 +139,28 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
     menu->addSeparator();
     menu->addMenu(pdfMenu);
     cmdPrint->setMenu(menu);
+    menu->installEventFilter(this);
 
     auto *shortcut = new QShortcut(QKeySequence::Print, &window);
     connect(shortcut, &QShortcut::activated, cmdPrint, &QToolButton::showMenu);
+}
+
+bool GuidePrinting::eventFilter(QObject *watched, QEvent *event)
+{
+    // The PDF submenu opens to the left, as its arrow points: the menu moves
+    // right when the screen leaves it no room on its left.
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (menu && event->type() == QEvent::Show && menu->screen()) {
+        const QRect screen = menu->screen()->availableGeometry();
+        auto *pdf = menu->findChild<QMenu *>(QStringLiteral("pdfMenu"));
+        // With some to spare: before the submenu is first shown its size may
+        // still grow with the style's fonts.
+        const int room = pdf->sizeHint().width() * 6 / 5;
+        const int x = std::min(std::max(menu->x(), screen.left() + room), screen.right() + 1 - menu->width());
+        if (x != menu->x())
+            menu->move(x, menu->y());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
