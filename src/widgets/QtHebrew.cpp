@@ -6,11 +6,26 @@
 #include <QHeaderView>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTranslator>
 #include <QTreeView>
 
 namespace {
+
+// A date and time in Latin letters and digits, read left to right inside the
+// right-to-left list ("14 Dec 2026 00:17:29", not "Dec 2026 00:17:29 14").
+class LeftToRightCells : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = QChar(0x2066) + option->text + QChar(0x2069);
+    }
+};
 
 // Qt's file dialog gives its columns fixed widths that cut a Hebrew date
 // ("13 Dec…:37:06"): as it is shown, the columns take their texts' widths.
@@ -27,6 +42,9 @@ protected:
                     details->header()->setStretchLastSection(false);
                     details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
                     details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+                    constexpr int DateColumn = 3;
+                    if (!details->itemDelegateForColumn(DateColumn))
+                        details->setItemDelegateForColumn(DateColumn, new LeftToRightCells(details));
                 }
             }
         }
