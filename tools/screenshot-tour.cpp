@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -569,7 +570,9 @@ void addCodeEditorSteps(Tour &tour, MainWindow *window)
             QTest::keyClicks(box, QStringLiteral("*7"));
             QTest::keyClick(box, Qt::Key_Tab);
             hover(box);
-            QToolTip::showText(box->mapToGlobal(box->rect().center()), box->toolTip(), box);
+            // As the mouse resting on it asks, so that the program places the tip.
+            QHelpEvent help(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+            QApplication::sendEvent(box, &help);
         },
         900);
     tour.add(QString(), [window] {

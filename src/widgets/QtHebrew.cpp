@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QTranslator>
 #include <QTreeView>
@@ -27,6 +28,10 @@ protected:
     }
 };
 
+constexpr int LongTipLines = 6;
+constexpr int TipFrame = 12;
+constexpr int TipOffset = 18;
+
 // Qt's file dialog gives its columns fixed widths that cut a Hebrew date
 // ("13 Dec…:37:06"): as it is shown, the columns take their texts' widths.
 class FileDialogColumns : public QObject {
@@ -36,6 +41,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A tooltip of many lines (a code's clashes) opens above its control:
+        // below it, it would cover the window's status line and buttons.
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QString tip = widget->toolTip();
+            const int lines = int(tip.count(u'\n')) + 1;
+            if (lines >= LongTipLines && !Qt::mightBeRichText(tip)) {
+                const int height = lines * QFontMetrics(QToolTip::font()).lineSpacing() + TipFrame;
+                const QPoint above = widget->mapToGlobal(QPoint(widget->width() / 2, 0));
+                // Qt puts a tip's corner a little below and right of the point it is given.
+                QToolTip::showText(above - QPoint(0, height + TipOffset), tip, widget);
+                return true;
+            }
+        }
         if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
                 if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {

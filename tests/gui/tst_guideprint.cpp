@@ -18,7 +18,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -181,6 +183,36 @@ private slots:
         });
         guide->printing().askSavePdf(Paper::Scope::Card);
         QVERIFY(checked);
+    }
+
+    // A tooltip of many lines opens above its control, clear of what lies below.
+    void longTooltipOpensAbove()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto *box = new QLineEdit(&window);
+        box->setGeometry(150, 300, 100, 24);
+        QStringList lines;
+        for (int i = 0; i < 15; ++i)
+            lines << QStringLiteral("*7 %1").arg(i);
+        box->setToolTip(lines.join(u'\n'));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QHelpEvent help(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &help);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    return top;
+            }
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        QVERIFY2(tip->geometry().bottom() < box->mapToGlobal(QPoint(0, 0)).y(),
+                 qPrintable(QStringLiteral("tip down to %1, box from %2")
+                                .arg(tip->geometry().bottom())
+                                .arg(box->mapToGlobal(QPoint(0, 0)).y())));
+        QToolTip::hideText();
     }
 
     void pdfCarriesTheCodesTheEditorSet()
