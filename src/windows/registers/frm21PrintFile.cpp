@@ -93,8 +93,16 @@ void frm21PrintFile::savePdf()
                                                 QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
         path += QStringLiteral(".pdf");
+        // The dialog asked about the name typed, not this one.
+        if (QFileInfo::exists(path)
+            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" קיים. להחליף אותו?"),
+                    MessageButtons::OKCancel, this)
+                   != MessageButton::OK)
+            return;
+    }
     // Never over the data file, whatever name was given.
     const QFileInfo target(path);
     if (target.exists()
