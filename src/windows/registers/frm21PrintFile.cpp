@@ -70,6 +70,7 @@ void frm21PrintFile::offerPdf()
 {
     // No printer to choose: say so, and offer the list as a PDF instead.
     cmdOK->setEnabled(false);
+    lstPrinter->hide();
     auto *none =
         new QLabel(QStringLiteral("לא הוגדרה מדפסת במחשב זה. אפשר לשמור את הרשימה כקובץ PDF."), this);
     none->setObjectName(QStringLiteral("lblNoPrinter"));
@@ -82,7 +83,6 @@ void frm21PrintFile::offerPdf()
         Look::textButton(this, "cmdSavePdf", QStringLiteral("שמירה כ-PDF"), twRect(1950, 2100, 2100, 495));
     cmdSavePdf->setAccessibleName(QStringLiteral("שמירה כ-PDF"));
     connect(cmdSavePdf, &QAbstractButton::clicked, this, &frm21PrintFile::savePdf);
-    setTabOrder(lstPrinter, cmdSavePdf);
     setTabOrder(cmdSavePdf, cmdCancel);
     cmdSavePdf->setFocus();
 }
