@@ -11,13 +11,16 @@
 //              "my_phone<TAB>name<TAB>phone 1<TAB>phone 2<TAB>address<TAB>e-mail<TAB>remark";
 //              "\n" in a field stands for a line break.
 
+#include "domain/FeatureCodes.h"
 #include "domain/exchange/Encoding.h"
 #include "storage/DataFile.h"
 #include "storage/Settings.h"
 #include "widgets/Grid.h"
 #include "widgets/PictureButton.h"
+#include "widgets/QtHebrew.h"
 #include "windows/Session.h"
 #include "windows/codes/CodeEditor.h"
+#include "windows/guide/GuidePrinting.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
 #include "windows/main/SearchBar.h"
@@ -31,17 +34,23 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <deque>
 #include <functional>
@@ -477,6 +486,67 @@ void addPhoneBookSteps(Tour &tour, MainWindow *window)
     tour.add(QString(), [] { pressKey(Qt::Key_Escape); });
 }
 
+// The guide on paper: the print menu and its PDF submenu, the preview of a
+// page and of the card, and Qt's file dialog that saves the PDF.
+void addPrintSteps(Tour &tour, MainWindow *window)
+{
+    GuideWindow *guide = window->guide();
+    const auto menu = [guide] { return guide->findChild<QMenu *>(QStringLiteral("printMenu")); };
+    tour.add(QString(), [window, guide] {
+        QTest::mouseClick(window->cmdTDA, Qt::LeftButton);
+        QTest::mouseClick(guide->findChild<PictureButton *>(QStringLiteral("cmdNT")), Qt::LeftButton);
+        auto *tree = guide->findChild<QTreeWidget *>(QStringLiteral("TVW1"));
+        if (QTreeWidgetItem *node = *QTreeWidgetItemIterator(tree))
+            clickNode(tree, node);
+    });
+    tour.add(QStringLiteral("print-menu"), [guide, menu] {
+        auto *button = guide->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
+        // Under the button, its right edges at the button's, as a right-to-left menu opens.
+        const QPoint under = button->mapToGlobal(QPoint(button->width(), button->height()));
+        menu()->popup(under - QPoint(menu()->sizeHint().width(), 0));
+    });
+    tour.add(
+        QStringLiteral("print-menu-pdf"),
+        [guide, menu] {
+            auto *pdf = guide->findChild<QMenu *>(QStringLiteral("pdfMenu"));
+            const QRect item = menu()->actionGeometry(pdf->menuAction());
+            QTest::mouseMove(menu(), item.center());
+            menu()->setActiveAction(pdf->menuAction());
+        },
+        600);
+    tour.add(QString(), [menu] { menu()->close(); });
+    for (const auto &[name, scope] : {std::pair{"print-preview-page", Paper::Scope::Topic},
+                                      std::pair{"print-preview-card", Paper::Scope::Card}}) {
+        tour.add(
+            QString::fromLatin1(name),
+            [guide, scope] {
+                QTimer::singleShot(0, guide, [guide, scope] { guide->printing().printPreview(scope); });
+            },
+            1200);
+        tour.add(QString(), [] {
+            if (QWidget *dialog = modal())
+                dialog->close();
+        });
+    }
+    tour.add(
+        QStringLiteral("save-pdf-dialog"),
+        [guide] {
+            QTimer::singleShot(0, guide, [guide] { guide->printing().askSavePdf(Paper::Scope::Card); });
+        },
+        1200);
+    tour.add(
+        QStringLiteral("save-pdf-dialog-details"),
+        [] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal()))
+                dialog->setViewMode(QFileDialog::Detail);
+        },
+        600);
+    tour.add(QString(), [] {
+        if (QWidget *dialog = modal())
+            dialog->close();
+    });
+}
+
 void addCodeEditorSteps(Tour &tour, MainWindow *window)
 {
     tour.add(
@@ -490,6 +560,28 @@ void addCodeEditorSteps(Tour &tour, MainWindow *window)
         400);
     tour.add(
         QStringLiteral("codes-hover-save"), [window] { hover(window->codeEditor()->CmdUpdate); }, 300);
+    // A code that clashes with many others, its tooltip saying which.
+    tour.add(
+        QStringLiteral("codes-clash-tooltip"),
+        [window] {
+            CodeEditor *editor = window->codeEditor();
+            QLineEdit *box = editor->Text1[0];
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("*7"));
+            QTest::keyClick(box, Qt::Key_Tab);
+            hover(box);
+            // As the mouse resting on it asks, so that the program places the tip.
+            QHelpEvent help(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+            QApplication::sendEvent(box, &help);
+        },
+        900);
+    tour.add(QString(), [window] {
+        QToolTip::hideText();
+        // The typed clash is put back, not saved.
+        QLineEdit *box = window->codeEditor()->Text1[0];
+        box->selectAll();
+        QTest::keyClicks(box, featureCodeSlots()[0].defaultCode.toString());
+    });
     tour.add(QStringLiteral("guide-back"), [window] {
         QTest::mouseClick(window->cmdTDA, Qt::LeftButton);
         park();
@@ -502,6 +594,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
+    QtHebrew::install(app);
     QStringList args = QCoreApplication::arguments().mid(1);
     QString folder, out, sample;
     while (args.size() >= 2) {
@@ -552,6 +645,7 @@ int main(int argc, char *argv[])
     addRegisterSteps(tour, &window);
     addPhoneBookSteps(tour, &window);
     addCodeEditorSteps(tour, &window);
+    addPrintSteps(tour, &window);
     tour.run();
     app.exec();
     window.close();

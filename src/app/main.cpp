@@ -1,6 +1,7 @@
 #include "app/SessionEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
+#include "widgets/QtHebrew.h"
 #include "windows/main/MainWindow.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
+    QtHebrew::install(app);
 
     SingleInstance instance(QCoreApplication::applicationDirPath());
     if (!instance.tryAcquire()) {

@@ -18,11 +18,37 @@ constexpr int ItemHeight = 42;
 constexpr int NoteHeight = 22;
 constexpr int Margin = 6;
 
+// The marks of text moved onto drawn, which holds text's characters in their
+// order with others added between them.
+QList<FoundList::Stretch> marksOnDrawn(const QString &text, const QString &drawn,
+                                       const QList<FoundList::Stretch> &marks)
+{
+    QList<qsizetype> at(text.size() + 1, drawn.size());
+    for (qsizetype i = 0, j = 0; i < text.size() && j < drawn.size(); ++i, ++j) {
+        while (j < drawn.size() && drawn[j] != text[i])
+            ++j;
+        at[i] = std::min(j, drawn.size());
+    }
+    QList<FoundList::Stretch> moved;
+    for (const auto &[start, length] : marks) {
+        if (start < 0 || length <= 0 || start + length > text.size())
+            continue;
+        const qsizetype from = at[start];
+        const qsizetype to = std::min(at[start + length - 1] + 1, drawn.size());
+        if (to > from)
+            moved.append({from, to - from});
+    }
+    return moved;
+}
+
 // One line of text, right to left and right-aligned in rect, its marked
 // stretches highlighted; what does not fit runs out at the left and is cut.
-void drawMarked(QPainter &painter, const QRect &rect, const QString &text,
-                const QList<FoundList::Stretch> &marks, const QFont &font, const QColor &colour)
+void drawMarked(QPainter &painter, const QRect &rect, const QString &given,
+                const QList<FoundList::Stretch> &givenMarks, const QFont &font, const QColor &colour,
+                const FoundList::DrawnForm &form)
 {
+    const QString text = form ? form(given) : given;
+    const QList<FoundList::Stretch> marks = form ? marksOnDrawn(given, text, givenMarks) : givenMarks;
     QTextLayout layout(text, font, painter.device());
     QTextOption option(Qt::AlignRight | Qt::AlignAbsolute);
     option.setTextDirection(Qt::RightToLeft);
@@ -69,10 +95,11 @@ public:
         switch (row.kind) {
         case FoundList::Row::Heading:
             painter->fillRect(option.rect, HeadingBand);
-            drawMarked(*painter, inner, row.title, {}, Look::arial(10, true), Look::WindowBlue);
+            drawMarked(*painter, inner, row.title, {}, Look::arial(10, true), Look::WindowBlue,
+                       m_list->drawnForm());
             return;
         case FoundList::Row::Note:
-            drawMarked(*painter, inner, row.title, {}, Look::arial(9), DetailGrey);
+            drawMarked(*painter, inner, row.title, {}, Look::arial(9), DetailGrey, m_list->drawnForm());
             return;
         case FoundList::Row::Item:
             break;
@@ -80,9 +107,9 @@ public:
         painter->fillRect(option.rect, option.state & QStyle::State_Selected ? CurrentRow : Qt::white);
         const int half = option.rect.height() / 2;
         drawMarked(*painter, QRect(inner.left(), inner.top() + 2, inner.width(), half - 2), row.title,
-                   row.titleMarks, Look::arial(10.5, true), Qt::black);
+                   row.titleMarks, Look::arial(10.5, true), Qt::black, m_list->drawnForm());
         drawMarked(*painter, QRect(inner.left(), inner.top() + half, inner.width(), half - 2), row.detail,
-                   row.detailMarks, Look::arial(9), DetailGrey);
+                   row.detailMarks, Look::arial(9), DetailGrey, m_list->drawnForm());
     }
 
 private:
@@ -106,6 +133,12 @@ FoundList::FoundList(QWidget *parent) : QListWidget(parent)
         if (item->flags() & Qt::ItemIsSelectable)
             emit chosen(item->data(RowRole).toInt());
     });
+}
+
+void FoundList::setDrawnForm(DrawnForm form)
+{
+    m_drawnForm = std::move(form);
+    viewport()->update();
 }
 
 void FoundList::setRows(const QList<Row> &rows)

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // The drop-down list of a search: group headings, under each the things
@@ -26,6 +27,13 @@ public:
 
     explicit FoundList(QWidget *parent = nullptr);
 
+    // The form a title or detail is drawn in (codes made isolates, as on the
+    // page); it may only add characters, so that the marks still fall on the
+    // same characters. None: drawn as given.
+    using DrawnForm = std::function<QString(const QString &)>;
+    void setDrawnForm(DrawnForm form);
+    const DrawnForm &drawnForm() const { return m_drawnForm; }
+
     // Shows these rows, the first item current.
     void setRows(const QList<Row> &rows);
     const QList<Row> &rows() const { return m_rows; }
@@ -45,4 +53,5 @@ signals:
 
 private:
     QList<Row> m_rows;
+    DrawnForm m_drawnForm;
 };

@@ -1,5 +1,6 @@
 // The guide on paper from the guide window: the print button and Ctrl+P, the
-// print preview, and "save as PDF" with the session's codes.
+// print preview, and "save as PDF" with the session's codes. Qt's own windows
+// come up as the program has them: Hebrew, right to left, in one font.
 
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
@@ -8,20 +9,27 @@
 #include "support/gui/GuideClicks.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
+#include "widgets/QtHebrew.h"
 #include "windows/Session.h"
 #include "windows/guide/GuidePrinting.h"
 #include "windows/guide/GuideWindow.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 
 class tst_GuidePrint : public GuiTestBase {
@@ -35,7 +43,20 @@ class tst_GuidePrint : public GuiTestBase {
         return menu ? menu->actions() : QList<QAction *>{};
     }
 
+    static bool hebrew(const QString &text)
+    {
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c >= u'\u05D0' && c <= u'\u05EA'; });
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QtHebrew::install(*qApp), "Qt's Hebrew texts (qt6-translations-l10n) are not installed");
+        QCOMPARE(QToolTip::font().family(), QApplication::font().family());
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Arial"));
+    }
+
     void init()
     {
         GuiTestBase::init();
@@ -86,6 +107,115 @@ private slots:
         });
         guide->printing().printPreview(Paper::Scope::Card);
         QCOMPARE(pages, 1);
+    }
+
+    // The preview reads right to left: a Hebrew title and tools, the arrow of
+    // the next page pointing left, where the next page of a Hebrew book lies.
+    void previewIsHebrew()
+    {
+        QPrintPreviewDialog plain; // as Qt makes it
+        const auto iconOf = [](QPrintPreviewDialog *dialog, const char *text) {
+            const QString shown = QCoreApplication::translate("QPrintPreviewDialog", text);
+            for (QAction *action : dialog->findChildren<QAction *>()) {
+                if (action->text() == shown)
+                    return action->icon().pixmap(24).toImage();
+            }
+            return QImage();
+        };
+        const QImage previous = iconOf(&plain, "Previous page");
+        QVERIFY(!previous.isNull());
+        bool checked = false;
+        QTimer::singleShot(300, this, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            [&] {
+                QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+                QVERIFY2(hebrew(dialog->windowTitle()), qPrintable(dialog->windowTitle()));
+                QAction *next = nullptr;
+                for (QAction *action : dialog->findChildren<QAction *>()) {
+                    if (action->text().isEmpty() || action->isSeparator())
+                        continue;
+                    QVERIFY2(hebrew(action->text()) && hebrew(action->toolTip()), qPrintable(action->text()));
+                    if (action->text() == QStringLiteral("העמוד הבא"))
+                        next = action;
+                }
+                QVERIFY(next);
+                QCOMPARE(next->icon().pixmap(24).toImage(), previous);
+                checked = true;
+            }();
+            dialog->reject();
+        });
+        clickNode(control<QTreeWidget>(guide.get(), "TVW1"), QStringLiteral("חטיפת שיחה"));
+        guide->printing().printPreview(Paper::Scope::Topic);
+        QVERIFY(checked);
+    }
+
+    // Save as PDF asks in Qt's file dialog: Hebrew, right to left, and its
+    // date column shows the dates whole.
+    void fileDialogIsHebrewWithWholeDates()
+    {
+        QFile(folder().path() + QStringLiteral("/earlier.pdf")).open(QIODevice::WriteOnly);
+        bool checked = false;
+        QTimer::singleShot(300, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            [&] {
+                QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+                const auto *lookIn = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel"));
+                QVERIFY(lookIn && hebrew(lookIn->text()));
+                dialog->setViewMode(QFileDialog::Detail);
+                dialog->setDirectory(folder().path());
+                auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+                QVERIFY(details);
+                QTRY_VERIFY(details->model()->rowCount(details->rootIndex()) > 0);
+                QTest::qWait(100);
+                constexpr int DateColumn = 3;
+                for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
+                    const QString date =
+                        details->model()->index(row, DateColumn, details->rootIndex()).data().toString();
+                    QVERIFY(!date.isEmpty());
+                    QVERIFY2(details->fontMetrics().horizontalAdvance(date)
+                                 <= details->header()->sectionSize(DateColumn),
+                             qPrintable(date));
+                }
+                checked = true;
+            }();
+            dialog->reject();
+        });
+        guide->printing().askSavePdf(Paper::Scope::Card);
+        QVERIFY(checked);
+    }
+
+    // A tooltip of many lines opens above its control, clear of what lies below.
+    void longTooltipOpensAbove()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto *box = new QLineEdit(&window);
+        box->setGeometry(150, 300, 100, 24);
+        QStringList lines;
+        for (int i = 0; i < 15; ++i)
+            lines << QStringLiteral("*7 %1").arg(i);
+        box->setToolTip(lines.join(u'\n'));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QHelpEvent help(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &help);
+        QWidget *tip = nullptr;
+        QTRY_VERIFY((tip = [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible())
+                    return top;
+            }
+            return static_cast<QWidget *>(nullptr);
+        }()));
+        QVERIFY2(tip->geometry().bottom() < box->mapToGlobal(QPoint(0, 0)).y(),
+                 qPrintable(QStringLiteral("tip down to %1, box from %2")
+                                .arg(tip->geometry().bottom())
+                                .arg(box->mapToGlobal(QPoint(0, 0)).y())));
+        QToolTip::hideText();
     }
 
     void pdfCarriesTheCodesTheEditorSet()

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -109,8 +110,11 @@ private slots:
         QTest::newRow("phone book entry")
             << "frm14AddP" << QStringList{"Text1_0", "Text1_1", "Text1_2", "Text1_3",
                                           "Text1_4", "Text1_5", "cmdOK",   "cmdQuit"};
-        QTest::newRow("printer chooser")
-            << "frm21PrintFile" << QStringList{"lstPrinter", "cmdOK", "cmdCancel"};
+        // With no printer set up the chooser offers a PDF in place of the list and OK.
+        QTest::newRow("printer chooser") << "frm21PrintFile"
+                                         << (QPrinterInfo::availablePrinterNames().isEmpty()
+                                                 ? QStringList{"cmdSavePdf", "cmdCancel"}
+                                                 : QStringList{"lstPrinter", "cmdOK", "cmdCancel"});
         // Read from the right: OK first.
         QTest::newRow("message") << "frm42MSG" << QStringList{"cmdOK", "cmdCancel"};
     }

@@ -1,10 +1,19 @@
 #include "support/PdfText.h"
 #include "support/TestFolder.h"
+#include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
 #include "windows/Session.h"
+#include "windows/registers/RegisterPrintDialog.h"
 #include "windows/registers/RegisterPrinting.h"
 #include "windows/registers/RegisterWindow.h"
+
+#include "widgets/PictureButton.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QTimer>
 
 #include <QHeaderView>
 #include <QLocale>
@@ -216,6 +225,27 @@ private slots:
             QVERIFY2(line->contains(name), qPrintable(*line));
         else
             QVERIFY2(line->contains(u'\u2026') && !page.contains(name), qPrintable(page));
+    }
+
+    // With no printer set up the chooser says so, offers the list as a PDF
+    // and cannot be confirmed.
+    void noPrinterOffersPdf()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has printers");
+        openRegister(40);
+        RegisterPrintDialog chooser(session(), window->shownEntries(),
+                                    Paper::registerColumns(session().RegisterList), window.get());
+        chooser.show();
+        QVERIFY(!chooser.cmdOK->isEnabled());
+        auto *none = chooser.findChild<QLabel *>(QStringLiteral("lblNoPrinter"));
+        QVERIFY(none && none->isVisible() && none->text().contains(QStringLiteral("PDF")));
+        QVERIFY(chooser.cmdSavePdf && chooser.cmdSavePdf->isVisible());
+        const QString pdf = output.filePath(QStringLiteral("chosen"));
+        DialogAnswer answer(choosePath(pdf + QStringLiteral(".pdf")), QStringLiteral("QFileDialog"));
+        chooser.cmdSavePdf->click();
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(pdfPageCount(pdf + QStringLiteral(".pdf")), 2);
     }
 
     void hiddenPositionColumnIsNotPrinted()

@@ -1,3 +1,4 @@
+#include "domain/DialText.h"
 #include "domain/guide/FamilyTrees.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -197,6 +199,36 @@ private slots:
         // In view.
         const QRect row = grid->visualRect(grid->model()->index(grid->row() - 1, 0));
         QVERIFY(grid->viewport()->rect().contains(row));
+    }
+
+    // More found than the list shows: it opens at its first group's heading.
+    // Choosing a result, or opening another window, empties the field; codes
+    // are drawn in the order they are dialled, as on the page.
+    void dropDownOpensAtTopAndEmptiesWhenDone()
+    {
+        search(QStringLiteral("עובד"));
+        QVERIFY(list()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(list()->verticalScrollBar()->value(), 0);
+        QVERIFY(list()->viewport()->rect().contains(list()->visualItemRect(list()->item(0))));
+        QCOMPARE(list()->rows().front().kind, FoundList::Row::Heading);
+        QTest::keyClick(field(), Qt::Key_Return);
+        QVERIFY(window->registerWindow());
+        QVERIFY(field()->text().isEmpty());
+
+        search(QStringLiteral("*7"));
+        QVERIFY(list()->drawnForm());
+        int codes = 0;
+        for (const FoundList::Row &row : list()->rows()) {
+            for (const QString &text : {row.title, row.detail}) {
+                codes += text.contains(u'*');
+                QCOMPARE(list()->drawnForm()(text), isolateCodes(text));
+            }
+        }
+        QVERIFY(codes > 0);
+        window->cmdPhoneB_Click();
+        QVERIFY(window->phoneBook());
+        QVERIFY(field()->text().isEmpty());
+        QVERIFY(!list()->isVisible());
     }
 
     // A click on an item opens it; headings and notes take no click.

@@ -19,7 +19,9 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -324,6 +326,35 @@ private slots:
         QCOMPARE(heading->text(), text.repeated(6));
         QVERIFY(heading->shownText().contains(u'…'));
         QVERIFY(heading->shownText().startsWith(text.left(10)));
+    }
+
+    // The print menu reads right to left: each item whole in its row, and
+    // room on its left for the PDF submenu, which opens that way.
+    void printMenuFitsRightToLeft()
+    {
+        auto *menu = guide->findChild<QMenu *>(QStringLiteral("printMenu"));
+        auto *pdf = guide->findChild<QMenu *>(QStringLiteral("pdfMenu"));
+        QVERIFY(menu && pdf);
+        const QRect screen = guide->screen()->availableGeometry();
+        menu->popup(screen.topLeft() + QPoint(4, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        for (QMenu *shown : {menu, pdf}) {
+            QCOMPARE(shown->layoutDirection(), Qt::RightToLeft);
+            for (QAction *action : shown->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QString text = QString(action->text()).remove(u'&');
+                const int needed = shown->fontMetrics().horizontalAdvance(text);
+                QVERIFY2(needed < shown->actionGeometry(action).width(), qPrintable(text));
+            }
+        }
+        // (A screen too narrow for both leaves the menu at its right edge.)
+        if (screen.width() >= menu->width() + pdf->sizeHint().width())
+            QVERIFY2(menu->x() - screen.left() >= pdf->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 left of the menu").arg(menu->x() - screen.left())));
+        else
+            QCOMPARE(menu->geometry().right(), screen.right());
+        menu->close();
     }
 
     void treeNodesFitTheTreeWidth()

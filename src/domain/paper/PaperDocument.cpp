@@ -20,6 +20,8 @@ constexpr auto DisplayPicture = ":/guide/display.svg";
 constexpr auto NtPhonePicture = ":/guide/nt-phone.svg";
 constexpr auto DigitalPhonePicture = ":/guide/digital-phone.svg";
 constexpr auto T7600PhonePicture = ":/guide/digital-phone-t7600.svg";
+// The user manual beside the program, as its cover names it.
+const QString ManualName = QStringLiteral("מדריך למשתמש");
 // Slots 0..2: the operator, an outside line, a group of outside lines.
 constexpr int LastAccessSlot = 2;
 
@@ -130,6 +132,9 @@ Topic topicFor(const Family &family, const QString &text, int depth, const QStri
             for (const SurfaceControl control : view.rendered.shows) {
                 if (control == SurfaceControl::imgScreen)
                     topic.picture = QString::fromLatin1(DisplayPicture);
+                // On screen the link completes the last line; paper names the manual.
+                if (control == SurfaceControl::lblLink && !topic.lines.isEmpty())
+                    topic.lines.last().text += QStringLiteral(" %1 (help.pdf)").arg(ManualName);
                 if (control == SurfaceControl::cmdShowL) {
                     QList<int> widths(LetterTable::Cols, LetterTable::PressColumnWidth);
                     widths[0] = LetterTable::KeyColumnWidth;

@@ -7,8 +7,11 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
@@ -77,7 +80,18 @@ public:
     }
 
     qreal height() const { return m_height; }
-    void draw(QPainter *painter, QPointF at) const { m_layout.draw(painter, at); }
+    void draw(QPainter *painter, QPointF at) const
+    {
+        // A recorded page (the print preview) replays each text item as a
+        // string of its own laid out left to right, which scrambles a right-to-
+        // left line: there the glyphs go where this layout put them.
+        if (painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Picture) {
+            for (const QGlyphRun &run : m_layout.glyphRuns())
+                painter->drawGlyphRun(at, run);
+            return;
+        }
+        m_layout.draw(painter, at);
+    }
     // The widest line, for a table cell that must not wrap.
     qreal naturalWidth() const
     {
@@ -97,6 +111,11 @@ struct Block {
     qreal height = 0;
     std::function<void(QPainter *, QPointF)> paint;
     bool keepWithNext = false; // a heading stays with what follows
+    bool spacer = false;       // a gap: a heading kept with next reaches past it
+    BlockKind kind = BlockKind::Other;
+    QString text;
+    QString section;                // the section of the topic it belongs to, for the header
+    const Block *heading = nullptr; // a table row's heading, repeated where the rows continue
 };
 
 struct Placed {
@@ -135,13 +154,16 @@ public:
     }
     void place(const Block *block)
     {
-        if (block->height > room() && !atTop())
+        if (block->height > room() && !atTop()) {
             nextRegion();
-        const QRectF &region = m_regions[m_region];
-        m_placed.append({m_page, m_region, QPointF(region.left(), region.top() + m_y), block});
-        m_y += block->height;
+            // A table that goes on in the next column or page starts there with its heading.
+            if (block->heading)
+                put(block->heading);
+        }
+        put(block);
     }
-    // Blocks that fit together on one page are kept together.
+    // Blocks that fit together on one page are kept together; a block kept
+    // with the next goes on with it, past gaps and other kept blocks.
     void placeGroup(const std::vector<std::unique_ptr<Block>> &blocks, qsizetype from, qsizetype to)
     {
         qreal total = 0;
@@ -150,9 +172,17 @@ public:
         if (total > room() && total <= regionHeight())
             nextRegion();
         for (qsizetype i = from; i < to; ++i) {
-            const bool pullNext = blocks[i]->keepWithNext && i + 1 < to;
-            if (pullNext && blocks[i]->height + blocks[i + 1]->height > room() && !atTop())
-                nextRegion();
+            if (blocks[i]->keepWithNext && !atTop()) {
+                qreal needed = blocks[i]->height;
+                qsizetype next = i + 1;
+                for (; next < to; ++next) {
+                    needed += blocks[next]->height;
+                    if (!blocks[next]->keepWithNext && !blocks[next]->spacer)
+                        break;
+                }
+                if (next < to && needed > room())
+                    nextRegion();
+            }
             place(blocks[i].get());
         }
     }
@@ -160,6 +190,13 @@ public:
     int pageCount() const { return m_placed.isEmpty() ? 0 : m_placed.last().page + 1; }
 
 private:
+    void put(const Block *block)
+    {
+        const QRectF &region = m_regions[m_region];
+        m_placed.append({m_page, m_region, QPointF(region.left(), region.top() + m_y), block});
+        m_y += block->height;
+    }
+
     QList<QRectF> m_regions;
     QList<Placed> m_placed;
     int m_page = 0;
@@ -169,7 +206,8 @@ private:
 
 class Layout {
 public:
-    Layout(const Document &document, QPagedPaintDevice *device) : m_document(document), m_device(device)
+    Layout(const Document &document, QPagedPaintDevice *device, QList<PlacedBlock> *plan)
+        : m_document(document), m_device(device), m_plan(plan)
     {
         m_mm = device->logicalDpiY() / 25.4;
         m_width = device->width();
@@ -188,23 +226,46 @@ private:
 
     Block *add(qreal height, std::function<void(QPainter *, QPointF)> paint)
     {
-        m_blocks.push_back(std::make_unique<Block>(Block{height, std::move(paint)}));
+        auto block = std::make_unique<Block>();
+        block->height = height;
+        block->paint = std::move(paint);
+        block->section = m_section;
+        m_blocks.push_back(std::move(block));
         return m_blocks.back().get();
+    }
+
+    // The placed blocks, for whoever asked for the plan.
+    void report(const Flow &flow) const
+    {
+        if (!m_plan)
+            return;
+        m_plan->clear();
+        for (const Placed &placed : flow.placed()) {
+            if (!placed.block->spacer)
+                m_plan->append({placed.page, placed.region, placed.at.y(),
+                                placed.at.y() + placed.block->height, placed.block->kind,
+                                placed.block->text});
+        }
     }
 
     Block *paragraph(const QString &text, const QFont &f, qreal width, QColor colour, qreal indent = 0,
                      Qt::Alignment alignment = Qt::AlignRight | Qt::AlignAbsolute)
     {
         auto para = std::make_shared<Paragraph>(text, f, width - indent, m_device, alignment);
-        return add(para->height(), [para, colour](QPainter *painter, QPointF at) {
+        Block *block = add(para->height(), [para, colour](QPainter *painter, QPointF at) {
             painter->setPen(colour);
             para->draw(painter, at);
         });
+        block->kind = BlockKind::Line;
+        block->text = text;
+        return block;
     }
 
     Block *gap(qreal height)
     {
-        return add(height, [](QPainter *, QPointF) {});
+        Block *block = add(height, [](QPainter *, QPointF) {});
+        block->spacer = true;
+        return block;
     }
 
     Block *picture(const QString &path, qreal widthMm)
@@ -273,6 +334,7 @@ private:
             if (fits)
                 break;
         }
+        const Block *headingBlock = nullptr;
         for (int r = 0; r < table.cells.size(); ++r) {
             const bool heading = r == 0;
             QList<std::shared_ptr<Paragraph>> cells;
@@ -294,7 +356,7 @@ private:
                     renderer.reset();
             }
             rowHeight += 2 * pad;
-            add(rowHeight, [=, this](QPainter *painter, QPointF at) {
+            Block *row = add(rowHeight, [=, this](QPainter *painter, QPointF at) {
                 qreal right = at.x() + width;
                 painter->setPen(QPen(Qt::black, 0));
                 for (int c = 0; c < columns; ++c) {
@@ -312,6 +374,16 @@ private:
                     right -= widths[c];
                 }
             });
+            row->text = table.cells[r].join(u'\t');
+            if (heading) {
+                // The heading row never ends a page alone.
+                row->kind = BlockKind::TableHeading;
+                row->keepWithNext = true;
+                headingBlock = row;
+            } else {
+                row->kind = BlockKind::TableRow;
+                row->heading = headingBlock;
+            }
         }
     }
 
@@ -320,6 +392,7 @@ private:
     {
         Block *title = paragraph(topic.heading, font(HeadingPointSize, true), width, Qt::black);
         title->keepWithNext = true;
+        title->kind = BlockKind::Title;
         gap(mm(2));
         if (!topic.picture.isEmpty())
             picture(topic.picture, PictureWidthMm);
@@ -334,7 +407,9 @@ private:
     // The title of the contents or the appendix, kept with what follows it.
     void pageTitle(const QString &text)
     {
-        paragraph(text, font(HeadingPointSize, true), m_bodyWidth, Qt::black)->keepWithNext = true;
+        Block *title = paragraph(text, font(HeadingPointSize, true), m_bodyWidth, Qt::black);
+        title->keepWithNext = true;
+        title->kind = BlockKind::Title;
         gap(mm(3));
     }
 
@@ -344,11 +419,7 @@ private:
     }
 
     // Left to right as a whole: "13 Dec 2026" must not turn into "Dec 2026 13".
-    QString dateText() const
-    {
-        return QChar(0x2066) + QLocale::system().toString(m_document.date, QLocale::ShortFormat)
-               + QChar(0x2069);
-    }
+    QString dateText() const { return QChar(0x2066) + printedDate(m_document.date) + QChar(0x2069); }
 
     int runPages()
     {
@@ -401,37 +472,45 @@ private:
         }
 
         // Topics, one after another; a topic that fits on a page is not split.
-        QList<int> firstPlaced;
-        QList<QString> sectionOfPlaced; // per placed block
-        for (const Topic &t : m_document.topics) {
+        // A topic with nothing under its title (a section) goes with the next.
+        QList<const Block *> firstBlocks;
+        qsizetype groupFrom = qsizetype(m_blocks.size());
+        for (qsizetype i = 0; i < m_document.topics.size(); ++i) {
+            const Topic &t = m_document.topics[i];
+            m_section = t.section;
             const qsizetype from = qsizetype(m_blocks.size());
             topic(t, m_bodyWidth);
-            const qsizetype before = flow.placed().size();
-            flow.placeGroup(m_blocks, from, qsizetype(m_blocks.size()));
-            firstPlaced.append(int(before));
-            for (qsizetype i = before; i < flow.placed().size(); ++i)
-                sectionOfPlaced.append(t.section);
+            firstBlocks.append(m_blocks[from].get());
+            if (t.isEmpty() && i + 1 < m_document.topics.size())
+                continue;
+            flow.placeGroup(m_blocks, groupFrom, qsizetype(m_blocks.size()));
+            groupFrom = qsizetype(m_blocks.size());
         }
         if (booklet) {
             flow.nextPage();
+            m_section = QStringLiteral("נספח");
             const qsizetype from = qsizetype(m_blocks.size());
             pageTitle(QStringLiteral("נספח: קודי השירותים"));
             table(codeTable(m_document.codes), m_bodyWidth);
-            const qsizetype before = flow.placed().size();
-            for (qsizetype i = from; i < qsizetype(m_blocks.size()); ++i)
-                flow.place(m_blocks[i].get());
-            for (qsizetype i = before; i < flow.placed().size(); ++i)
-                sectionOfPlaced.append(QStringLiteral("נספח"));
+            flow.placeGroup(m_blocks, from, qsizetype(m_blocks.size()));
         }
-        for (const int index : firstPlaced)
-            topicPages->append(flow.placed()[index].page + 1);
+        QHash<const Block *, int> firstPage;
+        for (const Placed &placed : flow.placed()) {
+            if (!firstPage.contains(placed.block)) // a repeated heading keeps its first page
+                firstPage.insert(placed.block, placed.page);
+        }
+        for (const Block *block : firstBlocks)
+            topicPages->append(firstPage.value(block) + 1);
+        report(flow);
 
         const int pages = flow.pageCount();
         // The section a page shows in its header: that of its first topic block.
         QList<QString> pageSection(pages);
-        const qsizetype topicsFrom = flow.placed().size() - sectionOfPlaced.size();
-        for (qsizetype i = flow.placed().size() - 1; i >= topicsFrom; --i)
-            pageSection[flow.placed()[i].page] = sectionOfPlaced[i - topicsFrom];
+        for (qsizetype i = flow.placed().size() - 1; i >= 0; --i) {
+            const Placed &placed = flow.placed()[i];
+            if (!placed.block->section.isEmpty())
+                pageSection[placed.page] = placed.block->section;
+        }
 
         QPainter painter;
         if (!painter.begin(m_device))
@@ -476,12 +555,28 @@ private:
         for (qreal size = CardStart;; size -= 0.5) {
             m_blocks.clear();
             const qreal titleHeight = cardBlocks(size, columnWidth);
-            Flow flow({QRectF(m_width - columnWidth, titleHeight, columnWidth, m_height - titleHeight),
-                       QRectF(0, titleHeight, columnWidth, m_height - titleHeight)});
-            for (std::size_t i = 1; i < m_blocks.size(); ++i)
-                flow.place(m_blocks[i].get());
+            const auto flowIn = [&](qreal columnHeight) {
+                Flow flow({QRectF(m_width - columnWidth, titleHeight, columnWidth, columnHeight),
+                           QRectF(0, titleHeight, columnWidth, columnHeight)});
+                flow.placeGroup(m_blocks, 1, qsizetype(m_blocks.size()));
+                return flow;
+            };
+            const qreal fullHeight = m_height - titleHeight;
+            Flow flow = flowIn(fullHeight);
             if (flow.pageCount() > 1 && size > CardFloor)
                 continue;
+            if (flow.pageCount() == 1) {
+                // The columns balanced: the shortest height that still holds
+                // the card on one page, so neither column stays mostly empty.
+                qreal low = fullHeight / 2;
+                qreal high = fullHeight;
+                while (high - low > mm(1)) {
+                    const qreal middle = (low + high) / 2;
+                    (flowIn(middle).pageCount() == 1 ? high : low) = middle;
+                }
+                flow = flowIn(high);
+            }
+            report(flow);
             QPainter painter;
             if (!painter.begin(m_device))
                 return 0;
@@ -534,6 +629,8 @@ private:
 
     const Document &m_document;
     QPagedPaintDevice *m_device;
+    QList<PlacedBlock> *m_plan;
+    QString m_section; // of the blocks being made
     qreal m_mm = 1;
     qreal m_width = 0;
     qreal m_height = 0;
@@ -543,10 +640,15 @@ private:
 
 } // namespace
 
-int paint(const Document &document, QPagedPaintDevice *device)
+int paint(const Document &document, QPagedPaintDevice *device, QList<PlacedBlock> *plan)
 {
-    Layout layout(document, device);
+    Layout layout(document, device, plan);
     return layout.run();
+}
+
+QString printedDate(const QDate &date)
+{
+    return QLocale(QLocale::Hebrew, QLocale::Israel).toString(date, QLocale::ShortFormat);
 }
 
 bool writePdf(const Document &document, const QString &path, QString *error)

@@ -1,6 +1,8 @@
 #include "domain/paper/RegisterPaper.h"
 
+#include "domain/DialText.h"
 #include "domain/SafeFile.h"
+#include "domain/paper/PaperPainter.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -28,9 +30,12 @@ constexpr int LogoWidth = 3615;
 constexpr int LogoHeight = 735;
 constexpr int HeadingTop = LogoTop + LogoHeight + 300;
 constexpr int TableLeft = 1500;
-constexpr int TableGap = 240;      // between the heading's last line and the table
-constexpr int TableMargins = 3000; // the table is the printable width less this
-constexpr int RulePenWidth = 8;    // device dots
+constexpr int TableGap = 240;        // between the heading's last line and the table
+constexpr int TableMargins = 3000;   // the table is the printable width less this
+constexpr int RulePenWidth = 8;      // device dots: the table's outline
+constexpr int InnerRulePenWidth = 5; // and the rules between its cells, no thicker
+constexpr int CellMargin = 4;        // a cell's text from its rules, in the grid's pixels
+constexpr int RuleRoom = 2;          // and as much again as a rule takes on its right
 constexpr int PageLineOffset = 12600;
 constexpr int TwipsPerPixel = 15; // the table is measured in 96-dpi pixels
 constexpr int LogoDpi = 600;      // the logo's picture, at most
@@ -271,10 +276,6 @@ void RegisterJob::paintPage(const QList<RegisterEntry> &rows)
     paintTable(rows, QRectF(dots(TableLeft), tableTop, dots(printableWidthTwips - TableMargins),
                             tableBottom - tableTop));
 
-    // The rule down the table's left edge, as far as its last row.
-    painter.setPen(QPen(Qt::black, RulePenWidth));
-    painter.drawLine(QPointF(dots(TableLeft), tableTop), QPointF(dots(TableLeft), tableBottom));
-
     // The page number.
     const QFont pageFont = arial(12);
     painter.setFont(pageFont);
@@ -331,8 +332,6 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
         painter.drawRects(cells);
     }
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(LineGrey);
-    painter.drawRects(outlines);
 
     painter.setPen(Qt::black);
     const qreal floorPixels = CellFloorPoints * GridDpi / 72.0;
@@ -342,7 +341,8 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
             return;
         QTextOption option(visualAlignment(alignment) | Qt::AlignAbsolute);
         option.setTextDirection(Qt::RightToLeft);
-        drawOneLine(painter, widths, text, QRectF(cell.adjusted(4, 1, -4, -1)), option, floorPixels);
+        drawOneLine(painter, widths, text, QRectF(cell.adjusted(CellMargin, 1, -CellMargin - RuleRoom, -1)),
+                    option, floorPixels);
     };
     painter.setFont(m_headingWidths.font());
     for (qsizetype c = 0; c < m_columns.size(); ++c) {
@@ -354,13 +354,28 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype c = 0; c < m_columns.size(); ++c) {
             const RegisterColumn &column = m_columns[c];
+            // Codes and numbers in the order they are dialled, as the guide draws them.
             if (column.width > 0)
-                drawCell(m_cellWidths, rows[r].*column.field,
+                drawCell(m_cellWidths, isolateCodes(rows[r].*column.field),
                          QRect(left[c], HeadingRowHeight + int(r) * RowHeight, column.width, RowHeight),
                          column.alignment);
         }
     }
     painter.restore();
+
+    // The rules, at the device's own widths: every cell's inner rules grey and
+    // thinner, then the table's outline, all four sides alike.
+    const QTransform toPage = QTransform::fromTranslate(target.x(), target.y())
+                                  .scale(target.width() / m_tableWidth, target.height() / naturalHeight);
+    QList<QLineF> inner;
+    for (const QRect &outline : std::as_const(outlines)) {
+        const QRectF box = toPage.mapRect(QRectF(outline.adjusted(0, 0, 1, 1)));
+        inner << QLineF(box.topLeft(), box.topRight()) << QLineF(box.topLeft(), box.bottomLeft());
+    }
+    painter.setPen(QPen(LineGrey, InnerRulePenWidth));
+    painter.drawLines(inner);
+    painter.setPen(QPen(Qt::black, RulePenWidth));
+    painter.drawRect(target);
 }
 
 } // namespace
@@ -403,8 +418,7 @@ void sortByNumber(QList<RegisterEntry> *entries)
 QString registerPrintHeading(const QDate &date)
 {
     // Hebrew's short date whatever the machine's locale: the heading is Hebrew.
-    return QStringLiteral("רשימת שלוחות/קווים נכון לתאריך") + u' '
-           + QLocale(QLocale::Hebrew, QLocale::Israel).toString(date, QLocale::ShortFormat);
+    return QStringLiteral("רשימת שלוחות/קווים נכון לתאריך") + u' ' + printedDate(date);
 }
 
 int paintRegister(QPainter &painter, const QList<RegisterEntry> &entries,

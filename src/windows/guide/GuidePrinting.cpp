@@ -14,13 +14,17 @@
 #include "windows/guide/GuideWindow.h"
 #include "windows/guide/TopicTree.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -41,6 +45,67 @@ constexpr ScopeChoice PrintChoices[] = {
 QString choiceText(const ScopeChoice &choice)
 {
     return QString::fromUtf16(choice.text);
+}
+
+// The preview's tools in Hebrew whether or not Qt's own Hebrew texts are
+// installed (they lack some), each found by the text Qt gave it.
+struct PreviewText {
+    const char *source;
+    const char16_t *text;
+};
+
+constexpr PreviewText PreviewTexts[] = {
+    {"Next page", u"העמוד הבא"},
+    {"Previous page", u"העמוד הקודם"},
+    {"First page", u"העמוד הראשון"},
+    {"Last page", u"העמוד האחרון"},
+    {"Fit width", u"התאמה לרוחב"},
+    {"Fit page", u"התאמה לעמוד"},
+    {"Zoom in", u"הגדלה"},
+    {"Zoom out", u"הקטנה"},
+    {"Portrait", u"לאורך"},
+    {"Landscape", u"לרוחב"},
+    {"Show single page", u"עמוד אחד"},
+    {"Show facing pages", u"שני עמודים זה לצד זה"},
+    {"Show overview of all pages", u"כל העמודים"},
+    {"Print", u"הדפסה"},
+    {"Page setup", u"הגדרת עמוד"},
+};
+
+QAction *previewAction(const QList<QAction *> &actions, const char *source)
+{
+    const QString shown = QCoreApplication::translate("QPrintPreviewDialog", source);
+    for (QAction *action : actions) {
+        if (action->text() == shown)
+            return action;
+    }
+    return nullptr;
+}
+
+void swapIcons(QAction *one, QAction *other)
+{
+    if (!one || !other)
+        return;
+    const QIcon icon = one->icon();
+    one->setIcon(other->icon());
+    other->setIcon(icon);
+}
+
+// Qt's preview dialog read right to left: its title and tools in Hebrew, and
+// the page arrows pointing the way the pages of a Hebrew book turn.
+void makeHebrew(QPrintPreviewDialog &preview, const QString &family)
+{
+    preview.setLayoutDirection(Qt::RightToLeft);
+    preview.setWindowTitle(QStringLiteral("תצוגה לפני הדפסה - ") + family);
+    const QList<QAction *> actions = preview.findChildren<QAction *>();
+    swapIcons(previewAction(actions, "Next page"), previewAction(actions, "Previous page"));
+    swapIcons(previewAction(actions, "First page"), previewAction(actions, "Last page"));
+    for (const PreviewText &text : PreviewTexts) {
+        if (QAction *action = previewAction(actions, text.source)) {
+            action->setText(QString::fromUtf16(text.text));
+            action->setToolTip(QString::fromUtf16(text.text));
+        }
+    }
 }
 
 } // namespace
@@ -76,9 +141,28 @@ GuidePrinting::GuidePrinting(GuideWindow &window, QWidget *titleBand, Session &s
     menu->addSeparator();
     menu->addMenu(pdfMenu);
     cmdPrint->setMenu(menu);
+    menu->installEventFilter(this);
 
     auto *shortcut = new QShortcut(QKeySequence::Print, &window);
     connect(shortcut, &QShortcut::activated, cmdPrint, &QToolButton::showMenu);
+}
+
+bool GuidePrinting::eventFilter(QObject *watched, QEvent *event)
+{
+    // The PDF submenu opens to the left, as its arrow points: the menu moves
+    // right when the screen leaves it no room on its left.
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (menu && event->type() == QEvent::Show && menu->screen()) {
+        const QRect screen = menu->screen()->availableGeometry();
+        auto *pdf = menu->findChild<QMenu *>(QStringLiteral("pdfMenu"));
+        // With some to spare: before the submenu is first shown its size may
+        // still grow with the style's fonts.
+        const int room = pdf->sizeHint().width() * 6 / 5;
+        const int x = std::min(std::max(menu->x(), screen.left() + room), screen.right() + 1 - menu->width());
+        if (x != menu->x())
+            menu->move(x, menu->y());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 std::optional<Paper::Document> GuidePrinting::documentFor(Paper::Scope scope)
@@ -123,7 +207,7 @@ void GuidePrinting::printPreview(Paper::Scope scope)
     printer.setDocName(document->family);
     QPrintPreviewDialog preview(&printer, &m_window);
     preview.setObjectName(QStringLiteral("printPreview"));
-    preview.setLayoutDirection(Qt::RightToLeft);
+    makeHebrew(preview, document->family);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&document](QPrinter *target) { Paper::paint(*document, target); });
     preview.exec();

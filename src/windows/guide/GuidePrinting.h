@@ -27,6 +27,9 @@ public:
     // only after asking) and writes the scope there.
     void askSavePdf(Paper::Scope scope);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The scope for the family and the node on show; empty, after telling the
     // user, when a page or branch is asked for and no node is chosen.

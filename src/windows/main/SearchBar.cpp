@@ -1,5 +1,6 @@
 #include "windows/main/SearchBar.h"
 
+#include "domain/DialText.h"
 #include "widgets/FoundList.h"
 #include "widgets/Look.h"
 #include "widgets/Twips.h"
@@ -9,7 +10,12 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -68,7 +74,21 @@ SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *bel
     lstFound = new FoundList(area);
     lstFound->setObjectName(QStringLiteral("lstFound"));
     lstFound->hide();
+    // Codes in the order they are dialled, as the page they open draws them.
+    lstFound->setDrawnForm(isolateCodes);
     connect(lstFound, &FoundList::chosen, this, &SearchBar::openFound);
+    // Another window over the client area: what was searched for is done with.
+    if (auto *windows = qobject_cast<QMdiArea *>(below)) {
+        // The same window active again (the program was in the background) is no other.
+        auto last = std::make_shared<QPointer<QMdiSubWindow>>();
+        connect(windows, &QMdiArea::subWindowActivated, this, [this, last](QMdiSubWindow *window) {
+            if (!window || window == *last)
+                return;
+            *last = window;
+            lstFound->hide();
+            txtFind->clear();
+        });
+    }
 
     // The entries came while the list showed the guide alone: it shows them too.
     connect(m_entries, &SearchEntries::entriesRead, this, [this] {
@@ -161,6 +181,9 @@ void SearchBar::placeFoundList()
     lstFound->setGeometry(8, top, right - 8, height);
     lstFound->show();
     lstFound->raise();
+    // From the first group's heading, whatever the list scrolled to when it
+    // was smaller.
+    lstFound->scrollToTop();
 }
 
 void SearchBar::announceCurrent()
@@ -182,6 +205,7 @@ void SearchBar::openFound(int row)
         return;
     const Search::Result result = *found;
     lstFound->hide();
+    txtFind->clear();
     if (isEntryGroup(result.group))
         emit entryChosen(result.group, result.id);
     else

@@ -1,12 +1,17 @@
 #include "windows/registers/RegisterPrintDialog.h"
 
+#include "storage/Settings.h"
 #include "widgets/Look.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
 #include "windows/Session.h"
 #include "windows/registers/RegisterPrinting.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -62,6 +67,62 @@ RegisterPrintDialog::RegisterPrintDialog(Session &session, QList<RegisterEntry> 
     setTabOrder(cmdOK, cmdCancel);
     loadPrinters();
     lstPrinter->setFocus();
+    if (lstPrinter->count() == 0)
+        offerPdf();
+}
+
+void RegisterPrintDialog::offerPdf()
+{
+    // No printer to choose: say so, and offer the list as a PDF instead.
+    cmdOK->setEnabled(false);
+    lstPrinter->hide();
+    auto *none =
+        new QLabel(QStringLiteral("לא הוגדרה מדפסת במחשב זה. אפשר לשמור את הרשימה כקובץ PDF."), this);
+    none->setObjectName(QStringLiteral("lblNoPrinter"));
+    none->setGeometry(twRect(413, 900, 5175, 900));
+    none->setFont(Look::arial(11));
+    none->setWordWrap(true);
+    none->setAlignment(Qt::AlignCenter);
+    none->setLayoutDirection(Qt::RightToLeft);
+    cmdSavePdf =
+        Look::textButton(this, "cmdSavePdf", QStringLiteral("שמירה כ-PDF"), twRect(1950, 2100, 2100, 495));
+    cmdSavePdf->setAccessibleName(QStringLiteral("שמירה כ-PDF"));
+    connect(cmdSavePdf, &QAbstractButton::clicked, this, &RegisterPrintDialog::savePdf);
+    setTabOrder(cmdSavePdf, cmdCancel);
+    cmdSavePdf->setFocus();
+}
+
+void RegisterPrintDialog::savePdf()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        path += QStringLiteral(".pdf");
+        // The dialog asked about the name typed, not this one.
+        if (QFileInfo::exists(path)
+            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" קיים. להחליף אותו?"),
+                    MessageButtons::OKCancel, this)
+                   != MessageButton::OK)
+            return;
+    }
+    // Never over the data file, whatever name was given.
+    const QFileInfo target(path);
+    if (target.exists()
+        && target.canonicalFilePath()
+               == QFileInfo(Settings::dataFilePath(m_session.programFolder)).canonicalFilePath()) {
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ על קובץ הנתונים"), MessageButtons::OK, this);
+        return;
+    }
+    QString error;
+    if (!Paper::writeRegisterPdf(path, m_entries, m_columns, QDate::currentDate(), {}, &error)) {
+        Mmsg(QStringLiteral("לא ניתן לכתוב את הקובץ ") + QDir::toNativeSeparators(path), MessageButtons::OK,
+             this);
+        return;
+    }
+    accept();
 }
 
 void RegisterPrintDialog::loadPrinters()

@@ -21,16 +21,20 @@ public:
     QListWidget *lstPrinter = nullptr;
     PictureButton *cmdOK = nullptr;
     PictureButton *cmdCancel = nullptr;
+    PictureButton *cmdSavePdf = nullptr; // only when no printer is set up
 
 public slots:
     // Makes the selected printer the print target and prints the register on it.
     void choose();
+    // Asks for a file and writes the list there as a PDF.
+    void savePdf();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadPrinters();
+    void offerPdf();
 
     Session &m_session;
     QList<RegisterEntry> m_entries;

@@ -1,0 +1,336 @@
+// The guide on paper as a reader turns its pages: no heading ends a page or
+// column, a table goes on under its heading, the card's columns share the
+// page, dates are Hebrew whatever the locale, and the print preview shows
+// the page the PDF prints.
+
+#include "domain/FeatureCodes.h"
+#include "domain/guide/Literal.h"
+#include "domain/guide/Navigator.h"
+#include "domain/paper/PaperDocument.h"
+#include "domain/paper/PaperPainter.h"
+#include "domain/paper/RegisterPaper.h"
+#include "support/PdfText.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Paper::BlockKind;
+using Paper::PlacedBlock;
+
+namespace {
+
+QList<PlacedBlock> planOf(const Paper::Document &document)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    writer.setResolution(300);
+    QList<PlacedBlock> plan;
+    Paper::paint(document, &writer, &plan);
+    return plan;
+}
+
+QString where(const PlacedBlock &block)
+{
+    return QStringLiteral("page %1 column %2: %3").arg(block.page + 1).arg(block.column).arg(block.text);
+}
+
+// Why the plan breaks a page or column badly; empty when it does not.
+QString badBreak(const QList<PlacedBlock> &plan)
+{
+    for (qsizetype i = 0; i + 1 < plan.size(); ++i) {
+        const PlacedBlock &last = plan[i];
+        const PlacedBlock &next = plan[i + 1];
+        if (last.page == next.page && last.column == next.column)
+            continue;
+        if (last.kind == BlockKind::Title || last.kind == BlockKind::TableHeading)
+            return QStringLiteral("ends with a heading: ") + where(last);
+        if (next.kind == BlockKind::TableRow)
+            return QStringLiteral("a table goes on without its heading: ") + where(next);
+    }
+    return {};
+}
+
+// A topic of some lines and then a table of many rows: one of the counts of
+// lines puts the table's heading at the foot of the first page.
+Paper::Document linesThenTable(int lines)
+{
+    Paper::Document document;
+    document.scope = Paper::Scope::Branch;
+    document.family = QStringLiteral("NT");
+    document.date = QDate(2026, 12, 13);
+    Paper::Topic topic;
+    topic.text = topic.heading = topic.section = QStringLiteral("Topic");
+    for (int i = 0; i < lines; ++i)
+        topic.lines.append({Ink::Black, QStringLiteral("line %1 of the page").arg(i + 1)});
+    Paper::Table table;
+    table.widths = {3, 1};
+    for (int r = 0; r < 60; ++r)
+        table.cells.append({r == 0 ? QStringLiteral("Service") : QStringLiteral("service %1").arg(r),
+                            r == 0 ? QStringLiteral("Code") : QStringLiteral("*7%1").arg(r)});
+    topic.tables.append(table);
+    document.topics.append(topic);
+    // A section with nothing of its own before the next topic.
+    Paper::Topic section;
+    section.text = section.heading = section.section = QStringLiteral("Section");
+    document.topics.append(section);
+    Paper::Topic after = topic;
+    after.tables.clear();
+    after.section = section.text;
+    document.topics.append(after);
+    return document;
+}
+
+// The share of one page's ink that has none of the other's within reach
+// pixels: the same words in the same places differ only at their edges. (Not
+// the other way round: a hairline rule prints darker than it previews.)
+double strayInk(const QImage &a, const QImage &b, int reach)
+{
+    const QImage one = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage other = b.convertToFormat(QImage::Format_Grayscale8);
+    const auto ink = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && image.constScanLine(y)[x] < 160;
+    };
+    qint64 stray = 0, total = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            if (!ink(one, x, y))
+                continue;
+            ++total;
+            bool near = false;
+            for (int dy = -reach; dy <= reach && !near; ++dy) {
+                for (int dx = -reach; dx <= reach && !near; ++dx)
+                    near = ink(other, x + dx, y + dy);
+            }
+            stray += !near;
+        }
+    }
+    return total ? double(stray) / total : 1.0;
+}
+
+qint64 inkOf(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    qint64 count = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        count += std::count_if(line, line + grey.width(), [](uchar value) { return value < 160; });
+    }
+    return std::max<qint64>(count, 1);
+}
+
+} // namespace
+
+class tst_PaperLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void noHeadingEndsAPage_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("scope");
+        for (const char *family : {"NT", "DT", "T7600", "SIMPLE"}) {
+            QTest::addRow("%s booklet", family) << QString::fromLatin1(family) << int(Paper::Scope::Guide);
+            QTest::addRow("%s card", family) << QString::fromLatin1(family) << int(Paper::Scope::Card);
+        }
+    }
+    void noHeadingEndsAPage()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, scope);
+        const std::optional<Paper::Document> document = Paper::buildDocument(
+            *Paper::familyByName(family), Paper::Scope(scope), {}, defaultFeatureCodes());
+        QVERIFY(document);
+        const QList<PlacedBlock> plan = planOf(*document);
+        QVERIFY(plan.size() > 10);
+        const QString bad = badBreak(plan);
+        QVERIFY2(bad.isEmpty(), qPrintable(bad));
+    }
+
+    void tableHeadingKeptAndRepeated()
+    {
+        int continued = 0;
+        for (int lines = 0; lines <= 70; lines += 2) {
+            const QList<PlacedBlock> plan = planOf(linesThenTable(lines));
+            const QString bad = badBreak(plan);
+            QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("%1 lines: ").arg(lines) + bad));
+            continued += int(std::count_if(
+                             plan.begin(), plan.end(),
+                             [](const PlacedBlock &block) { return block.kind == BlockKind::TableHeading; }))
+                         - 1;
+        }
+        QVERIFY(continued > 0); // some tables did go on to another page
+    }
+
+    // Each column of a one-page card holds at least a third of the other's.
+    void cardColumnsShareThePage_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"NT", "DT", "T7600", "SIMPLE"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+    void cardColumnsShareThePage()
+    {
+        QFETCH(QString, family);
+        const std::optional<Paper::Document> card =
+            Paper::buildDocument(*Paper::familyByName(family), Paper::Scope::Card, {}, defaultFeatureCodes());
+        const QList<PlacedBlock> plan = planOf(*card);
+        qreal top[2] = {1e9, 1e9};
+        qreal bottom[2] = {0, 0};
+        for (const PlacedBlock &block : plan) {
+            QCOMPARE(block.page, 0);
+            top[block.column] = std::min(top[block.column], block.top);
+            bottom[block.column] = std::max(bottom[block.column], block.bottom);
+        }
+        const qreal right = bottom[0] - top[0];
+        const qreal left = bottom[1] - top[1];
+        QVERIFY2(left > right / 3 && right > left / 3,
+                 qPrintable(QStringLiteral("right %1, left %2").arg(right).arg(left)));
+    }
+
+    // Run under an English or C locale: the dates stay Hebrew's short form.
+    void datesInHebrewShortForm()
+    {
+        QTemporaryDir folder;
+        const QDate date(2026, 12, 13);
+        std::optional<Paper::Document> card = Paper::buildDocument(
+            *Paper::familyByName(QStringLiteral("NT")), Paper::Scope::Guide, {}, defaultFeatureCodes());
+        card->date = date;
+        const QString guide = folder.filePath(QStringLiteral("guide.pdf"));
+        QVERIFY(Paper::writePdf(*card, guide));
+        const QString register_ = folder.filePath(QStringLiteral("register.pdf"));
+        QVERIFY(
+            Paper::writeRegisterPdf(register_, {}, Paper::registerColumns(RegisterKind::Extensions), date));
+        for (const QString &pdf : {guide, register_}) {
+            const QString first = pdfPages(pdf).value(0);
+            QVERIFY2(first.contains(QStringLiteral("13.12.2026")), qPrintable(first));
+            QVERIFY(!first.contains(QStringLiteral("Dec")));
+        }
+        QVERIFY(pdfPages(register_).value(0).contains(QStringLiteral("PAGE NUMBER : 1")));
+    }
+
+    // Where the screen links to the manual, paper names it on the same line.
+    void pagesWithTheLinkNameTheManual()
+    {
+        int linked = 0;
+        for (const Family &family : families()) {
+            for (const QString &text : Navigator::familyTree(family).textsInOrder()) {
+                const Navigator::TopicView view =
+                    Navigator::showTopic(text, family.value, fromView(family.title), defaultFeatureCodes());
+                if (!view.page || !view.rendered.shows.contains(SurfaceControl::lblLink))
+                    continue;
+                ++linked;
+                const std::optional<Paper::Document> page =
+                    Paper::buildDocument(family, Paper::Scope::Topic, text, defaultFeatureCodes());
+                QVERIFY(page);
+                const QString last = page->topics[0].lines.last().text;
+                QVERIFY2(last.startsWith(view.rendered.lines.last().text) && last.endsWith(u"(help.pdf)"),
+                         qPrintable(last));
+            }
+        }
+        QVERIFY(linked >= 2);
+    }
+
+    // A value that starts with a star prints star first, as it is dialled.
+    void registerPrintsCodesInDialOrder()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("register.pdf"));
+        const QList<RegisterEntry> entries{
+            {NoEntry, QStringLiteral("*9721234567"), QStringLiteral("*9999"), QStringLiteral("#12")},
+            {NoEntry, QStringLiteral("201"), QString(30, QChar(0x05D0)), QStringLiteral("KX-NT300")}};
+        QVERIFY(Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(RegisterKind::Lines),
+                                        QDate(2026, 12, 13)));
+        QString text = pdfPages(pdf).value(0);
+        text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+        QVERIFY2(text.contains(QStringLiteral("*9721234567")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("*9999")), qPrintable(text));
+    }
+
+    // The preview replays pages it recorded; what it shows is what the PDF prints.
+    void previewShowsWhatPrints()
+    {
+        // A page of steps with bullets and codes, under a header of Hebrew and Latin.
+        const Family &family = *Paper::familyByName(QStringLiteral("NT"));
+        std::optional<Paper::Document> document;
+        for (const QString &text : Navigator::familyTree(family).textsInOrder()) {
+            document = Paper::buildDocument(family, Paper::Scope::Topic, text, defaultFeatureCodes());
+            const auto stepWithCode = [](const RenderedLine &line) {
+                return line.text.contains(QChar(BulletChar)) && line.text.contains(u'*');
+            };
+            if (document
+                && std::any_of(document->topics[0].lines.begin(), document->topics[0].lines.end(),
+                               stepWithCode))
+                break;
+            document.reset();
+        }
+        QVERIFY(document);
+
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("page.pdf"));
+        QVERIFY(Paper::writePdf(*document, pdf));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {"-r", "100", "-gray", "-png", "-f", "1", "-l", "1", "-singlefile", pdf,
+                      folder.filePath(QStringLiteral("printed"))});
+        QVERIFY(render.waitForFinished(60000));
+        const QImage printed(folder.filePath(QStringLiteral("printed.png")));
+        QVERIFY(!printed.isNull());
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        QPrintPreviewWidget preview(&printer);
+        connect(&preview, &QPrintPreviewWidget::paintRequested, this,
+                [&document](QPrinter *target) { Paper::paint(*document, target); });
+        preview.updatePreview();
+        QCOMPARE(preview.pageCount(), pdfPageCount(pdf));
+        auto *view = preview.findChild<QGraphicsView *>();
+        QVERIFY(view && view->scene());
+        // The first page: the item nearest the scene's top.
+        QGraphicsItem *page = nullptr;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            if (!item->parentItem() && (!page || item->scenePos().y() < page->scenePos().y()))
+                page = item;
+        }
+        QVERIFY(page);
+        const QSizeF paper = printer.pageLayout().fullRectPixels(printer.resolution()).size();
+        QImage shown(printed.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        {
+            QPainter painter(&shown);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            view->scene()->render(&painter, QRectF(QPointF(0, 0), shown.size()),
+                                  QRectF(page->scenePos(), paper));
+        }
+        const double share = strayInk(shown, printed, 2);
+        if (share >= 0.01) {
+            shown.save(folder.filePath(QStringLiteral("shown.png")));
+            folder.setAutoRemove(false);
+        }
+        QVERIFY2(share < 0.01, qPrintable(QStringLiteral("%1 of the preview's ink is not on paper; see %2")
+                                              .arg(share)
+                                              .arg(folder.path())));
+        // And the preview leaves nothing out: as much ink, give or take its edges.
+        const double ratio = double(inkOf(shown)) / inkOf(printed);
+        QVERIFY2(ratio > 0.7 && ratio < 1.4, qPrintable(QString::number(ratio)));
+    }
+};
+
+QTEST_MAIN(tst_PaperLayout)
+#include "tst_paperlayout.moc"
