@@ -353,6 +353,45 @@ private slots:
         QCOMPARE(now[1].fields[1], deletedMeanwhile ? QStringLiteral("2") : QStringLiteral("99"));
     }
 
+    // After a conflict the dialog names the fields the other copy changed and
+    // shows their stored values where the user typed nothing; the second OK
+    // writes the user's field and keeps the other copy's.
+    void conflictNamesAndKeepsTheOtherCopysFields()
+    {
+        addEntries({{"a", "1"}, {"b", "2"}});
+        open();
+        clickItem(1);
+        const std::unique_ptr<DataFile> other = folder().openStore();
+        QList<PhoneBookEntry> read;
+        QVERIFY(other->phoneBook().entries(&read));
+        QString said, named, shown;
+        DialogAnswer answer(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<PhoneBookEntryDialog *>(widget);
+                PhoneBookEntry changed = read[1];
+                changed.fields[3] = QStringLiteral("elsewhere");
+                QCOMPARE(other->phoneBook().update(read[1], changed), ChangeResult::Done);
+                dialog->Text1[1]->setText(QStringLiteral("mine"));
+                {
+                    MessageAnswer message;
+                    dialog->cmdOK->click();
+                    said = message.message();
+                }
+                named = dialog->Label2[3]->text();
+                shown = dialog->Text1[3]->text();
+                dialog->cmdOK->click();
+            },
+            QStringLiteral("frm14AddP"));
+        book->cmdEditData->click();
+        QVERIFY(answer.seen());
+        QCOMPARE(said.section(u'\n', 1, 1), QStringLiteral("שונו בתוכנה אחרת: ") + named);
+        QCOMPARE(shown, QStringLiteral("elsewhere"));
+        QList<PhoneBookEntry> now;
+        QVERIFY(other->phoneBook().entries(&now));
+        QCOMPARE(now[1].fields[1], QStringLiteral("mine"));
+        QCOMPARE(now[1].fields[3], QStringLiteral("elsewhere"));
+    }
+
     void deleteAsksFirst()
     {
         addEntries({{"a", "1"}, {"b", "2"}});

@@ -646,6 +646,44 @@ private slots:
         QCOMPARE(folder().column0(table), (QStringList{"10", "20"}));
     }
 
+    // After a conflict the dialog names the field the other copy changed and
+    // shows its stored value where the user typed nothing; the second OK
+    // writes the user's name and keeps the other copy's department.
+    void conflictNamesAndKeepsTheOtherCopysFields()
+    {
+        addRows(QStringLiteral("stations"), {{"10", "a", "x"}, {"20", "b", "x"}});
+        open();
+        chooseRow(rowOf(QStringLiteral("20")));
+        const std::unique_ptr<DataFile> other = folder().openStore();
+        QString said, named, shown;
+        DialogAnswer edit(
+            [&](QWidget *widget) {
+                auto *dialog = static_cast<EditRegisterEntryDialog *>(widget);
+                QList<RegisterEntry> read;
+                QVERIFY(other->registers().entries(RegisterKind::Extensions, &read));
+                RegisterEntry changed = read[1];
+                changed.group = QStringLiteral("y");
+                QCOMPARE(other->registers().update(RegisterKind::Extensions, read[1], changed),
+                         ChangeResult::Done);
+                dialog->txtName->setText(QStringLiteral("שלי"));
+                {
+                    MessageAnswer message;
+                    dialog->cmdOK->click();
+                    said = message.message();
+                }
+                named = dialog->lblGroup->text();
+                shown = dialog->txtGroup->text();
+                dialog->cmdOK->click();
+            },
+            QStringLiteral("frm11EditData"));
+        window->cmdEditData->click();
+        QVERIFY(edit.seen());
+        QCOMPARE(said.section(u'\n', 1, 1), QStringLiteral("שונו בתוכנה אחרת: ") + named);
+        QCOMPARE(shown, QStringLiteral("y"));
+        QCOMPARE(column(1), (QStringList{"a", "שלי"}));
+        QCOMPARE(column(2), (QStringList{"x", "y"}));
+    }
+
     void failedWritesAreReportedAndKeepTheInput()
     {
         addRows(QStringLiteral("stations"), {{"10", "a", "x"}});
