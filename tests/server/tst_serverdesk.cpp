@@ -29,13 +29,15 @@ class TestServerDesk : public QObject {
     QTemporaryDir m_folder;
     std::unique_ptr<MainWindow> m_window;
 
-    // The desk's program folder holds only its settings.
-    void start(const QString &ini)
+    // The desk's program folder holds only its settings, readable by its
+    // owner alone, as a password wants.
+    void start(const QString &ini, QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
     {
         QFile file(m_folder.filePath(QStringLiteral("settings.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(ini.toUtf8());
         file.close();
+        QVERIFY(file.setPermissions(permissions));
         m_window = std::make_unique<MainWindow>(MainWindowOptions{m_folder.path(), QDate(2026, 1, 1)});
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -77,6 +79,19 @@ private slots:
     void cleanupTestCase() { delete m_server; }
     void init() { QVERIFY(!m_server->sql(QStringLiteral("TRUNCATE pbxguide.register")).isNull()); }
     void cleanup() { m_window.reset(); }
+
+    // A password others may read is said on screen once as the desk starts,
+    // not only in the log; the password itself never.
+    void readablePasswordIsSaidOnScreen()
+    {
+        MessageAnswers answers({MessageButton::OK});
+        start(m_server->settingsIni(QStringLiteral("alice")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().at(0).contains(QStringLiteral("chmod 600")),
+                 qPrintable(answers.messages().at(0)));
+        QVERIFY(!answers.messages().at(0).contains(QStringLiteral("pw-alice")));
+    }
 
     void staffMayOnlyRead()
     {

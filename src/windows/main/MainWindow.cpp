@@ -271,6 +271,9 @@ bool MainWindow::loadData()
             Mmsg(message, MessageButtons::OK, this);
         return false;
     }
+    // Opened, with something the user must hear (a password others may read).
+    if (!message.isEmpty())
+        Mmsg(message, MessageButtons::OK, this);
     // Every window writes through it, so the search follows their changes.
     m_session.store = m_search->entries().follow(std::move(data));
     m_session.store->setChangeListener([this](int changes) { storeChanged(changes); });
