@@ -12,6 +12,33 @@ namespace {
 // Rows written to the store at a time, inside the one transaction.
 constexpr qsizetype BatchSize = 4096;
 
+// Writes into target, batch by batch, the rows fill(batch, take) hands to
+// take: additions to the phone book, additions and replacements to a register.
+// fill returns false to roll back what the batches before wrote.
+template <typename Fill>
+bool writeBatches(DataStore &store, ImportTarget target, const Fill &fill, QString *error)
+{
+    if (target == ImportTarget::PhoneBook) {
+        return store.phoneBook().addBatches(
+            [&](QList<PhoneBookEntry> *batch) {
+                return fill(batch, [batch](const ImportRow &row) {
+                    if (row.action == ImportRow::Add)
+                        batch->append(row.contact);
+                });
+            },
+            error);
+    }
+    return store.registers().writeBatches(
+        registerKind(target),
+        [&](QList<RegisterEntry> *batch) {
+            return fill(batch, [batch](const ImportRow &row) {
+                if (row.action == ImportRow::Add || row.action == ImportRow::Replace)
+                    batch->append(row.entry);
+            });
+        },
+        error);
+}
+
 } // namespace
 
 bool plan(DataStore &store, ImportTarget target, QList<ImportRow> rows, const QStringList &columns,
@@ -55,27 +82,7 @@ bool apply(DataStore &store, const ImportPlan &plan, QString *error, const Progr
         done += batch->size();
         return true;
     };
-    bool written = false;
-    if (phoneBook) {
-        written = store.phoneBook().addBatches(
-            [&](QList<PhoneBookEntry> *batch) {
-                return fill(batch, [batch](const ImportRow &row) {
-                    if (row.action == ImportRow::Add)
-                        batch->append(row.contact);
-                });
-            },
-            error);
-    } else {
-        written = store.registers().writeBatches(
-            registerKind(plan.target),
-            [&](QList<RegisterEntry> *batch) {
-                return fill(batch, [batch](const ImportRow &row) {
-                    if (row.action == ImportRow::Add || row.action == ImportRow::Replace)
-                        batch->append(row.entry);
-                });
-            },
-            error);
-    }
+    const bool written = writeBatches(store, plan.target, fill, error);
     if (written && progress)
         progress(total, total);
     return written;
@@ -154,25 +161,8 @@ bool importRows(DataStore &store, RowSource &source, ImportTarget target, OnDupl
     if (dryRun) {
         while (nextRow()) {
         }
-    } else if (phoneBook) {
-        written = store.phoneBook().addBatches(
-            [&](QList<PhoneBookEntry> *batch) {
-                return fill(batch, [batch](const ImportRow &row) {
-                    if (row.action == ImportRow::Add)
-                        batch->append(row.contact);
-                });
-            },
-            error);
     } else {
-        written = store.registers().writeBatches(
-            registerKind(target),
-            [&](QList<RegisterEntry> *batch) {
-                return fill(batch, [batch](const ImportRow &row) {
-                    if (row.action == ImportRow::Add || row.action == ImportRow::Replace)
-                        batch->append(row.entry);
-                });
-            },
-            error);
+        written = writeBatches(store, target, fill, error);
     }
     plan->columns = source.columns();
     if (registerPlanner) {
