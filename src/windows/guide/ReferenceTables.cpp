@@ -53,14 +53,27 @@ Grid *tableGrid(QWidget *panel, const char *name, QRect place, int cols, const Q
     return grid;
 }
 
-// Text rows at the height of the grid's font and a pixel, as the grids of the
-// old program had them; at this height the code tables show every row.
+// Pixels between a line of a cell's text and the rules above and below it.
+constexpr int TextClearance = 2;
+
+// Text rows at the height of the grid's font, with a little room above and
+// below, so that no text touches a rule; the heading row as high as the rest.
 void fitRowsToFont(Grid *grid)
 {
-    const int height = qCeil(QFontMetricsF(grid->font()).height()) + 2;
+    const int height = qCeil(QFontMetricsF(grid->font()).height()) + 2 * TextClearance;
     grid->verticalHeader()->setMinimumSectionSize(height);
     grid->verticalHeader()->setDefaultSectionSize(height);
     grid->horizontalHeader()->setFixedHeight(height);
+}
+
+// The frame ends at the last row, with no empty band below it that reads as
+// an empty row.
+void endAtLastRow(Grid *grid)
+{
+    int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        height += grid->rowHeight(r);
+    grid->resize(grid->width(), height);
 }
 
 // Columns wider than the grid would leave the far end of the last column
@@ -278,6 +291,7 @@ void ReferenceTables::FillProgButtons()
     writeHeadings(grid, cells.first(), true, HeadingPlace::LikeCells);
     for (qsizetype r = 1; r < cells.size(); ++r)
         grid->addItem(cells[r].join(u'\t'));
+    endAtLastRow(grid);
 }
 
 void ReferenceTables::FillTklali()
@@ -303,6 +317,12 @@ void ReferenceTables::FillTklali()
             grid->setTextMatrix(r, c, withoutOrphans(cells[r][c]));
     }
     shareFeatureColumns(grid);
+    // The table starts below the steps above it, the rows with their room
+    // needing a few more pixels than the design gave.
+    const CaptionLabel *steps = lblTkalali;
+    grid->move(grid->x(), qMin(grid->y(), steps->y() + steps->contentsRect().top()
+                                              + qCeil(steps->textHeight()) + TextClearance));
+    endAtLastRow(grid);
 }
 
 std::array<QWidget *, 3> ReferenceTables::panels() const
@@ -335,7 +355,7 @@ void ReferenceTables::placeLetterTable(QWidget *surface)
     GridLetters->setBackColorFixed(LettersFixedCells);
     // Rows as high as the grid's font needs, so that all thirteen are seen;
     // the columns fill the width, so the grid needs no scroll bars.
-    GridLetters->verticalHeader()->setDefaultSectionSize(GridLetters->fontMetrics().height() + 4);
+    fitRowsToFont(GridLetters);
     // The key names and the word for a space fill their narrow columns: shown
     // on one line and whole, not wrapped or elided.
     GridLetters->setWordWrap(false);
@@ -404,4 +424,5 @@ void ReferenceTables::FillLetterTable()
         grid->setCurrentCell(LetterTable::StarRow, col);
         grid->setCellFontName(QStringView(LetterTable::StarFontName).toString());
     }
+    endAtLastRow(grid);
 }
