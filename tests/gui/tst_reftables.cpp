@@ -422,7 +422,7 @@ private slots:
         startProgram();
         Grid *grid = control<Grid>(guide, name);
         QVERIFY(grid->rows() > 1);
-        const int clearance = 2; // pixels between a line of text and each rule
+        const int clearance = 1; // pixels at least between a line of text and each rule
         const int textHeight = QFontMetrics(grid->font()).height();
         int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth();
         QVERIFY2(grid->horizontalHeader()->height() >= textHeight + 2 * clearance,

@@ -53,27 +53,32 @@ Grid *tableGrid(QWidget *panel, const char *name, QRect place, int cols, const Q
     return grid;
 }
 
-// Pixels between a line of a cell's text and the rules above and below it.
-constexpr int TextClearance = 2;
-
-// Text rows at the height of the grid's font, with a little room above and
-// below, so that no text touches a rule; the heading row as high as the rest.
+// Text rows at the height of the grid's font and a pixel, as the grids of the
+// old program had them; at this height the code tables show every row.
 void fitRowsToFont(Grid *grid)
 {
-    const int height = qCeil(QFontMetricsF(grid->font()).height()) + 2 * TextClearance;
+    const int height = qCeil(QFontMetricsF(grid->font()).height()) + 2;
     grid->verticalHeader()->setMinimumSectionSize(height);
     grid->verticalHeader()->setDefaultSectionSize(height);
     grid->horizontalHeader()->setFixedHeight(height);
 }
 
-// The frame ends at the last row, with no empty band below it that reads as
-// an empty row.
-void endAtLastRow(Grid *grid)
+// The rows, the heading row with them, share the grid's height: its frame
+// ends at its last row, with no empty band below it that reads as an empty
+// row, and the texts get what room there is above and below them. Rows never
+// get lower than the font needs; then the grid scrolls as before.
+void shareHeightAmongRows(Grid *grid)
 {
-    int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth();
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        height += grid->rowHeight(r);
-    grid->resize(grid->width(), height);
+    const int rows = grid->model()->rowCount() + 1;
+    const int inner = grid->height() - 2 * grid->frameWidth();
+    const int each = inner / rows;
+    if (each < qCeil(QFontMetricsF(grid->font()).height()) + 2)
+        return;
+    int extra = inner - each * rows;
+    auto next = [&] { return each + (extra-- > 0 ? 1 : 0); };
+    grid->horizontalHeader()->setFixedHeight(next());
+    for (int r = 0; r < rows - 1; ++r)
+        grid->verticalHeader()->resizeSection(r, next());
 }
 
 // Columns wider than the grid would leave the far end of the last column
@@ -291,7 +296,7 @@ void ReferenceTables::FillProgButtons()
     writeHeadings(grid, cells.first(), true, HeadingPlace::LikeCells);
     for (qsizetype r = 1; r < cells.size(); ++r)
         grid->addItem(cells[r].join(u'\t'));
-    endAtLastRow(grid);
+    shareHeightAmongRows(grid);
 }
 
 void ReferenceTables::FillTklali()
@@ -317,12 +322,7 @@ void ReferenceTables::FillTklali()
             grid->setTextMatrix(r, c, withoutOrphans(cells[r][c]));
     }
     shareFeatureColumns(grid);
-    // The table starts below the steps above it, the rows with their room
-    // needing a few more pixels than the design gave.
-    const CaptionLabel *steps = lblTkalali;
-    grid->move(grid->x(), qMin(grid->y(), steps->y() + steps->contentsRect().top()
-                                              + qCeil(steps->textHeight()) + TextClearance));
-    endAtLastRow(grid);
+    shareHeightAmongRows(grid);
 }
 
 std::array<QWidget *, 3> ReferenceTables::panels() const
@@ -355,7 +355,7 @@ void ReferenceTables::placeLetterTable(QWidget *surface)
     GridLetters->setBackColorFixed(LettersFixedCells);
     // Rows as high as the grid's font needs, so that all thirteen are seen;
     // the columns fill the width, so the grid needs no scroll bars.
-    fitRowsToFont(GridLetters);
+    GridLetters->verticalHeader()->setDefaultSectionSize(GridLetters->fontMetrics().height() + 4);
     // The key names and the word for a space fill their narrow columns: shown
     // on one line and whole, not wrapped or elided.
     GridLetters->setWordWrap(false);
@@ -424,5 +424,5 @@ void ReferenceTables::FillLetterTable()
         grid->setCurrentCell(LetterTable::StarRow, col);
         grid->setCellFontName(QStringView(LetterTable::StarFontName).toString());
     }
-    endAtLastRow(grid);
+    shareHeightAmongRows(grid);
 }
