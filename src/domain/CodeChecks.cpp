@@ -87,6 +87,61 @@ QString CodeMark::text(const FeatureCodeList &codes) const
     return QString();
 }
 
+QStringList markLines(const QList<CodeMark> &marks, int slot, const FeatureCodeList &codes, int maxLines)
+{
+    // Each line with how many marks it tells.
+    QList<QPair<QString, int>> lines;
+    QList<int> begun;
+    qsizetype begunLine = -1;
+    for (const CodeMark &mark : marks) {
+        if (!mark.featureSlots.contains(slot))
+            continue;
+        if (mark.kind == CodeMark::Kind::Prefix && mark.featureSlots[0] == slot) {
+            begun << mark.featureSlots[1];
+            if (begunLine < 0) {
+                begunLine = lines.size();
+                lines.append({QString(), 0});
+            }
+            continue;
+        }
+        lines.append({mark.text(codes), 1});
+    }
+    if (begunLine >= 0) {
+        // The longer codes by their codes alone, each once: with their
+        // features' names a dozen of them would not fit one line, and each
+        // one's own box names its feature.
+        QStringList begunCodes;
+        for (const int other : std::as_const(begun)) {
+            if (!begunCodes.contains(codes[other]))
+                begunCodes << codes[other];
+        }
+        QStringList names;
+        for (qsizetype at = 0; at < std::min<qsizetype>(begunCodes.size(), BegunCodesNamed); ++at)
+            names << dialOrder(begunCodes[at]);
+        QString list = names.join(QStringLiteral(", "));
+        if (begunCodes.size() > BegunCodesNamed)
+            list += QStringLiteral(" ועוד %1").arg(begunCodes.size() - BegunCodesNamed);
+        if (begun.size() == 1)
+            list = named(codes, begun[0]);
+        lines[begunLine] = {QStringLiteral("הקוד של %1 הוא תחילת הקוד של %2: המרכזייה תפעל לפי הקוד הקצר")
+                                .arg(named(codes, slot), list),
+                            int(begun.size())};
+    }
+
+    QStringList shown;
+    const qsizetype kept = lines.size() <= maxLines ? lines.size() : std::max(0, maxLines - 1);
+    int counted = 0;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        if (at < kept)
+            shown << lines[at].first;
+        else
+            counted += lines[at].second;
+    }
+    if (counted > 0)
+        shown << QStringLiteral("ועוד %1 סימונים").arg(counted);
+    return shown;
+}
+
 QList<CodeMark> checkCodes(const FeatureCodeList &codes, const QStringList &extensionNumbers)
 {
     QList<CodeMark> marks;

@@ -47,6 +47,13 @@ struct CodeMark {
 };
 
 inline constexpr int ExtensionsNamed = 5;
+// The longer codes named on the line of a code that begins them.
+inline constexpr int BegunCodesNamed = 5;
+
+// What a code's box says of the marks on its slot, in at most maxLines
+// lines: the codes that this one begins share one line, and past the limit
+// the rest of the marks are counted on the last line.
+QStringList markLines(const QList<CodeMark> &marks, int slot, const FeatureCodeList &codes, int maxLines);
 
 // Every mark of a code table, given the extension numbers of the register.
 QList<CodeMark> checkCodes(const FeatureCodeList &codes, const QStringList &extensionNumbers);

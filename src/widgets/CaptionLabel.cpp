@@ -34,14 +34,21 @@ template <typename Visit> qreal CaptionLabel::layOut(Visit &&visit) const
     // A line break ends the line before it; it does not open another.
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast();
+    // A bulleted paragraph's wrapped lines start under its text, not under
+    // its bullet.
+    const QString bullet = QStringLiteral("\u2022 ");
+    const qreal bulletWidth = QFontMetricsF(font()).horizontalAdvance(bullet);
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     qreal y = 0;
     for (const QString &paragraph : std::as_const(paragraphs)) {
         QTextLayout layout(paragraph, font());
         layout.setTextOption(option);
+        const qreal hang = paragraph.startsWith(bullet) && bulletWidth < area.width() / 2 ? bulletWidth : 0;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(area.width());
-            line.setPosition(QPointF(0, y));
+            const qreal indent = line.lineNumber() > 0 ? hang : 0;
+            line.setLineWidth(area.width() - indent);
+            line.setPosition(QPointF(rightToLeft ? 0 : indent, y));
             y += line.height();
         }
         layout.endLayout();

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
@@ -169,6 +171,88 @@ private slots:
         QVERIFY2(extension.contains(u"100, 101, 102, 103, 104 ועוד 95"), qPrintable(extension));
         // Codes keep their dial order inside the right-to-left text.
         QVERIFY(marks[0].text(codes).contains(QStringLiteral("\u200E*8\u200E")));
+    }
+
+    // A box's lines: the codes a code begins share a line, and past the
+    // limit the other marks are counted; no mark is dropped unsaid.
+    void markLines_data()
+    {
+        QTest::addColumn<Changes>("changes");
+        QTest::addColumn<QStringList>("extensions");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("counted"); // at least, on the last line
+
+        QTest::newRow("one mark, its own text")
+            << Changes{{35, "*8"}, {4, "*82"}} << QStringList{} << 35 << 4 << 1 << 0;
+        QTest::newRow("the longer code of a prefix")
+            << Changes{{35, "*8"}, {4, "*82"}} << QStringList{} << 4 << 4 << 1 << 0;
+        QTest::newRow("*7 begins a dozen codes: one line")
+            << Changes{{1, "*7"}} << QStringList{} << 1 << 4 << 1 << 0;
+        QTest::newRow("*7 with the register")
+            << Changes{{1, "*7"}} << QStringList{"*70", "*71"} << 1 << 4 << 2 << 0;
+        QTest::newRow("four of one code: three duplicates fit")
+            << Changes{{0, "*98"}, {1, "*98"}, {2, "*98"}, {4, "*98"}} << QStringList{} << 0 << 4 << 3 << 0;
+        QTest::newRow("six of one code: the rest counted")
+            << Changes{{0, "*98"}, {1, "*98"}, {2, "*98"}, {4, "*98"}, {13, "*98"}, {35, "*98"}}
+            << QStringList{} << 0 << 4 << 4 << 2;
+        QTest::newRow("a begun line counts all its codes")
+            << Changes{{1, "*7"}, {0, "*7"}, {2, "*7"}} << QStringList{} << 1 << 2 << 2 << 3;
+    }
+    void markLines()
+    {
+        QFETCH(Changes, changes);
+        QFETCH(QStringList, extensions);
+        QFETCH(int, slot);
+        QFETCH(int, maxLines);
+        QFETCH(int, lines);
+        QFETCH(int, counted);
+        const FeatureCodeList codes = factoryWith(changes);
+        const QList<CodeMark> marks = checkCodes(codes, extensions);
+        QList<CodeMark> own;
+        for (const CodeMark &mark : marks) {
+            if (mark.featureSlots.contains(slot))
+                own << mark;
+        }
+        const QStringList shown = ::markLines(marks, slot, codes, maxLines);
+        QCOMPARE(shown.size(), lines);
+        // The last line counts the marks left: at least as many as expected.
+        const QString last = stripMarks(shown.last());
+        const int left = last.startsWith(QStringLiteral("ועוד ")) && last.endsWith(QStringLiteral(" סימונים"))
+                             ? last.section(u' ', 1, 1).toInt()
+                             : 0;
+        QVERIFY2(counted == 0 ? left == 0 : left >= counted, qPrintable(last));
+        if (own.size() == 1)
+            QCOMPARE(shown, QStringList{own[0].text(codes)});
+        // Every mark is told: on a line of its own, counted, or its code on
+        // the line of the codes this one begins.
+        int told = left;
+        QStringList begunCodes;
+        for (const CodeMark &mark : own) {
+            if (mark.kind == CodeMark::Kind::Prefix && mark.featureSlots[0] == slot) {
+                if (!begunCodes.contains(codes[mark.featureSlots[1]]))
+                    begunCodes << codes[mark.featureSlots[1]];
+            }
+        }
+        for (const QString &line : shown) {
+            if (line.startsWith(QStringLiteral("ועוד")))
+                continue;
+            if (!line.contains(QStringLiteral("(%1) הוא תחילת הקוד של").arg(dialOrder(codes[slot])))) {
+                ++told;
+                continue;
+            }
+            const QString list = line.section(QStringLiteral("הוא תחילת הקוד של "), 1).section(u':', 0, 0);
+            for (const QString &code : std::as_const(begunCodes))
+                QVERIFY2(list.contains(dialOrder(code)) || list.contains(QStringLiteral(" ועוד ")),
+                         qPrintable(list));
+            QCOMPARE(int(list.count(u'\u200E')) / 2 + list.section(QStringLiteral(" ועוד "), 1).toInt(),
+                     int(begunCodes.size()));
+            told += int(std::count_if(own.begin(), own.end(), [&](const CodeMark &mark) {
+                return mark.kind == CodeMark::Kind::Prefix && mark.featureSlots[0] == slot;
+            }));
+        }
+        QCOMPARE(told, int(own.size()));
     }
 
     // What an import or the editor lists: each slot that differs, in slot

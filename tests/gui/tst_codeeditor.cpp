@@ -12,7 +12,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -281,6 +283,28 @@ private slots:
         for (auto it = typing.begin(); it != typing.end(); ++it)
             type(it.key(), defaultFeatureCodes()[it.key()]);
         QCOMPARE(markedSlots(), QList<int>{});
+    }
+
+    // A code that begins a dozen others says so in a few lines, no wider
+    // than most of the window, leaving the window's buttons in view.
+    void longClashTipStaysShort()
+    {
+        openEditor();
+        type(1, QStringLiteral("*7"));
+        const QString tip = withoutMarks(box(1)->toolTip());
+        const QStringList lines = tip.split(u'\n');
+        QVERIFY2(lines.size() <= 6, qPrintable(tip));
+        QVERIFY2(lines.first().contains(QStringLiteral(" ועוד ")), qPrintable(tip));
+        QVERIFY(tip.contains(QStringLiteral("(*7)")));
+        QVERIFY(tip.contains(QStringLiteral("שונה מברירת המחדל")));
+        const QFontMetrics metrics(QToolTip::font());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) < editor->width() * 3 / 4,
+                     qPrintable(QStringLiteral("%1 of %2: %3")
+                                    .arg(metrics.horizontalAdvance(line))
+                                    .arg(editor->width())
+                                    .arg(line)));
+        QVERIFY(metrics.lineSpacing() * lines.size() < editor->height() / 2);
     }
 
     void saveWithMarksAsksOnceAndCancelWritesNothing()

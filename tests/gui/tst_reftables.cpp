@@ -407,6 +407,39 @@ private slots:
         }
     }
 
+    // Each table's frame ends at its last row, with no empty band below it,
+    // and every row leaves its text clear of the lines above and below it.
+    void tablesEndAtTheirLastRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("key programming") << QStringLiteral("GridCodes");
+        QTest::newRow("personal programming") << QStringLiteral("gridFeature");
+        QTest::newRow("letters") << QStringLiteral("GridLetters");
+    }
+    void tablesEndAtTheirLastRow()
+    {
+        QFETCH(QString, name);
+        startProgram();
+        Grid *grid = control<Grid>(guide, name);
+        QVERIFY(grid->rows() > 1);
+        const int clearance = 1; // pixels at least between a line of text and each rule
+        const int textHeight = QFontMetrics(grid->font()).height();
+        int height = grid->horizontalHeader()->height() + 2 * grid->frameWidth();
+        QVERIFY2(grid->horizontalHeader()->height() >= textHeight + 2 * clearance,
+                 qPrintable(QString::number(grid->horizontalHeader()->height())));
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QVERIFY2(grid->rowHeight(r) >= textHeight + 2 * clearance,
+                     qPrintable(QStringLiteral("row %1: %2 < %3 + %4")
+                                    .arg(r)
+                                    .arg(grid->rowHeight(r))
+                                    .arg(textHeight)
+                                    .arg(2 * clearance)));
+            height += grid->rowHeight(r);
+        }
+        QCOMPARE(grid->height(), height);
+        QVERIFY(grid->geometry().bottom() < grid->parentWidget()->height());
+    }
+
     // The guide that start-up loaded unseen shows whole when the timer opens it.
     void guideLoadedAtStartUpShowsWhole()
     {

@@ -8,17 +8,24 @@
 #include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideControls.h"
 #include "support/gui/TestSession.h"
+#include "support/gui/Typing.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/FittedLabel.h"
+#include "widgets/FoundList.h"
 #include "widgets/Grid.h"
+#include "widgets/Look.h"
 #include "widgets/PageSurface.h"
 #include "widgets/PictureButton.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/guide/ReferenceTables.h"
+#include "windows/main/MainWindow.h"
+#include "windows/main/SearchBar.h"
+#include "windows/main/SearchEntries.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -26,6 +33,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -397,6 +405,88 @@ private slots:
             QVERIFY(!tree->horizontalScrollBar()->isVisible());
             tree->collapseAll();
         }
+    }
+
+    // Every row of the search drop-down shows its title and its reason whole
+    // in the list's width, in the fonts and the form (codes as isolates) it
+    // draws them in, and one line of each fits its half of the row.
+    void searchDropDownRowsFit_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("a word of many topics") << QStringLiteral("שיחה") << true;
+        QTest::newRow("a code") << QStringLiteral("*7") << true;
+        QTest::newRow("a word of the register") << QStringLiteral("שלוחה") << true;
+        QTest::newRow("nothing found") << QStringLiteral("zzzzqx") << false;
+    }
+    void searchDropDownRowsFit()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        guide.reset();
+        MainWindow *window = startMainWindow();
+        // The guide comes up by itself: searched for before, it would close the list.
+        QTRY_VERIFY(window->guide() && window->guide()->isVisible());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto *field = window->findChild<QLineEdit *>(QStringLiteral("txtFind"));
+        auto *list = window->findChild<FoundList *>(QStringLiteral("lstFound"));
+        QVERIFY(field && list);
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasFocus());
+        typeText(field, query);
+        QTRY_VERIFY(!window->searchBar()->entries().reading());
+        QTRY_VERIFY(list->isVisible() && !list->rows().isEmpty());
+
+        QCOMPARE(std::any_of(list->rows().begin(), list->rows().end(),
+                             [](const FoundList::Row &row) { return row.kind == FoundList::Row::Item; }),
+                 found);
+        const int margin = 6; // the list's own, on each side of a text
+        const int room = list->viewport()->width() - 2 * margin;
+        for (int i = 0; i < list->rows().size(); ++i) {
+            const FoundList::Row &row = list->rows()[i];
+            const auto shown = [&](const QString &text) {
+                return list->drawnForm() ? list->drawnForm()(text) : text;
+            };
+            const QList<std::pair<QString, QFont>> texts =
+                row.kind == FoundList::Row::Item
+                    ? QList<std::pair<QString, QFont>>{{row.title, Look::arial(10.5, true)},
+                                                       {row.detail, Look::arial(9)}}
+                    : QList<std::pair<QString, QFont>>{{row.title, row.kind == FoundList::Row::Heading
+                                                                       ? Look::arial(10, true)
+                                                                       : Look::arial(9)}};
+            const int height = list->visualItemRect(list->item(i)).height();
+            for (const auto &[text, font] : texts) {
+                const QFontMetricsF metrics(font);
+                QVERIFY2(metrics.horizontalAdvance(shown(text)) <= room,
+                         qPrintable(QStringLiteral("%1: \"%2\" %3 in %4")
+                                        .arg(query, text)
+                                        .arg(metrics.horizontalAdvance(shown(text)))
+                                        .arg(room)));
+                QVERIFY2(metrics.height() <= (row.kind == FoundList::Row::Item ? height / 2 : height),
+                         qPrintable(text));
+            }
+        }
+    }
+
+    // Every tooltip of the guide shows whole: each line within the screen's
+    // width in the tooltips' font.
+    void tooltipsFitTheScreen()
+    {
+        const QFontMetrics metrics(QToolTip::font());
+        const int screen = guide->screen()->availableGeometry().width();
+        int tips = 0;
+        for (const QWidget *widget : guide->findChildren<QWidget *>()) {
+            if (widget->toolTip().isEmpty())
+                continue;
+            ++tips;
+            const QStringList lines = widget->toolTip().split(u'\n');
+            QVERIFY2(lines.size() <= 6, qPrintable(widget->objectName()));
+            for (const QString &line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line) < screen,
+                         qPrintable(widget->objectName() + u' ' + line));
+        }
+        QVERIFY(tips > 0);
     }
 };
 

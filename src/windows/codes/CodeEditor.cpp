@@ -50,6 +50,9 @@ QRect labelRect(int slot)
 
 // The marks the save question lists; the rest are counted.
 constexpr int MarksListed = 10;
+// The lines of marks a box's tooltip shows, so that with the two lines after
+// them it stays short enough to leave the window's buttons in view.
+constexpr int MarkLinesInTip = 4;
 // The changes the import question lists.
 constexpr int ChangesListed = 12;
 
@@ -212,11 +215,7 @@ void CodeEditor::showBoxState(int slot)
 {
     QLineEdit *box = Text1[slot];
     const FeatureCodeList codes = typedCodes();
-    QStringList tip;
-    for (const CodeMark &mark : m_marks) {
-        if (mark.featureSlots.contains(slot))
-            tip << mark.text(codes);
-    }
+    QStringList tip = markLines(m_marks, slot, codes, MarkLinesInTip);
     const bool marked = !tip.isEmpty();
     const bool changed = box->text() != defaultCode(slot);
     if (changed)

@@ -84,6 +84,22 @@ ModelPanel::ModelPanel(QWidget *parent) : QWidget(parent)
     lblNT = panelLabel<CaptionLabel>(this, "lblNT", QString(), {4920, 360, 3735, 4935}, false);
     lblNT->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     lblNT->setWordWrap(true);
+    // The label reaches over the photographs' right edge: its text keeps clear
+    // of them ("BlueTooth" ran up to the picture), as far as the longest line
+    // a feature keeps whole still fits.
+    int photosRight = 0;
+    for (const PhotoPlace &photo : Photos)
+        photosRight = qMax(photosRight, tw(photo.place.x() + photo.place.width()));
+    constexpr int PhotoClearance = 8; // pixels
+    const QFontMetricsF metrics(lblNT->font());
+    qreal widest = 0;
+    for (char letter = 'a'; !modelFeatureText(letter).isEmpty(); ++letter) {
+        const QString whole =
+            QStringLiteral("\u2022 ") + modelFeatureText(letter).section(QStringLiteral("  "), 0, 0);
+        widest = qMax(widest, metrics.horizontalAdvance(whole));
+    }
+    const int room = lblNT->width() - qCeil(widest) - 1;
+    lblNT->setContentsMargins(qBound(0, photosRight + PhotoClearance - lblNT->x(), qMax(0, room)), 0, 0, 0);
 
     lblNT366 = noteLabel(this, ModelNote::lblNT366, {5520, 6120, 2775, 375});
     lblDT321 = noteLabel(this, ModelNote::lblDT321, {240, 360, 2775, 375});

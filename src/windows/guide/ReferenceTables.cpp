@@ -63,6 +63,24 @@ void fitRowsToFont(Grid *grid)
     grid->horizontalHeader()->setFixedHeight(height);
 }
 
+// The rows, the heading row with them, share the grid's height: its frame
+// ends at its last row, with no empty band below it that reads as an empty
+// row, and the texts get what room there is above and below them. Rows never
+// get lower than the font needs; then the grid scrolls as before.
+void shareHeightAmongRows(Grid *grid)
+{
+    const int rows = grid->model()->rowCount() + 1;
+    const int inner = grid->height() - 2 * grid->frameWidth();
+    const int each = inner / rows;
+    if (each < qCeil(QFontMetricsF(grid->font()).height()) + 2)
+        return;
+    int extra = inner - each * rows;
+    auto next = [&] { return each + (extra-- > 0 ? 1 : 0); };
+    grid->horizontalHeader()->setFixedHeight(next());
+    for (int r = 0; r < rows - 1; ++r)
+        grid->verticalHeader()->resizeSection(r, next());
+}
+
 // Columns wider than the grid would leave the far end of the last column
 // behind the horizontal scroll bar, cutting off its texts: the grid grows
 // rightward, within its panel, until every column shows whole.
@@ -278,6 +296,7 @@ void ReferenceTables::FillProgButtons()
     writeHeadings(grid, cells.first(), true, HeadingPlace::LikeCells);
     for (qsizetype r = 1; r < cells.size(); ++r)
         grid->addItem(cells[r].join(u'\t'));
+    shareHeightAmongRows(grid);
 }
 
 void ReferenceTables::FillTklali()
@@ -303,6 +322,7 @@ void ReferenceTables::FillTklali()
             grid->setTextMatrix(r, c, withoutOrphans(cells[r][c]));
     }
     shareFeatureColumns(grid);
+    shareHeightAmongRows(grid);
 }
 
 std::array<QWidget *, 3> ReferenceTables::panels() const
@@ -404,4 +424,5 @@ void ReferenceTables::FillLetterTable()
         grid->setCurrentCell(LetterTable::StarRow, col);
         grid->setCellFontName(QStringView(LetterTable::StarFontName).toString());
     }
+    shareHeightAmongRows(grid);
 }
