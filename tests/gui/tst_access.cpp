@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QSvgWidget>
 #include <QTest>
@@ -323,8 +324,7 @@ private slots:
             if (window == QLatin1String("add to the register"))
                 dialog = registerWindow->newAddDialog();
             else if (window == QLatin1String("edit in the register"))
-                dialog = registerWindow->newEditDialog(
-                    registerWindow->GridData->textMatrix(1, RegisterWindow::IdColumn).toLongLong());
+                dialog = registerWindow->newEditDialog(registerWindow->entries()->id(0));
             else if (window == QLatin1String("phone book entry"))
                 dialog = book->newEntryDialog(book->entries()->id(0));
             else if (window == QLatin1String("printer chooser"))
@@ -350,6 +350,45 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         if (dialog)
             dialog->close();
+    }
+
+    // A screen reader meets only the register's shown columns, each by its
+    // heading, with the row's own texts in its cells.
+    void gridHasOnlyShownColumns()
+    {
+        folder().sql(QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', 'מכירות');"));
+        openStore();
+        auto *window = make<RegisterWindow>(session());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window->GridData);
+        QVERIFY(grid);
+        QAccessibleTableInterface *table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->rowCount(), 1);
+        // The headings as the screen reader walks the grid's children.
+        QStringList headings;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            if (QAccessibleInterface *child = grid->child(i);
+                child && child->role() == QAccessible::ColumnHeader)
+                headings << child->text(QAccessible::Name);
+        }
+        QCOMPARE(headings.size(), 3);
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col) {
+            cells << table->cellAt(0, col)->text(QAccessible::Name);
+            QVERIFY2(!window->GridData->isColumnHidden(col), qPrintable(headings.last()));
+            QVERIFY(window->GridData->columnWidth(col) > 0);
+        }
+        for (const QString &heading : headings)
+            QVERIFY2(hasHebrew(heading), qPrintable(headings.join(" | ")));
+        QCOMPARE(headings.mid(1), (QStringList{QStringLiteral("שם"), QStringLiteral("מחלקה")}));
+        QCOMPARE(cells,
+                 (QStringList{QStringLiteral("301"), QStringLiteral("רונית כהן"), QStringLiteral("מכירות")}));
+        // The identity is the row's, not a cell's.
+        QCOMPARE(window->entries()->id(0),
+                 window->GridData->model()->index(0, 2).data(RegisterModel::IdRole));
     }
 
     // Search results sound apart by their kind: an extension and a contact of the same name.
