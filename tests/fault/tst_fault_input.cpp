@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(grid->textMatrix(2, RegisterWindow::NumberColumn), QStringLiteral("12"));
         QCOMPARE(grid->textMatrix(2, RegisterWindow::NameColumn), shownName);
         QCOMPARE(grid->textMatrix(2, RegisterWindow::GroupColumn), shownGroup);
-        QCOMPARE(grid->textMatrix(2, RegisterWindow::IdColumn), QStringLiteral("42"));
+        QCOMPARE(grid->model()->index(1, 0).data(RegisterModel::IdRole).toLongLong(), 42);
         paintOnce(&window);
 
         // The search finds it by its own beginning, and nothing else.

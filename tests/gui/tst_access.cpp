@@ -33,10 +33,14 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QSvgWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -121,6 +125,64 @@ void walk(QAccessibleInterface *node, QStringList *problems)
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), problems);
 }
+
+// What a screen reader would be told while it lives: every accessibility
+// event, caught without one through the update handler, which it gives back after.
+class EventCatcher {
+public:
+    struct Heard {
+        QAccessible::Event type;
+        const QObject *object;
+        int child;
+        QString name;
+        QString description;
+    };
+    EventCatcher()
+    {
+        s_heard.clear();
+        // Qt sends nothing while no screen reader is said to listen.
+        m_wasActive = QAccessible::isActive();
+        platform()->setActive(true);
+        m_old = QAccessible::installUpdateHandler(&EventCatcher::hear);
+    }
+    ~EventCatcher()
+    {
+        QAccessible::installUpdateHandler(m_old);
+        platform()->setActive(m_wasActive);
+    }
+    EventCatcher(const EventCatcher &) = delete;
+    EventCatcher &operator=(const EventCatcher &) = delete;
+
+    // The events of type about object since the last clear().
+    QList<Heard> heard(QAccessible::Event type, const QObject *object) const
+    {
+        QList<Heard> found;
+        for (const Heard &heard : std::as_const(s_heard)) {
+            if (heard.type == type && heard.object == object)
+                found << heard;
+        }
+        return found;
+    }
+    void clear() { s_heard.clear(); }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+    static void hear(QAccessibleEvent *event)
+    {
+        Heard heard{event->type(), event->object(), event->child(), {}, {}};
+        if (QAccessibleInterface *told = event->accessibleInterface()) {
+            heard.name = told->text(QAccessible::Name);
+            heard.description = told->text(QAccessible::Description);
+        }
+        s_heard << heard;
+    }
+    inline static QList<Heard> s_heard;
+    QAccessible::UpdateHandler m_old = nullptr;
+    bool m_wasActive = false;
+};
 
 } // namespace
 
@@ -323,8 +385,7 @@ private slots:
             if (window == QLatin1String("add to the register"))
                 dialog = registerWindow->newAddDialog();
             else if (window == QLatin1String("edit in the register"))
-                dialog = registerWindow->newEditDialog(
-                    registerWindow->GridData->textMatrix(1, RegisterWindow::IdColumn).toLongLong());
+                dialog = registerWindow->newEditDialog(registerWindow->entries()->id(0));
             else if (window == QLatin1String("phone book entry"))
                 dialog = book->newEntryDialog(book->entries()->id(0));
             else if (window == QLatin1String("printer chooser"))
@@ -350,6 +411,45 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
         if (dialog)
             dialog->close();
+    }
+
+    // A screen reader meets only the register's shown columns, each by its
+    // heading, with the row's own texts in its cells.
+    void gridHasOnlyShownColumns()
+    {
+        folder().sql(QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', 'מכירות');"));
+        openStore();
+        auto *window = make<RegisterWindow>(session());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(window->GridData);
+        QVERIFY(grid);
+        QAccessibleTableInterface *table = grid->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->rowCount(), 1);
+        // The headings as the screen reader walks the grid's children.
+        QStringList headings;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            if (QAccessibleInterface *child = grid->child(i);
+                child && child->role() == QAccessible::ColumnHeader)
+                headings << child->text(QAccessible::Name);
+        }
+        QCOMPARE(headings.size(), 3);
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col) {
+            cells << table->cellAt(0, col)->text(QAccessible::Name);
+            QVERIFY2(!window->GridData->isColumnHidden(col), qPrintable(headings.last()));
+            QVERIFY(window->GridData->columnWidth(col) > 0);
+        }
+        for (const QString &heading : headings)
+            QVERIFY2(hasHebrew(heading), qPrintable(headings.join(" | ")));
+        QCOMPARE(headings.mid(1), (QStringList{QStringLiteral("שם"), QStringLiteral("מחלקה")}));
+        QCOMPARE(cells,
+                 (QStringList{QStringLiteral("301"), QStringLiteral("רונית כהן"), QStringLiteral("מכירות")}));
+        // The identity is the row's, not a cell's.
+        QCOMPARE(window->entries()->id(0),
+                 window->GridData->model()->index(0, 2).data(RegisterModel::IdRole));
     }
 
     // Search results sound apart by their kind: an extension and a contact of the same name.
@@ -388,6 +488,98 @@ private slots:
         QVERIFY2(names.contains(QStringLiteral("שלוחה 301, רונית כהן")), qPrintable(names.join(" | ")));
         QVERIFY2(names.contains(QStringLiteral("איש קשר רונית כהן, 03-5551234")),
                  qPrintable(names.join(" | ")));
+    }
+
+    // The arrows in the results tell a screen reader each result by its name;
+    // Enter shows the entry with the keyboard on its row.
+    void searchResultIsAnnounced()
+    {
+        folder().sql(
+            QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', '');"
+                           "INSERT INTO my_phone VALUES ('רונית כהן', '03-5551234', '', '', '', '');"));
+        // A screen reader listens from the start, as the list fills and fills again.
+        EventCatcher catcher;
+        QVERIFY(waitForGuide());
+        mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
+        QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
+        auto *find = control<QLineEdit>("txtFind");
+        QTRY_VERIFY(find->hasFocus());
+        typeText(find, QStringLiteral("רונית"));
+        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow()->searchBar()->entries().reading(), 30000);
+        auto *found = control<QListWidget>("lstFound");
+        const auto results = [found] {
+            int count = 0;
+            for (int i = 0; i < found->count(); ++i)
+                count += !found->item(i)->data(Qt::AccessibleTextRole).toString().isEmpty();
+            return count;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(results() >= 2, 15000);
+        catcher.clear();
+        QStringList heard;
+        int extensionRow = -1;
+        // Up to the first result, then down to the last.
+        for (int press = 0; press < 2 * found->count(); ++press) {
+            QTest::keyClick(find, press < found->count() ? Qt::Key_Up : Qt::Key_Down);
+            const QList<EventCatcher::Heard> told = catcher.heard(QAccessible::Focus, found);
+            catcher.clear();
+            QVERIFY(!told.isEmpty());
+            // The result the arrows stand on, by its own name, and no other.
+            for (const EventCatcher::Heard &one : told) {
+                QCOMPARE(one.child, found->currentRow());
+                QCOMPARE(one.name, found->currentItem()->data(Qt::AccessibleTextRole).toString());
+            }
+            heard << told.first().name;
+            if (told.first().name == QStringLiteral("שלוחה 301, רונית כהן"))
+                extensionRow = found->currentRow();
+        }
+        QVERIFY2(heard.contains(QStringLiteral("איש קשר רונית כהן, 03-5551234")),
+                 qPrintable(heard.join(" | ")));
+        QVERIFY2(extensionRow >= 0, qPrintable(heard.join(" | ")));
+
+        while (found->currentRow() != extensionRow)
+            QTest::keyClick(find, Qt::Key_Up);
+        QTest::keyClick(find, Qt::Key_Return);
+        QTRY_VERIFY(mainWindow()->registerWindow());
+        Grid *grid = mainWindow()->registerWindow()->GridData;
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->textMatrix(grid->row(), RegisterWindow::NumberColumn), QStringLiteral("301"));
+    }
+
+    // A clash is told when it appears: once, with the clash as the box's
+    // description; not again while it stays, and again when it comes back.
+    void clashIsAlerted()
+    {
+        startMainWindow();
+        clickButton(mainWindow(), "cmdCodes");
+        CodeEditor *editor = mainWindow()->codeEditor();
+        QVERIFY(editor);
+        QLineEdit *first = editor->Text1[0];
+        const QString own = first->text();
+        EventCatcher catcher;
+        first->setText(editor->Text1[1]->text());
+        QVERIFY(first->property("marked").toBool());
+        QList<EventCatcher::Heard> told = catcher.heard(QAccessible::Alert, first);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().description, first->accessibleDescription());
+        QVERIFY(told.first().description.size() > 0);
+        // Another clash on the same box: still marked, nothing new to tell.
+        catcher.clear();
+        first->setText(editor->Text1[2]->text());
+        QVERIFY(first->property("marked").toBool());
+        QVERIFY(catcher.heard(QAccessible::Alert, first).isEmpty());
+        // Mended, nothing told; marked again, told again.
+        first->setText(own);
+        QVERIFY(!first->property("marked").toBool());
+        QVERIFY(catcher.heard(QAccessible::Alert, first).isEmpty());
+        catcher.clear();
+        first->setText(editor->Text1[1]->text());
+        QCOMPARE(catcher.heard(QAccessible::Alert, first).size(), 1);
+        // No other box was said to clash.
+        for (QLineEdit *box : editor->Text1) {
+            if (box != first && box != editor->Text1[1])
+                QVERIFY2(catcher.heard(QAccessible::Alert, box).isEmpty(), qPrintable(box->objectName()));
+        }
     }
 
     // The phone book tells the chosen entry's details; the code editor's boxes

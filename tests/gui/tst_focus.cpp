@@ -9,6 +9,7 @@
 #include "support/gui/GuideControls.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
+#include "windows/codes/CodeEditor.h"
 #include "windows/exchange/ImportPreview.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/main/MainWindow.h"
@@ -223,6 +224,69 @@ private slots:
             clickButton(mainWindow(), button);
             QTRY_COMPARE(nameOf(QApplication::focusWidget()), focus);
         }
+    }
+
+    // Escape closes the window from any of its controls; the guide comes back
+    // behind and the keyboard is on the button that opened the window.
+    void escapeCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("register grid") << "cmdList"
+                                       << "GridData";
+        QTest::newRow("register search") << "cmdList"
+                                         << "Text1";
+        QTest::newRow("phone book list") << "cmdPhoneB"
+                                         << "List1";
+        QTest::newRow("phone book search") << "cmdPhoneB"
+                                           << "txtSerch";
+        QTest::newRow("code editor box") << "cmdCodes"
+                                         << "Text1_20";
+        QTest::newRow("code editor button") << "cmdCodes"
+                                            << "CmdUpdate";
+    }
+    void escapeCloses()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, control);
+        startWithGuide();
+        clickButton(mainWindow(), button);
+        QVERIFY(mainWindow()->openGroupWindow());
+        auto *target = mainWindow()->openGroupWindow()->findChild<QWidget *>(control);
+        QVERIFY(target);
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(MessageDialog::takeShownMessages().isEmpty());
+        QTRY_VERIFY(!mainWindow()->openGroupWindow());
+        QVERIFY(mainWindow()->guide()->isVisible());
+        QTRY_COMPARE(nameOf(QApplication::focusWidget()), button);
+        // And it opens again as before.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(mainWindow()->openGroupWindow());
+    }
+
+    // Typed codes not saved go only after a question; Cancel keeps them.
+    void escapeAsksForTypedCodes()
+    {
+        startWithGuide();
+        clickButton(mainWindow(), "cmdCodes");
+        CodeEditor *editor = mainWindow()->codeEditor();
+        QVERIFY(editor);
+        QLineEdit *box = editor->Text1[5];
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, "*7");
+        MessageDialog::setNextAnswers({MessageButton::Cancel});
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(MessageDialog::takeShownMessages().size(), 1);
+        QCOMPARE(mainWindow()->codeEditor(), editor);
+        QCOMPARE(box->text(), QStringLiteral("*7"));
+        MessageDialog::setNextAnswers({MessageButton::OK});
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(MessageDialog::takeShownMessages().size(), 1);
+        QTRY_VERIFY(!mainWindow()->codeEditor());
+        QTRY_COMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("cmdCodes"));
     }
 
     // Enter on a row edits it, Delete asks about it by name.

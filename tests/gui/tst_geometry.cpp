@@ -92,8 +92,7 @@ private slots:
         windows["frm13Book"].reset(book);
         windows["frm12code"] = std::make_unique<CodeEditor>(shared());
         windows["frm10AddData"] = registerWindow->newAddDialog();
-        windows["frm11EditData"] = registerWindow->newEditDialog(
-            registerWindow->GridData->textMatrix(1, RegisterWindow::IdColumn).toLongLong());
+        windows["frm11EditData"] = registerWindow->newEditDialog(registerWindow->entries()->id(0));
         windows["frm14AddP"] = book->newEntryDialog(NoEntry);
         windows["frm21PrintFile"] = registerWindow->newPrintDialog();
         windows["frm42MSG"] = std::make_unique<MessageDialog>();

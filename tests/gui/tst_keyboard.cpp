@@ -49,7 +49,7 @@ private:
 
     static EntryId firstEntry(const Grid *grid)
     {
-        return grid->textMatrix(1, RegisterWindow::IdColumn).toLongLong();
+        return grid->model()->index(0, 0).data(RegisterModel::IdRole).toLongLong();
     }
 
     // Builds the dialog of that name the way its window opens it.

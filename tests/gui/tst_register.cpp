@@ -119,9 +119,12 @@ private slots:
         QCOMPARE(window->cmdList[0]->faceColor(), Look::HoverOrange);
         QCOMPARE(window->cmdList[1]->faceColor(), QColor(Qt::white));
         QCOMPARE(column(0), (QStringList{"9", "10", "012", "100"}));
-        // The hidden column leads each row back to its stored entry.
-        QCOMPARE(column(3), (QStringList{"2", "1", "4", "3"}));
-        QVERIFY(grid()->isColumnHidden(3));
+        // Each row leads back to its stored entry, by its identity, in no column.
+        QStringList ids;
+        for (int r = 0; r < window->entries()->rowCount(); ++r)
+            ids << QString::number(grid()->model()->index(r, 0).data(RegisterModel::IdRole).toLongLong());
+        QCOMPARE(ids, (QStringList{"2", "1", "4", "3"}));
+        QCOMPARE(grid()->model()->columnCount(), 3);
         QCOMPARE(grid()->row(), 0);
 
         window->cmdList[1]->click();

@@ -194,8 +194,7 @@ private slots:
         QCOMPARE(int(window->session().RegisterList), kind);
         Grid *grid = registers->GridData;
         QCOMPARE(grid->textMatrix(grid->row(), RegisterWindow::NameColumn), title);
-        QCOMPARE(grid->textMatrix(grid->row(), RegisterWindow::IdColumn),
-                 QString::number(kind == 0 ? extension : line));
+        QCOMPARE(registers->entries()->id(grid->row() - 1), EntryId(kind == 0 ? extension : line));
         // In view.
         const QRect row = grid->visualRect(grid->model()->index(grid->row() - 1, 0));
         QVERIFY(grid->viewport()->rect().contains(row));

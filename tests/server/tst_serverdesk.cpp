@@ -131,8 +131,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(numbers(list), (QStringList{QStringLiteral("100"), QStringLiteral("300")}),
                                   1000);
         // The entry chosen before stays chosen, though its row moved.
-        QCOMPARE(list->GridData->textMatrix(list->GridData->row(), RegisterWindow::IdColumn),
-                 QString::number(kept));
+        QCOMPARE(list->entries()->id(list->GridData->row() - 1), kept);
 
         // New codes reach the guide the same way.
         const FeatureCodeList seen = other->codes().codesForEditor();

@@ -26,6 +26,8 @@ public:
     FeatureCodeList typedCodes() const;
     // The marks of the codes as typed.
     const QList<CodeMark> &marks() const { return m_marks; }
+    // True when a box holds other than what it was filled with: closing would lose it.
+    bool hasUnsavedCodes() const { return typedCodes() != m_filled; }
 
     std::array<QLineEdit *, FeatureCodeCount> Text1{};
     std::array<QLabel *, FeatureCodeCount> Label1{};

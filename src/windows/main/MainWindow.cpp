@@ -64,6 +64,9 @@ QWidget *whiteBar(QWidget *parent, const char *name, int height)
     return bar;
 }
 
+const QString UnsavedCodesQuestion =
+    QStringLiteral("הקודים שהוקלדו לא נשמרו. לסגור את החלון בלי לשמור אותם?");
+
 } // namespace
 
 MainWindow::MainWindow(MainWindowOptions options)
@@ -398,6 +401,10 @@ void MainWindow::showGroupWindow(GroupWindow kind, const QString &title,
         // A screen reader names the window by the title the top bar shows.
         m_group[kind]->setWindowTitle(title);
         m_group[kind]->widget()->setAccessibleName(title);
+        // Escape closes the window, not under a dialog of its own (a window of its own).
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_group[kind]->widget());
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, this, [this, kind] { closeGroupWindow(kind); });
     }
     // The guide is hidden, not only covered: Tab and a screen reader meet
     // only the window on show.
@@ -458,6 +465,29 @@ void MainWindow::closeGroupWindowsExcept(GroupWindow keep)
             m_group[kind] = nullptr;
         }
     }
+}
+
+void MainWindow::closeGroupWindow(GroupWindow kind)
+{
+    if (!m_group[kind])
+        return;
+    // Codes typed and not saved go only when the user says so.
+    if (CodeEditor *editor = kind == CodeEditorWindow ? codeEditor() : nullptr;
+        editor && editor->hasUnsavedCodes()
+        && Mmsg(UnsavedCodesQuestion, MessageButtons::OKCancel, this) != MessageButton::OK)
+        return;
+    closeGroupWindowsExcept(GroupWindowCount);
+    // The guide behind comes back as it was, and the keyboard goes back to the
+    // button that opened the window.
+    if (m_guide) {
+        setTitle(QStringLiteral("TDA / TDE / NCP"));
+        m_guide->show();
+        mdiArea->setActiveSubWindow(m_guide);
+    }
+    const TopBar::Button opener = kind == RegisterWindow    ? TopBar::Register
+                                  : kind == PhoneBookWindow ? TopBar::PhoneBook
+                                                            : TopBar::Codes;
+    m_topBar->button(opener)->setFocus(Qt::OtherFocusReason);
 }
 
 QMdiSubWindow *MainWindow::openGroupWindow() const

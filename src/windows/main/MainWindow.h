@@ -122,6 +122,9 @@ private:
     // Loads the guide window, unseen, unless it is loaded already.
     void loadGuide();
     void closeGroupWindowsExcept(GroupWindow keep);
+    // Escape in a window of the group: closes it, as choosing another window
+    // does, after a question when typed codes would be lost.
+    void closeGroupWindow(GroupWindow kind);
     // Shows one window of the group (loading it when it is not open) and closes the others.
     void showGroupWindow(GroupWindow kind, const QString &title, const std::function<QWidget *()> &make);
 

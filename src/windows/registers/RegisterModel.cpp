@@ -74,7 +74,7 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == IdColumn ? QString::number(row.id) : text(row, index.column()).toString();
+        return text(row, index.column()).toString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(index.column() == NumberColumn ? Qt::Alignment(Qt::AlignCenter)
                                                                   : Qt::AlignLeft | Qt::AlignVCenter);
@@ -130,7 +130,7 @@ int RegisterModel::compare(const Row &a, const Row &b, int column) const
 
 void RegisterModel::sortRows(std::vector<Row> &rows, int column, Qt::SortOrder order) const
 {
-    if (rows.size() < 2 || column < 0 || column >= IdColumn)
+    if (rows.size() < 2 || column < 0 || column >= ColumnCount)
         return;
     // Each cell read as a number once, not at every comparison.
     std::vector<std::optional<double>> numbers(rows.size());
@@ -163,7 +163,7 @@ void RegisterModel::sortRows(std::vector<Row> &rows, int column, Qt::SortOrder o
 
 void RegisterModel::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= IdColumn)
+    if (column < 0 || column >= ColumnCount)
         return;
     beginResetModel();
     m_sortColumn = column;

@@ -13,8 +13,8 @@
 class RegisterModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // The grid's columns; the last, hidden on screen and on paper, shows the identity.
-    enum Column { NumberColumn, NameColumn, GroupColumn, IdColumn, ColumnCount };
+    // The grid's columns: only what is shown, so a screen reader meets no other.
+    enum Column { NumberColumn, NameColumn, GroupColumn, ColumnCount };
     // The entry's identity, an EntryId, on every cell of its row.
     static constexpr int IdRole = Qt::UserRole + 1;
 

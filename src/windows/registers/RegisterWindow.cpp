@@ -130,7 +130,7 @@ void RegisterWindow::cmdList_Click(int index)
 void RegisterWindow::SetGridLayout()
 {
     GridData->setCols(ColumnCount);
-    const std::array<int, ColumnCount> widths{1550, 3650, 3650, 1};
+    const std::array<int, ColumnCount> widths{1550, 3650, 3650};
     for (int col = 0; col < ColumnCount; ++col)
         GridData->setColWidth(col, widths[col]);
     GridData->setStretchCol(NameColumn);

@@ -69,12 +69,11 @@ public:
     PictureButton *cmdImport = nullptr;
     PictureButton *cmdExport = nullptr;
 
-    // Grid columns: number, name, department, and the hidden identity of the entry.
+    // Grid columns: number, name, department; the entry's identity is RegisterModel::IdRole.
     enum Column {
         NumberColumn = RegisterModel::NumberColumn,
         NameColumn = RegisterModel::NameColumn,
         GroupColumn = RegisterModel::GroupColumn,
-        IdColumn = RegisterModel::IdColumn,
         ColumnCount = RegisterModel::ColumnCount
     };
 
