@@ -200,6 +200,68 @@ private slots:
         QVERIFY(lines > 100);
     }
 
+    // Stepping line by line, forwards and back, meets the same lines as
+    // reading at each offset; each line's band on screen points back at it.
+    void linesStepBothWaysAndPoint()
+    {
+        openStore();
+        auto *guide = make<GuideWindow>(session());
+        guide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(guide));
+        auto *surface = control<PageSurface>(guide, "picText");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(surface)->textInterface();
+        QVERIFY(text);
+        const auto chopped = [](QString line) {
+            if (line.endsWith(u'\n'))
+                line.chop(1);
+            return line;
+        };
+        const QJsonArray families =
+            QJsonDocument::fromJson(guideJson(session().FeatureCodes)).object().value("families").toArray();
+        int pointed = 0;
+        for (const QJsonValue &family : families) {
+            clickButton(guide, family.toObject().value("button").toString());
+            for (const QJsonValue &value : family.toObject().value("pages").toArray()) {
+                const QString topic = value.toObject().value("topic").toString();
+                guide->ShowTopic(topic);
+                const QStringList lines = linesOf(text);
+                QVERIFY2(lines.size() > 1, qPrintable(topic));
+                const int count = text->characterCount();
+
+                QStringList forwards;
+                QList<int> starts;
+                int start = -1;
+                int end = -1;
+                QString line = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+                while (start >= 0 && forwards.size() <= lines.size()) {
+                    forwards << chopped(line);
+                    starts << start;
+                    line = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+                }
+                QCOMPARE(forwards, lines);
+
+                QStringList backwards;
+                line = text->textAtOffset(count, QAccessible::LineBoundary, &start, &end);
+                while (start >= 0 && backwards.size() <= lines.size()) {
+                    backwards.prepend(chopped(line));
+                    line = text->textBeforeOffset(start, QAccessible::LineBoundary, &start, &end);
+                }
+                QCOMPARE(backwards, lines);
+
+                // The heading is the name, drawn above the lines.
+                QVERIFY(text->characterRect(0).isNull());
+                for (int i = 1; i < starts.size(); ++i) {
+                    const QRect band = text->characterRect(starts[i]);
+                    if (!surface->rect().contains(surface->mapFromGlobal(band.center())))
+                        break;
+                    QCOMPARE(text->offsetAtPoint(band.center()), starts[i]);
+                    ++pointed;
+                }
+            }
+        }
+        QVERIFY(pointed > 100);
+    }
+
     // Codes read as they are dialled, without the marks that keep them in order on screen.
     void codesReadAsDialled()
     {

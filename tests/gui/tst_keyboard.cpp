@@ -288,6 +288,10 @@ private slots:
             }
         }
         QVERIFY2(strong > (target->width() + target->height()) / 2, qPrintable(QString::number(strong)));
+        // The frame leaves with the focus.
+        target->clearFocus();
+        QVERIFY(!target->hasFocus());
+        QCOMPARE(target->grab().toImage(), without);
     }
 
     // A click gives the focus without a frame, as push buttons do.
