@@ -11,6 +11,7 @@
 #include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
+#include "widgets/PictureWords.h"
 #include "windows/codes/CodeEditor.h"
 #include "windows/exchange/ImportPreview.h"
 #include "windows/guide/GuideWindow.h"
@@ -28,6 +29,7 @@
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,6 +37,7 @@
 #include <QListView>
 #include <QMdiSubWindow>
 #include <QSvgWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -341,6 +344,21 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened.size(), 2);
         QVERIFY(catcher.opened.first().toLocalFile().endsWith(QStringLiteral("help.pdf")));
+    }
+
+    // A picture's words are its texts whole, pieces set apart inside one
+    // text joined; a lone letter or mark says nothing.
+    void pictureWordsWhole()
+    {
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("p.svg"));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><text x=\"1\"><tspan>EXT</tspan> "
+                   "<tspan>101</tspan></text><text>x</text><text>  MENU\n  OK </text></svg>");
+        file.close();
+        QCOMPARE(pictureWords(svg), (QStringList{"EXT 101", "MENU OK"}));
+        QCOMPARE(pictureWords(dir.filePath(QStringLiteral("none.svg"))), QStringList());
     }
 
     // Every window and dialog: focusable controls named in Hebrew, fields
