@@ -11,6 +11,7 @@
 #include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
+#include "widgets/PictureWords.h"
 #include "windows/codes/CodeEditor.h"
 #include "windows/exchange/ImportPreview.h"
 #include "windows/guide/GuideWindow.h"
@@ -28,6 +29,7 @@
 #include <QAccessible>
 #include <QAccessibleEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +38,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QSvgWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <QtGui/private/qguiapplication_p.h>
@@ -262,6 +265,68 @@ private slots:
         QVERIFY(lines > 100);
     }
 
+    // Stepping line by line, forwards and back, meets the same lines as
+    // reading at each offset; each line's band on screen points back at it.
+    void linesStepBothWaysAndPoint()
+    {
+        openStore();
+        auto *guide = make<GuideWindow>(session());
+        guide->show();
+        QVERIFY(QTest::qWaitForWindowExposed(guide));
+        auto *surface = control<PageSurface>(guide, "picText");
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(surface)->textInterface();
+        QVERIFY(text);
+        const auto chopped = [](QString line) {
+            if (line.endsWith(u'\n'))
+                line.chop(1);
+            return line;
+        };
+        const QJsonArray families =
+            QJsonDocument::fromJson(guideJson(session().FeatureCodes)).object().value("families").toArray();
+        int pointed = 0;
+        for (const QJsonValue &family : families) {
+            clickButton(guide, family.toObject().value("button").toString());
+            for (const QJsonValue &value : family.toObject().value("pages").toArray()) {
+                const QString topic = value.toObject().value("topic").toString();
+                guide->ShowTopic(topic);
+                const QStringList lines = linesOf(text);
+                QVERIFY2(lines.size() > 1, qPrintable(topic));
+                const int count = text->characterCount();
+
+                QStringList forwards;
+                QList<int> starts;
+                int start = -1;
+                int end = -1;
+                QString line = text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+                while (start >= 0 && forwards.size() <= lines.size()) {
+                    forwards << chopped(line);
+                    starts << start;
+                    line = text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+                }
+                QCOMPARE(forwards, lines);
+
+                QStringList backwards;
+                line = text->textAtOffset(count, QAccessible::LineBoundary, &start, &end);
+                while (start >= 0 && backwards.size() <= lines.size()) {
+                    backwards.prepend(chopped(line));
+                    line = text->textBeforeOffset(start, QAccessible::LineBoundary, &start, &end);
+                }
+                QCOMPARE(backwards, lines);
+
+                // The heading is the name, drawn above the lines.
+                QVERIFY(text->characterRect(0).isNull());
+                for (int i = 1; i < starts.size(); ++i) {
+                    const QRect band = text->characterRect(starts[i]);
+                    if (!surface->rect().contains(surface->mapFromGlobal(band.center())))
+                        break;
+                    QCOMPARE(text->offsetAtPoint(band.center()), starts[i]);
+                    ++pointed;
+                }
+            }
+        }
+        QVERIFY(pointed > 100);
+    }
+
     // Codes read as they are dialled, without the marks that keep them in order on screen.
     void codesReadAsDialled()
     {
@@ -341,6 +406,21 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened.size(), 2);
         QVERIFY(catcher.opened.first().toLocalFile().endsWith(QStringLiteral("help.pdf")));
+    }
+
+    // A picture's words are its texts whole, pieces set apart inside one
+    // text joined; a lone letter or mark says nothing.
+    void pictureWordsWhole()
+    {
+        QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("p.svg"));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><text x=\"1\"><tspan>EXT</tspan> "
+                   "<tspan>101</tspan></text><text>x</text><text>  MENU\n  OK </text></svg>");
+        file.close();
+        QCOMPARE(pictureWords(svg), (QStringList{"EXT 101", "MENU OK"}));
+        QCOMPARE(pictureWords(dir.filePath(QStringLiteral("none.svg"))), QStringList());
     }
 
     // Every window and dialog: focusable controls named in Hebrew, fields

@@ -342,6 +342,32 @@ private slots:
         // Cancelled: still there.
         QCOMPARE(list->model()->rowCount(), view == QLatin1String("List1") ? 1 : 2);
     }
+
+    // With a modifier, Delete and Enter belong to someone else: the row is
+    // neither asked about nor opened.
+    void rowKeysWithAModifierLeftAlone_data() { rowKeys_data(); }
+    void rowKeysWithAModifierLeftAlone()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, view);
+        QFETCH(QString, editDialog);
+        startWithGuide();
+        clickButton(mainWindow(), button);
+        auto *list = mainWindow()->findChild<QAbstractItemView *>(view);
+        QVERIFY(list);
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_End);
+        const int rows = list->model()->rowCount();
+        MessageDialog::setNextAnswers({MessageButton::Cancel, MessageButton::Cancel});
+        QTest::keyClick(list, Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(MessageDialog::takeShownMessages(), QStringList());
+        MessageDialog::setNextAnswers({});
+        DialogAnswer answer([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); }, editDialog);
+        QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!answer.seen());
+        QCOMPARE(list->model()->rowCount(), rows);
+    }
 };
 
 QTEST_MAIN(tst_Focus)

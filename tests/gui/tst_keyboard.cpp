@@ -6,6 +6,7 @@
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
 #include "support/gui/GuideControls.h"
+#include "widgets/FocusMark.h"
 #include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
@@ -288,6 +289,10 @@ private slots:
             }
         }
         QVERIFY2(strong > (target->width() + target->height()) / 2, qPrintable(QString::number(strong)));
+        // The frame leaves with the focus.
+        target->clearFocus();
+        QVERIFY(!target->hasFocus());
+        QCOMPARE(target->grab().toImage(), without);
     }
 
     // A click gives the focus without a frame, as push buttons do.
@@ -304,6 +309,42 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(button->hasFocus());
         QCOMPARE(button->grab().toImage(), before);
+    }
+
+    // A control that draws no focus of its own gets a frame over it from the
+    // keyboard only; the frame keeps its size and leaves with the focus.
+    void focusMarkFollowsTheFocus()
+    {
+        QWidget window;
+        auto *target = new QWidget(&window);
+        target->setFocusPolicy(Qt::StrongFocus);
+        target->setGeometry(10, 10, 100, 40);
+        auto *other = new QLineEdit(&window);
+        other->setGeometry(10, 60, 100, 30);
+        FocusMark::attach(target);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shownMark = [target]() -> QWidget * {
+            for (QWidget *child : target->findChildren<QWidget *>()) {
+                if (child->isVisible())
+                    return child;
+            }
+            return nullptr;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!shownMark());
+        target->setFocus(Qt::TabFocusReason);
+        QWidget *mark = shownMark();
+        QVERIFY(mark);
+        QCOMPARE(mark->geometry(), target->rect());
+        target->resize(150, 50);
+        QCOMPARE(mark->geometry(), target->rect());
+        other->setFocus(Qt::TabFocusReason);
+        QVERIFY(!shownMark());
+        target->setFocus(Qt::MouseFocusReason);
+        QVERIFY(target->hasFocus());
+        QVERIFY(!shownMark());
     }
 };
 

@@ -106,6 +106,8 @@ private slots:
         row("staff adds to the register", "alice",
             "INSERT INTO pbxguide.register (kind, number, name) VALUES (0, '999', 'x')", refused);
         row("staff changes the register", "alice", "UPDATE pbxguide.register SET name = 'x'", refused);
+        row("staff adds to the register, an id of her own", "alice",
+            "INSERT INTO pbxguide.register (id, kind, number, name) VALUES (999, 0, '999', 'x')", refused);
         row("staff deletes from the register", "alice", "DELETE FROM pbxguide.register", refused);
         row("staff changes the codes", "alice", "UPDATE pbxguide.codes SET code = '*1'", refused);
         row("staff changes the schema version", "alice", "UPDATE pbxguide.schema_version SET version = 99",

@@ -473,6 +473,11 @@ private slots:
                                                      "2\r\nEND:VCARD\r\n"
                                             << "ab|12||||"
                                             << "תווי בקרה";
+        QTest::newRow("delete character") << begin
+                                                 + "FN:a\x7f"
+                                                   "b\r\nTEL:1\r\nEND:VCARD\r\n"
+                                          << "ab|1||||"
+                                          << "תווי בקרה";
         QTest::newRow("nickname names it")
             << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nNICKNAME:Bo,Bobby\r\nTEL:1\r\nEND:VCARD\r\n")
             << "Bo|1||||"

@@ -87,6 +87,10 @@ private slots:
                                 << QStringLiteral("טל: david_l@example.com");
         QTest::newRow("web address") << QStringLiteral("www.example.co.il/he :לט")
                                      << QStringLiteral("טל: www.example.co.il/he");
+        // Brackets are drawn mirrored in a right-to-left line.
+        QTest::newRow("round brackets")
+            << QStringLiteral("03-1234567 (לט)") << QStringLiteral("(טל) 03-1234567");
+        QTest::newRow("square brackets") << QStringLiteral("[לט] 201") << QStringLiteral("201 [טל]");
     }
     void visualLineKeepsAddresses()
     {

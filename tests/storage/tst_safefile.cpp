@@ -111,6 +111,33 @@ private slots:
             QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
     }
 
+    // A folder under the name is refused before anything is written: it is
+    // not a file the user could be asked to replace, and it keeps what it holds.
+    void folderIsNoTarget_data()
+    {
+        QTest::addColumn<SafeFile::Existing>("existing");
+        QTest::newRow("keep") << SafeFile::Existing::Keep;
+        QTest::newRow("replace") << SafeFile::Existing::Replace;
+    }
+    void folderIsNoTarget()
+    {
+        QFETCH(SafeFile::Existing, existing);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(QDir().mkpath(folder));
+        QString reason;
+        QVERIFY2(SafeFile::write(QDir(folder).filePath(QStringLiteral("inside")), "kept",
+                                 SafeFile::Existing::Keep, &reason),
+                 qPrintable(reason));
+        bool exists = true;
+        QVERIFY(!SafeFile::write(folder, "x", existing, &reason, &exists));
+        QVERIFY(!exists);
+        QVERIFY2(reason.contains(QStringLiteral("folder")), qPrintable(reason));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(filesIn(folder), QStringList{"inside"});
+        QCOMPARE(filesIn(dir.path()), QStringList());
+    }
+
     // Replacing a file keeps what its owner set: its permissions, and a link
     // stays a link, the file it names taking the new contents.
     void replacingKeepsModeAndLinks_data()
