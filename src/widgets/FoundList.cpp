@@ -2,6 +2,7 @@
 
 #include "widgets/Look.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
@@ -17,6 +18,20 @@ constexpr int HeadingHeight = 24;
 constexpr int ItemHeight = 42;
 constexpr int NoteHeight = 22;
 constexpr int Margin = 6;
+
+// The fonts of a heading, a title, a detail and a note.
+QFont headingFont()
+{
+    return Look::arial(10, true);
+}
+QFont titleFont()
+{
+    return Look::arial(10.5, true);
+}
+QFont detailFont()
+{
+    return Look::arial(9);
+}
 
 // The marks of text moved onto drawn, which holds text's characters in their
 // order with others added between them.
@@ -95,11 +110,10 @@ public:
         switch (row.kind) {
         case FoundList::Row::Heading:
             painter->fillRect(option.rect, HeadingBand);
-            drawMarked(*painter, inner, row.title, {}, Look::arial(10, true), Look::WindowBlue,
-                       m_list->drawnForm());
+            drawMarked(*painter, inner, row.title, {}, headingFont(), Look::WindowBlue, m_list->drawnForm());
             return;
         case FoundList::Row::Note:
-            drawMarked(*painter, inner, row.title, {}, Look::arial(9), DetailGrey, m_list->drawnForm());
+            drawMarked(*painter, inner, row.title, {}, detailFont(), DetailGrey, m_list->drawnForm());
             return;
         case FoundList::Row::Item:
             break;
@@ -107,9 +121,9 @@ public:
         painter->fillRect(option.rect, option.state & QStyle::State_Selected ? CurrentRow : Qt::white);
         const int half = option.rect.height() / 2;
         drawMarked(*painter, QRect(inner.left(), inner.top() + 2, inner.width(), half - 2), row.title,
-                   row.titleMarks, Look::arial(10.5, true), Qt::black, m_list->drawnForm());
+                   row.titleMarks, titleFont(), Qt::black, m_list->drawnForm());
         drawMarked(*painter, QRect(inner.left(), inner.top() + half, inner.width(), half - 2), row.detail,
-                   row.detailMarks, Look::arial(9), DetailGrey, m_list->drawnForm());
+                   row.detailMarks, detailFont(), DetailGrey, m_list->drawnForm());
     }
 
 private:
@@ -192,4 +206,21 @@ int FoundList::heightFor(int limit) const
     for (const Row &row : m_rows)
         height += row.kind == Row::Heading ? HeadingHeight : row.kind == Row::Note ? NoteHeight : ItemHeight;
     return qMin(height, limit);
+}
+
+void FoundList::prepareFonts()
+{
+    // Every Hebrew letter, the digits and the signs of codes, drawn as a row
+    // draws them, into an image of the window's kind: the fonts' glyphs are
+    // then cached for the list.
+    QString sample;
+    for (char16_t letter = 0x05d0; letter <= 0x05ea; ++letter)
+        sample += QChar(letter);
+    sample += QStringLiteral(" 0123456789*#-() ");
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(viewport()->devicePixelRatioF());
+    QPainter painter(&image);
+    const QRect rect(0, 0, 4, 4);
+    for (const QFont &font : {headingFont(), titleFont(), detailFont()})
+        drawMarked(painter, rect, sample, {{0, 1}}, font, Qt::black, m_drawnForm);
 }

@@ -44,6 +44,10 @@ public:
     int currentRowIndex() const;
     // As high as its rows, up to limit.
     int heightFor(int limit) const;
+    // Loads the fonts the rows are drawn in and their Hebrew letters and
+    // digits, which otherwise the first drawing of the list does while a key
+    // press waits for it. For a moment the program is idle.
+    void prepareFonts();
 
     static constexpr int RowRole = Qt::UserRole;
 

@@ -63,4 +63,5 @@ private:
     // The last results, and the result each row of the list stands for.
     Search::Results m_results;
     QHash<int, Search::Result> m_foundRows;
+    bool m_fontsPrepared = false;
 };
