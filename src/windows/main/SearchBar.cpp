@@ -209,7 +209,8 @@ void SearchBar::openFound(int row)
     const auto found = m_foundRows.constFind(row);
     if (found == m_foundRows.cend())
         return;
-    const Search::Result result = *found;
+    // A copy: clearing the field below searches again and refills the rows.
+    const Search::Result result = *found; // NOLINT(performance-unnecessary-copy-initialization)
     lstFound->hide();
     txtFind->clear();
     if (isEntryGroup(result.group))
