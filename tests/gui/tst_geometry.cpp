@@ -3,6 +3,7 @@
 
 #include "support/TestFolder.h"
 #include "support/gui/GuideControls.h"
+#include "support/gui/ModalGuard.h"
 #include "widgets/Grid.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/PageSurface.h"
@@ -49,6 +50,8 @@ Q_DECLARE_METATYPE(Place)
 class tst_Geometry : public QObject {
     Q_OBJECT
 
+    // The windows are made once for every test: one guard watches them all.
+    ModalGuard guard;
     Session session;
     // What the windows under test share: the main window's once it runs.
     Session &shared() { return main ? main->session() : session; }

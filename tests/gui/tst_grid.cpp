@@ -1,5 +1,7 @@
 #include "widgets/Grid.h"
 
+#include "support/gui/ModalGuard.h"
+
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +23,8 @@ QStringList column(const Grid &grid, int col)
 
 class tst_Grid : public QObject {
     Q_OBJECT
+
+    ModalGuard guard; // a dialog nobody expected fails the test, never hangs it
 
 private slots:
     void sortOrder_data()

@@ -2,6 +2,7 @@
 
 #include "support/TestFolder.h"
 #include "support/gui/GuideControls.h"
+#include "support/gui/ModalGuard.h"
 #include "windows/Session.h"
 #include "windows/main/MainWindow.h"
 
@@ -14,8 +15,6 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
-
 // What the GUI tests share, in the manner of KeePassXC's GUI tests: for each
 // test function a fresh program folder with its data file and a fresh
 // session; the windows a test makes through make() or startMainWindow(),
@@ -25,10 +24,6 @@ class QTimer;
 // limit. A test class with an init() or cleanup() of its own calls these.
 class GuiTestBase : public QObject {
     Q_OBJECT
-public:
-    // How long a modal dialog nobody announced may stay up.
-    static constexpr int UnexpectedDialogMs = 3000;
-
 protected:
     TestFolder &folder() const { return *m_folder; }
     // Opens the folder's data file as the session's store.
@@ -65,13 +60,9 @@ protected slots:
     void cleanup();
 
 private:
-    void checkModalDialog();
-
     Session m_session;
     std::unique_ptr<TestFolder> m_folder;
     std::vector<std::unique_ptr<QWidget>> m_windows;
     std::unique_ptr<MainWindow> m_main;
-    QTimer *m_guard = nullptr;
-    QPointer<QWidget> m_unexpected;
-    qint64 m_unexpectedSince = 0;
+    std::unique_ptr<ModalGuard> m_guard;
 };
