@@ -261,6 +261,79 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("*9999")), qPrintable(text));
     }
 
+    // Every printed cell's text keeps clear of its cell's rules, with the
+    // longest values the register takes in every column.
+    void registerCellsKeepClearOfTheRules()
+    {
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("register.pdf"));
+        QList<RegisterEntry> entries;
+        for (int i = 0; i < 29; ++i) {
+            const QString number = i % 2 ? QStringLiteral("*972312345678") : QString::number(1000 + i);
+            // Wide letters, with and without spaces to break at.
+            const QString name = i % 3 ? QString(30, QChar(0x05DD))
+                                       : QString(14, QChar(0x05DE)) + u' ' + QString(15, QChar(0x05E9));
+            entries.append({NoEntry, number, name, QString(30, QChar(0x05DC))});
+        }
+        QVERIFY(Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(RegisterKind::Extensions),
+                                        QDate(2026, 12, 13)));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {"-r", "150", "-gray", "-png", "-f", "1", "-l", "1", "-singlefile", pdf,
+                      folder.filePath(QStringLiteral("page"))});
+        QVERIFY(render.waitForFinished(60000));
+        const QImage page =
+            QImage(folder.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_Grayscale8);
+        QVERIFY(!page.isNull());
+        const auto grey = [&page](int x, int y) { return page.constScanLine(y)[x]; };
+
+        // The table's horizontal rules: rows dark across most of the page.
+        QList<int> ruleRows;
+        for (int y = 0; y < page.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; x < page.width(); ++x)
+                dark += grey(x, y) < 220;
+            if (dark > page.width() / 2)
+                ruleRows << y;
+        }
+        QVERIFY(ruleRows.size() >= 2);
+        const int top = ruleRows.first(), bottom = ruleRows.last();
+        // Its vertical rules: columns dark over nearly all of the table's height.
+        QList<int> ruleColumns;
+        for (int x = 0; x < page.width(); ++x) {
+            int dark = 0;
+            for (int y = top; y <= bottom; ++y)
+                dark += grey(x, y) < 220;
+            if (dark > (bottom - top) * 9 / 10)
+                ruleColumns << x;
+        }
+        QVERIFY2(ruleColumns.size() >= 4, qPrintable(QString::number(ruleColumns.size())));
+        const auto nearRuleRow = [&ruleRows](int y) {
+            return std::any_of(ruleRows.begin(), ruleRows.end(), [y](int r) { return std::abs(r - y) <= 2; });
+        };
+        // Beside each rule, two and three pixels (a third of a millimetre and
+        // more) away from its edge, there is no ink of a cell's text.
+        for (const int x : std::as_const(ruleColumns)) {
+            for (const int side : {-1, 1}) {
+                if (ruleColumns.contains(x + side))
+                    continue; // inside a thick rule
+                for (const int away : {2, 3}) {
+                    const int at = x + side * away;
+                    if (at < 0 || at >= page.width() || ruleColumns.contains(at))
+                        continue;
+                    for (int y = top; y <= bottom; ++y) {
+                        if (!nearRuleRow(y))
+                            QVERIFY2(grey(at, y) > 160,
+                                     qPrintable(QStringLiteral("ink at %1,%2 beside the rule at x %3")
+                                                    .arg(at)
+                                                    .arg(y)
+                                                    .arg(x)));
+                    }
+                }
+            }
+        }
+    }
+
     // The preview replays pages it recorded; what it shows is what the PDF prints.
     void previewShowsWhatPrints()
     {
