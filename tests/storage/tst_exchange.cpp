@@ -771,7 +771,7 @@ private slots:
         QTest::addColumn<QString>("said");    // in the refusal or the row's reason
         QTest::addColumn<QStringList>("stored");
         const QByteArray png =
-            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + QByteArray(200, '\x9c');
+            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + QByteArray(200, '\x9c');
         const QByteArray zip = QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10) + QByteArray(200, '\xe3');
         const auto utf16 = [](const QByteArray &utf8) {
             QStringEncoder encoder(QStringConverter::Utf16LE); // no mark
