@@ -2,6 +2,10 @@
 
 #include "widgets/MessageDialog.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
 namespace Messages {
 
 bool confirmDelete(QWidget *parent, const QString &entry)
@@ -34,5 +38,24 @@ QString changedElsewhere(const QStringList &names)
     if (names.isEmpty())
         return {};
     return QStringLiteral("שונו בתוכנה אחרת: ") + names.join(QStringLiteral(", ")) + u'\n';
+}
+
+QString askPdfPath(QWidget *parent)
+{
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
+        path += QStringLiteral(".pdf");
+        // The dialog asked about the name typed, not this one.
+        if (QFileInfo::exists(path)
+            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" קיים. להחליף אותו?"),
+                    MessageButtons::OKCancel, parent)
+                   != MessageButton::OK)
+            return {};
+    }
+    return path;
 }
 } // namespace Messages

@@ -30,6 +30,11 @@ QString changedElsewhere(const QStringList &names);
 // be deleted; true for OK.
 bool confirmDelete(QWidget *parent, const QString &entry);
 
+// Asks where to save a PDF: the chosen path, ".pdf" added when the name has
+// none (asking before replacing that file, which the dialog never saw); empty
+// when the user cancels.
+QString askPdfPath(QWidget *parent);
+
 // Tells the user why a change was not done; nothing for one that was.
 void tellNotDone(ChangeResult result, QWidget *parent);
 } // namespace Messages

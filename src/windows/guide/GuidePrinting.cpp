@@ -10,6 +10,7 @@
 #include "widgets/Look.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/Twips.h"
+#include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/guide/GuideWindow.h"
 #include "windows/guide/TopicTree.h"
@@ -237,19 +238,8 @@ bool GuidePrinting::savePdf(Paper::Scope scope, const QString &path)
 
 void GuidePrinting::askSavePdf(Paper::Scope scope)
 {
-    QString path = QFileDialog::getSaveFileName(&m_window, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
-                                                QStringLiteral("PDF (*.pdf)"));
+    const QString path = Messages::askPdfPath(&m_window);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-        path += QStringLiteral(".pdf");
-        // The dialog asked about the name typed, not this one.
-        if (QFileInfo::exists(path)
-            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
-                        + QStringLiteral(" קיים. להחליף אותו?"),
-                    MessageButtons::OKCancel, &m_window)
-                   != MessageButton::OK)
-            return;
-    }
     savePdf(scope, path);
 }

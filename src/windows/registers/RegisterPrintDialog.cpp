@@ -5,6 +5,7 @@
 #include "widgets/MessageDialog.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
+#include "windows/Messages.h"
 #include "windows/Session.h"
 #include "windows/registers/RegisterPrinting.h"
 
@@ -94,20 +95,9 @@ void RegisterPrintDialog::offerPdf()
 
 void RegisterPrintDialog::savePdf()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("שמירה כ-PDF"), QDir::homePath(),
-                                                QStringLiteral("PDF (*.pdf)"));
+    const QString path = Messages::askPdfPath(this);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-        path += QStringLiteral(".pdf");
-        // The dialog asked about the name typed, not this one.
-        if (QFileInfo::exists(path)
-            && Mmsg(QStringLiteral("הקובץ ") + QDir::toNativeSeparators(path)
-                        + QStringLiteral(" קיים. להחליף אותו?"),
-                    MessageButtons::OKCancel, this)
-                   != MessageButton::OK)
-            return;
-    }
     // Never over the data file, whatever name was given.
     const QFileInfo target(path);
     if (target.exists()
