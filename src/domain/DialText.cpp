@@ -8,12 +8,19 @@
 namespace {
 
 // A run that holds a digit, '*' or '#', with the Latin letters it is joined
-// to; or a key name in brackets that holds a Latin letter and no Hebrew.
+// to (the group "code"), with the Latin words written before and after it and
+// spaces between ("Room 12", "12 Main St", "Room 12 Ext 5"): isolated alone,
+// the number of a Latin phrase would stand on the far side of its words in
+// right-to-left text. Codes with only spaces between them stay apart, each
+// in its own place in the sentence. Or a key name in brackets that holds a
+// Latin letter and no Hebrew.
 const QRegularExpression &runPattern()
 {
-    static const QRegularExpression run(
-        QStringLiteral("\\[[^\\]\\[\\x{0590}-\\x{05FF}]*[A-Za-z][^\\]\\[\\x{0590}-\\x{05FF}]*\\]"
-                       "|(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*(?:[-/.:,][A-Za-z0-9*#]+)*"));
+    static const QRegularExpression run(QStringLiteral(
+        "\\[[^\\]\\[\\x{0590}-\\x{05FF}]*[A-Za-z][^\\]\\[\\x{0590}-\\x{05FF}]*\\]"
+        "|(?:[A-Za-z]+ +)*"
+        "(?<code>(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*(?:[-/.:,][A-Za-z0-9*#]+)*)"
+        "(?: +[A-Za-z]+(?![0-9*#])(?: +(?:[A-Za-z]+[-/.])*[A-Za-z0-9*#]*[0-9*#][A-Za-z0-9*#]*)?)*"));
     return run;
 }
 
@@ -34,7 +41,8 @@ QString isolateCodes(const QString &text)
         const QRegularExpressionMatch match = it.next();
         const QStringView run = match.capturedView();
         out += QStringView(text).mid(last, match.capturedStart() - last);
-        out += QChar(writtenStarLast(run) ? RightToLeftIsolate : LeftToRightIsolate);
+        const bool starLast = run.size() == match.capturedLength(u"code") && writtenStarLast(run);
+        out += QChar(starLast ? RightToLeftIsolate : LeftToRightIsolate);
         out += run;
         out += QChar(PopDirectionalIsolate);
         last = match.capturedEnd();

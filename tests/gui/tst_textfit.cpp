@@ -255,6 +255,17 @@ private slots:
                                   << "SP-PHONE";
         QTest::newRow("model") << QStringLiteral("טלפונים דיגיטליים KX-T7600") << "KXT7600-"
                                << "KX-T7600";
+        // A Latin phrase with a number keeps its order, alone or in Hebrew.
+        QTest::newRow("Latin name") << QStringLiteral("Room 12") << "Rm12"
+                                    << "Rm12";
+        QTest::newRow("number first") << QStringLiteral("12 Main St") << "12MS"
+                                      << "12MS";
+        QTest::newRow("two numbers") << QStringLiteral("Room 12 Ext 5") << "R12E5"
+                                     << "R12E5";
+        QTest::newRow("phrase in Hebrew") << QStringLiteral("חדר Room 12 קומה") << "Rm12"
+                                          << "Rm12";
+        QTest::newRow("codes apart") << QStringLiteral("חייג *52 או *53") << "*235"
+                                     << "*53*52";
     }
     void codesReadInDialOrder()
     {
