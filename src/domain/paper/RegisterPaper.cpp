@@ -93,12 +93,15 @@ public:
     const QFont &font() const { return m_font; }
     const QFontMetricsF &metrics() const { return m_metrics; }
 
-    // True when text surely fits in width on one line. Controls, tabs and
-    // direction marks are left to the full measure.
+    // True when text surely fits in width on one line. The direction marks
+    // and isolates that codes are wrapped in take no room; other controls
+    // and tabs are left to the full measure.
     bool surelyFits(const QString &text, qreal width)
     {
         qreal sum = 0;
         for (const QChar c : text) {
+            if (isDirectionMark(c))
+                continue;
             if (!c.isPrint() || c.isSurrogate())
                 return false;
             auto known = m_widths.constFind(c.unicode());
@@ -110,6 +113,12 @@ public:
     }
 
 private:
+    static bool isDirectionMark(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    }
+
     QFont m_font;
     QFontMetricsF m_metrics;
     QHash<char16_t, qreal> m_widths;
