@@ -15,10 +15,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace Paper {
 namespace {
@@ -112,16 +115,84 @@ public:
         return sum * 1.25 + m_metrics.height() < width;
     }
 
+    // Draws a text that surelyFits() box as QPainter::drawText(box, text,
+    // option) does with an unwrapped option, but shapes each distinct text
+    // once: a register repeats its departments on every page and its headings
+    // on every sheet. Texts with spaces at either end go to drawText itself.
+    void drawFitting(QPainter &painter, const QRectF &box, const QString &text, const QTextOption &option)
+    {
+        if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) {
+            painter.drawText(box, text, option);
+            return;
+        }
+        const LaidLine &line = laidLine(text, option);
+        const Qt::Alignment align = option.alignment();
+        const qreal y = align & Qt::AlignBottom    ? box.height() - line.height
+                        : align & Qt::AlignVCenter ? (box.height() - line.height) / 2
+                                                   : 0;
+        const auto across = [&](qreal width) {
+            return align & Qt::AlignRight     ? box.width() - width
+                   : align & Qt::AlignHCenter ? (box.width() - width) / 2
+                                              : 0;
+        };
+        // Where the line's box leaves box, drawText clips to it: so here.
+        const bool clip =
+            !box.contains(QRectF(box.x() + across(line.width), box.y() + y, line.width, line.height));
+        if (clip) {
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+        }
+        line.layout->lineAt(0).draw(&painter, QPointF(box.x() + across(line.advance), box.y() + y));
+        if (clip)
+            painter.restore();
+    }
+
 private:
+    struct LaidLine {
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;   // the line's natural width, which places its box
+        qreal advance = 0; // and its advance, which places its glyphs
+        qreal height = 0;
+    };
+
+    // The text laid out on one line as drawText lays it out: the option's
+    // direction, its alignment left to the drawing.
+    const LaidLine &laidLine(const QString &text, QTextOption option)
+    {
+        auto known = m_lines.find(text);
+        if (known != m_lines.end())
+            return known->second;
+        // Names and numbers rarely repeat: a bounded cache keeps a long print's memory flat.
+        if (m_lines.size() >= MaxLaidLines)
+            m_lines.clear();
+        option.setAlignment(Qt::AlignLeft);
+        LaidLine laid;
+        laid.layout = std::make_unique<QTextLayout>(text, m_font);
+        laid.layout->setTextOption(option);
+        laid.layout->setCacheEnabled(true); // keeps the glyphs for the next drawing
+        laid.layout->beginLayout();
+        QTextLine line = laid.layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        laid.layout->endLayout();
+        laid.width = line.naturalTextWidth();
+        laid.advance = line.horizontalAdvance();
+        laid.height = line.ascent() + line.descent();
+        return m_lines.emplace(text, std::move(laid)).first->second;
+    }
+
     static bool isDirectionMark(QChar c)
     {
         const char16_t u = c.unicode();
         return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
     }
 
+    static constexpr std::size_t MaxLaidLines = 1024;
+
     QFont m_font;
     QFontMetricsF m_metrics;
     QHash<char16_t, qreal> m_widths;
+    std::unordered_map<QString, LaidLine> m_lines;
 };
 
 // The text on one line in box: at the painter's font when it fits, else
@@ -132,7 +203,7 @@ void drawOneLine(QPainter &painter, CharWidths &widths, const QString &text, con
 {
     option.setWrapMode(QTextOption::NoWrap);
     if (widths.surelyFits(text, box.width())) {
-        painter.drawText(box, text, option);
+        widths.drawFitting(painter, box, text, option);
         return;
     }
     const QFontMetricsF &metrics = widths.metrics();
@@ -314,31 +385,15 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
         x += std::max(0, column.width);
     }
 
-    // The backgrounds, one fill for each colour, then every cell's lines in
-    // one stroke: on paper a page of cells is a few paths, not hundreds.
-    QList<QRect> headings, cells, outlines;
-    for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        if (m_columns[c].width <= 0)
-            continue;
-        const QRect heading(left[c], 0, m_columns[c].width, HeadingRowHeight);
-        headings << heading;
-        outlines << heading.adjusted(0, 0, -1, -1);
-    }
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (qsizetype c = 0; c < m_columns.size(); ++c) {
-            if (m_columns[c].width <= 0)
-                continue;
-            const QRect cell(left[c], HeadingRowHeight + int(r) * RowHeight, m_columns[c].width, RowHeight);
-            cells << cell;
-            outlines << cell.adjusted(0, 0, -1, -1);
-        }
-    }
+    // The backgrounds, one fill for each colour: the printed columns fill the
+    // table's width side by side, so the heading row is one rectangle and the
+    // rows below it another.
     painter.setPen(Qt::NoPen);
     painter.setBrush(HeadingGrey);
-    painter.drawRects(headings);
-    if (!cells.isEmpty()) {
+    painter.drawRect(QRect(0, 0, m_tableWidth, HeadingRowHeight));
+    if (!rows.isEmpty()) {
         painter.setBrush(Qt::white);
-        painter.drawRects(cells);
+        painter.drawRect(QRect(0, HeadingRowHeight, m_tableWidth, naturalHeight - HeadingRowHeight));
     }
     painter.setBrush(Qt::NoBrush);
 
@@ -372,14 +427,21 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
     }
     painter.restore();
 
-    // The rules, at the device's own widths: every cell's inner rules grey and
-    // thinner, then the table's outline, all four sides alike.
+    // The rules, at the device's own widths: the grey inner rules, thinner,
+    // then the table's outline, all four sides alike. Each row's top rule
+    // runs across the whole table and each column's right-hand rule down its
+    // whole height, as the cells' edges side by side would: a page's rules
+    // are a few dozen lines, not one for each edge of each cell.
     const QTransform toPage = QTransform::fromTranslate(target.x(), target.y())
                                   .scale(target.width() / m_tableWidth, target.height() / naturalHeight);
     QList<QLineF> inner;
-    for (const QRect &outline : std::as_const(outlines)) {
-        const QRectF box = toPage.mapRect(QRectF(outline.adjusted(0, 0, 1, 1)));
-        inner << QLineF(box.topLeft(), box.topRight()) << QLineF(box.topLeft(), box.bottomLeft());
+    for (qsizetype r = -1; r < rows.size(); ++r) {
+        const int y = r < 0 ? 0 : HeadingRowHeight + int(r) * RowHeight;
+        inner << toPage.map(QLineF(0, y, m_tableWidth, y));
+    }
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].width > 0)
+            inner << toPage.map(QLineF(left[c], 0, left[c], naturalHeight));
     }
     painter.setPen(QPen(LineGrey, InnerRulePenWidth));
     painter.drawLines(inner);
