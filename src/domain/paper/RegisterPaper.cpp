@@ -203,7 +203,7 @@ void drawOneLine(QPainter &painter, CharWidths &widths, const QString &text, con
 {
     option.setWrapMode(QTextOption::NoWrap);
     if (widths.surelyFits(text, box.width())) {
-        widths.drawFitting(painter, box, text, option);
+        widths.drawFitting(painter, box, withoutNeedlessIsolates(text), option);
         return;
     }
     const QFontMetricsF &metrics = widths.metrics();
@@ -484,6 +484,31 @@ void sortByNumber(QList<RegisterEntry> *entries)
     for (const Key &key : keys)
         sorted.append(std::move((*entries)[key.index]));
     *entries = std::move(sorted);
+}
+
+QString withoutNeedlessIsolates(const QString &text)
+{
+    constexpr char16_t LeftToRightIsolate = 0x2066, PopIsolate = 0x2069;
+    QString plain;
+    plain.reserve(text.size());
+    bool inside = false, digitsInside = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == LeftToRightIsolate && !inside) {
+            inside = true;
+            digitsInside = false;
+        } else if (u == PopIsolate && inside && digitsInside) {
+            inside = false;
+        } else if (u >= u'0' && u <= u'9' && inside) {
+            digitsInside = true;
+            plain += c;
+        } else if (!inside && (u == u' ' || (u >= 0x05D0 && u <= 0x05EA))) {
+            plain += c;
+        } else {
+            return text;
+        }
+    }
+    return inside ? text : plain;
 }
 
 QString registerPrintHeading(const QDate &date)
