@@ -280,6 +280,13 @@ public:
         drawLogoOnce();
     }
 
+    // Paints the first page's logo and heading, which need no entry, ahead of run().
+    void paintFirstHead()
+    {
+        if (m_pageNumber == 0)
+            paintHead();
+    }
+
     int run(const QList<RegisterEntry> &entries, const PrintProgress &progress)
     {
         const qsizetype total = entries.size();
@@ -291,7 +298,9 @@ public:
             if (first > 0)
                 m_device->newPage();
             const qsizetype count = std::min(perPage, total - first);
-            paintPage(entries.mid(first, count));
+            if (first > 0 || m_pageNumber == 0)
+                paintHead();
+            paintBody(entries.mid(first, count));
             first += count;
             if (progress && !progress(first, total))
                 return 0;
@@ -303,7 +312,8 @@ private:
     double dots(double twips) const { return twips * m_resolution / 1440.0; }
 
     void drawLogoOnce();
-    void paintPage(const QList<RegisterEntry> &rows);
+    void paintHead();
+    void paintBody(const QList<RegisterEntry> &rows);
     void paintTable(const QList<RegisterEntry> &rows, const QRectF &target);
 
     QPainter &m_painter;
@@ -315,6 +325,7 @@ private:
     int m_tableWidth = 0;
     QImage m_logo;
     int m_pageNumber = 0;
+    double m_tableTop = 0; // below the page's heading
     // Measured as the painter holds them, for the device.
     CharWidths m_headingWidths{deviceFont(m_painter, cellFont(true))};
     CharWidths m_cellWidths{deviceFont(m_painter, cellFont(false))};
@@ -336,7 +347,8 @@ void RegisterJob::drawLogoOnce()
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
 }
 
-void RegisterJob::paintPage(const QList<RegisterEntry> &rows)
+// A page's logo and dated heading.
+void RegisterJob::paintHead()
 {
     ++m_pageNumber;
     QPainter &painter = m_painter;
@@ -356,10 +368,15 @@ void RegisterJob::paintPage(const QList<RegisterEntry> &rows)
     painter.drawText(QRectF((m_pageWidth - headingWidth) / 2, dots(HeadingTop), headingWidth + 1,
                             headingMetrics.height() + 1),
                      m_heading, rightToLeft);
+    m_tableTop = dots(HeadingTop + TableGap) + headingMetrics.height();
+}
 
-    // The page's table, stretched to the width between the margins, at its own
-    // height, below the heading with a gap.
-    const double tableTop = dots(HeadingTop + TableGap) + headingMetrics.height();
+// A page's table, stretched to the width between the margins, at its own
+// height, below the heading with a gap; then its number.
+void RegisterJob::paintBody(const QList<RegisterEntry> &rows)
+{
+    QPainter &painter = m_painter;
+    const double tableTop = m_tableTop;
     const int naturalHeight = HeadingRowHeight + int(rows.size()) * RowHeight;
     const double tableBottom = tableTop + dots(naturalHeight * TwipsPerPixel);
     const double printableWidthTwips = m_pageWidth * 1440.0 / m_resolution;
@@ -540,8 +557,21 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                       const QList<RegisterColumn> &columns, const QDate &today, const PrintProgress &progress,
                       QString *error, bool *cancelled)
 {
+    const auto given = [&entries](QList<RegisterEntry> *out) {
+        *out = entries;
+        return true;
+    };
+    return writeRegisterPdfFrom(path, given, columns, today, progress, error, cancelled);
+}
+
+bool writeRegisterPdfFrom(const QString &path, const RegisterSource &source,
+                          const QList<RegisterColumn> &columns, const QDate &today,
+                          const PrintProgress &progress, QString *error, bool *cancelled)
+{
     if (cancelled)
         *cancelled = false;
+    if (error)
+        error->clear();
     // Painted in memory, then written whole or not at all: a failed or
     // cancelled print leaves what was there before.
     QByteArray pdf;
@@ -560,7 +590,14 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                 *error = QStringLiteral("the PDF could not be started");
             return false;
         }
-        pages = paintRegister(painter, entries, columns, today, progress);
+        RegisterJob job(painter, columns, today);
+        job.paintFirstHead();
+        QList<RegisterEntry> entries;
+        if (!source(&entries)) {
+            painter.end();
+            return false;
+        }
+        pages = job.run(entries, progress);
         painter.end();
     }
     if (pages == 0) {

@@ -65,4 +65,17 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                       const PrintProgress &progress = {}, QString *error = nullptr,
                       bool *cancelled = nullptr);
 
+// Gives the entries to print, in their order; false when there is nothing to
+// print (the source has said why).
+using RegisterSource = std::function<bool(QList<RegisterEntry> *entries)>;
+
+// As above, but the entries are asked of source only once the first page has
+// its logo and heading, which need none: a source that waits for the data
+// file (its key takes a while to derive) loses no time. False, with error
+// empty and cancelled unset, when source had nothing to print.
+bool writeRegisterPdfFrom(const QString &path, const RegisterSource &source,
+                          const QList<RegisterColumn> &columns, const QDate &today,
+                          const PrintProgress &progress = {}, QString *error = nullptr,
+                          bool *cancelled = nullptr);
+
 } // namespace Paper
