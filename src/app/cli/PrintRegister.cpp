@@ -7,10 +7,10 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
-#include <future>
 #include <iterator>
 #include <signal.h>
 #include <unistd.h>
@@ -130,13 +130,19 @@ int printRegister(QStringList args)
 
     // Opening the data file (its key's derivation) is the longest part of a
     // print's start: the entries are read on a thread of their own while the
-    // first page is begun. The thread alone touches the data file.
+    // first page is begun. The thread alone touches the data file; a QThread,
+    // for a server's store makes its notifier and timers where it runs.
     int read = Success;
     QList<RegisterEntry> entries;
-    std::future<void> reading =
-        std::async(std::launch::async, [&] { read = readEntries(db, kind, &entries); });
+    const auto joined = [](QThread *thread) {
+        thread->wait();
+        delete thread;
+    };
+    const std::unique_ptr<QThread, decltype(joined)> reading(
+        QThread::create([&] { read = readEntries(db, kind, &entries); }), joined);
+    reading->start();
     const auto source = [&](QList<RegisterEntry> *out) {
-        reading.get();
+        reading->wait();
         *out = std::move(entries);
         return read == Success;
     };
@@ -153,8 +159,7 @@ int printRegister(QStringList args)
                                         progress, &error, &cancelled))
             return Success;
     }
-    if (reading.valid())
-        reading.get();
+    reading->wait();
     if (read != Success)
         return read;
     if (cancelled && stopSignal != 0) {
