@@ -4,9 +4,11 @@
 //   with the process's peak memory (import_csv_10k_rss_mb).
 //   print_register_cli_10k_ms: `pbxguide-cli print register --pdf` over 10,000
 //   entries, as a whole process, beside LibreOffice Calc converting the same
-//   rows from CSV to PDF headless, in the same run; their ratios of wall time
-//   and of peak memory (each process with its children). Without LibreOffice
-//   the comparison is skipped with a message.
+//   rows from CSV to PDF headless, in the same run; their ratios of wall time,
+//   of processor time and of peak memory (each process with its children).
+//   Processor time tells the two apart on a loaded machine, where wall time
+//   mostly measures the wait for a core. Without LibreOffice the comparison
+//   is skipped with a message.
 
 #include "PeakMemory.h"
 #include "domain/exchange/Encoding.h"
@@ -53,11 +55,13 @@ QString rows(QChar separator)
 
 struct Process {
     double ms = -1;
+    double cpuMs = -1; // user and system
     double rssMb = -1;
     int status = -1;
 };
 
-// Runs a program to its end: its wall time and its peak memory, its children included.
+// Runs a program to its end: its wall time, its processor time and its peak
+// memory, its children included.
 Process run(const QStringList &command)
 {
     QList<QByteArray> args;
@@ -86,6 +90,8 @@ Process run(const QStringList &command)
         return result;
     result.ms = double(timer.nsecsElapsed()) / 1e6;
     result.rssMb = double(usage.ru_maxrss) / 1024.0;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
@@ -147,6 +153,7 @@ int main(int argc, char **argv)
     if (cli.status != 0 || !QFile::exists(ours))
         qFatal("pbxguide-cli print register failed");
     std::printf("BENCH print_register_cli_10k_ms %.1f ms\n", cli.ms);
+    std::printf("BENCH print_register_cli_10k_cpu_ms %.1f ms\n", cli.cpuMs);
     std::printf("BENCH print_register_cli_10k_rss_mb %.1f MB\n", cli.rssMb);
 
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -154,6 +161,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
                      "bench_exchange: LibreOffice (soffice) is not installed; the comparison is skipped\n");
         std::printf("BENCH-SKIPPED print_vs_libreoffice_time_ratio no LibreOffice\n");
+        std::printf("BENCH-SKIPPED print_vs_libreoffice_cpu_ratio no LibreOffice\n");
         std::printf("BENCH-SKIPPED print_vs_libreoffice_rss_ratio no LibreOffice\n");
         return 0;
     }
@@ -175,12 +183,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr,
                      "bench_exchange: LibreOffice did not convert the list; the comparison is skipped\n");
         std::printf("BENCH-SKIPPED print_vs_libreoffice_time_ratio LibreOffice failed\n");
+        std::printf("BENCH-SKIPPED print_vs_libreoffice_cpu_ratio LibreOffice failed\n");
         std::printf("BENCH-SKIPPED print_vs_libreoffice_rss_ratio LibreOffice failed\n");
         return 0;
     }
     std::printf("BENCH libreoffice_csv_pdf_10k_ms %.1f ms\n", office.ms);
+    std::printf("BENCH libreoffice_csv_pdf_10k_cpu_ms %.1f ms\n", office.cpuMs);
     std::printf("BENCH libreoffice_csv_pdf_10k_rss_mb %.1f MB\n", office.rssMb);
     std::printf("BENCH print_vs_libreoffice_time_ratio %.3f ratio\n", cli.ms / office.ms);
+    std::printf("BENCH print_vs_libreoffice_cpu_ratio %.3f ratio\n", cli.cpuMs / office.cpuMs);
     std::printf("BENCH print_vs_libreoffice_rss_ratio %.3f ratio\n", cli.rssMb / office.rssMb);
     return 0;
 }

@@ -3,6 +3,7 @@
 // page, dates are Hebrew whatever the locale, and the print preview shows
 // the page the PDF prints.
 
+#include "domain/DialText.h"
 #include "domain/FeatureCodes.h"
 #include "domain/guide/Literal.h"
 #include "domain/guide/Navigator.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGlyphRun>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -26,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 using Paper::BlockKind;
 using Paper::PlacedBlock;
@@ -259,6 +262,63 @@ private slots:
         text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
         QVERIFY2(text.contains(QStringLiteral("*9721234567")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("*9999")), qPrintable(text));
+    }
+
+    // The printout leaves out isolates only where the glyphs land where the
+    // isolated text puts them: numbers among Hebrew, never beside Latin,
+    // signs or codes.
+    void registerCellsDropOnlyNeedlessIsolates_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("number") << QStringLiteral("1234") << true;
+        QTest::newRow("name and number") << QStringLiteral("כהן ישראל 12") << true;
+        QTest::newRow("number first") << QStringLiteral("3 מחלקה") << true;
+        QTest::newRow("joined to Hebrew") << QStringLiteral("מחלקה3") << true;
+        QTest::newRow("two numbers") << QStringLiteral("12 34") << true;
+        QTest::newRow("between words") << QStringLiteral("דוד 12 לוי") << true;
+        QTest::newRow("Latin before") << QStringLiteral("Room 12") << false;
+        QTest::newRow("currency sign") << QStringLiteral("$12 מחיר") << false;
+        QTest::newRow("star code") << QStringLiteral("*9721234567") << false;
+        QTest::newRow("star last") << QStringLiteral("35*") << false;
+        QTest::newRow("model") << QStringLiteral("KX-NT300 טלפון") << false;
+        QTest::newRow("time") << QStringLiteral("12:30 פגישה") << false;
+        QTest::newRow("quote") << QStringLiteral("מנכ\"ל 5") << false;
+    }
+    void registerCellsDropOnlyNeedlessIsolates()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, dropped);
+        const QString isolated = isolateCodes(value);
+        const QString drawn = Paper::withoutNeedlessIsolates(isolated);
+        // Each visible glyph and where it lands, right to left as the register
+        // draws (an isolate is drawn as an empty space, like a space).
+        const auto glyphs = [](const QString &text) {
+            QFont font(QStringLiteral("Arial"));
+            font.setPixelSize(16);
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setTextDirection(Qt::RightToLeft);
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            layout.createLine().setLineWidth(1000);
+            layout.endLayout();
+            QList<QPair<quint32, int>> placed;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                const QList<quint32> indexes = run.glyphIndexes();
+                const QList<quint32> space = run.rawFont().glyphIndexesForString(QStringLiteral(" "));
+                for (qsizetype i = 0; i < indexes.size(); ++i) {
+                    if (!space.contains(indexes[i]))
+                        placed.append({indexes[i], qRound(run.positions()[i].x() * 64)});
+                }
+            }
+            std::sort(placed.begin(), placed.end(),
+                      [](const auto &a, const auto &b) { return a.second < b.second; });
+            return placed;
+        };
+        QCOMPARE(glyphs(drawn), glyphs(isolated));
+        QCOMPARE(drawn != isolated, dropped);
     }
 
     // Every printed cell's text keeps clear of its cell's rules, with the

@@ -144,6 +144,9 @@ private slots:
         const TextRun printed = cli(QStringLiteral("alice"), {"print", "register", "--pdf", pdf});
         QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
         QVERIFY(pdfPages(pdf).join(u'\n').contains(Reception.name));
+        // The entries are read on a thread of their own: one that the store's
+        // notifier and timers can live in, without Qt's complaints.
+        QVERIFY2(!printed.err.contains(QStringLiteral("QThread")), qPrintable(printed.err));
 
         const TextRun found = cli(QStringLiteral("alice"), {"search", Reception.name});
         QVERIFY2(found.exitCode == 0 && found.out.contains(Reception.number),

@@ -257,6 +257,39 @@ private slots:
         QVERIFY(text.last().contains(QStringLiteral("PAGE NUMBER : %1").arg(pages)));
     }
 
+    // The pages are begun while the data file opens: when it cannot be read,
+    // or holds nothing to print, the target stays as it was and nothing is left beside it.
+    void registerPrintWithoutEntriesWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("status");
+        QTest::newRow("not a data file") << QByteArray(4096, 'x') << 2;
+        QTest::newRow("missing") << QByteArray() << 2;
+        QTest::newRow("no entries") << QByteArray("fresh") << 1;
+    }
+    void registerPrintWithoutEntriesWritesNothing()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, status);
+        TestFolder folder;
+        QString db = folder.dataFile();
+        if (contents != "fresh") {
+            db = folder.path() + QStringLiteral("/other.mdb");
+            QFile other(db);
+            QVERIFY(contents.isEmpty() || (other.open(QIODevice::WriteOnly) && other.write(contents) > 0));
+        }
+        const QString out = folder.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(out));
+        const QString pdf = out + QStringLiteral("/register.pdf");
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier printout") > 0);
+        earlier.close();
+        QCOMPARE(run({"register", "--pdf", pdf, "--db", db}), status);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"register.pdf"});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
+    }
+
     // On a terminal a long print shows how far it has come, and clears its line at the end.
     void registerPrintShowsProgressOnATerminal()
     {

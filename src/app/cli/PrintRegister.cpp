@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -23,7 +24,6 @@ namespace {
 // a file or a pipe.
 class PrintMeter {
 public:
-    explicit PrintMeter(qsizetype entries) : m_shown(entries >= LongPrint && ::isatty(STDERR_FILENO) == 1) {}
     ~PrintMeter()
     {
         if (m_shown)
@@ -32,6 +32,10 @@ public:
 
     bool operator()(qint64 done, qint64 total)
     {
+        if (!m_decided) {
+            m_shown = total >= LongPrint && ::isatty(STDERR_FILENO) == 1;
+            m_decided = true;
+        }
         // A tenth of a second apart at most.
         if (!m_shown || (m_clock.isValid() && m_clock.elapsed() < 100 && done < total))
             return true;
@@ -48,7 +52,8 @@ public:
     static constexpr qsizetype LongPrint = 500;
 
 private:
-    bool m_shown;
+    bool m_decided = false;
+    bool m_shown = false;
     QElapsedTimer m_clock;
 };
 
@@ -84,6 +89,26 @@ private:
     struct sigaction m_before[std::size(Signals)] = {};
 };
 
+// The register's entries from the data file, in the order the register
+// window first shows them: Success, or the status to end with after saying why.
+int readEntries(const QString &db, RegisterKind kind, QList<RegisterEntry> *entries)
+{
+    QString path;
+    std::unique_ptr<DataStore> file = openData(db, Change::Nothing, &path);
+    if (!file)
+        return BadInput;
+    QString error;
+    if (!file->registers().entries(kind, entries, &error))
+        return cannotOpen(path, error);
+    file.reset();
+    if (entries->isEmpty()) {
+        say(QStringLiteral("אין ערכים בטבלה"));
+        return Findings;
+    }
+    Paper::sortByNumber(entries);
+    return Success;
+}
+
 } // namespace
 
 bool wantsRegisterPrint(const QStringList &args)
@@ -102,33 +127,41 @@ int printRegister(QStringList args)
         args.first() == QLatin1String("lines") ? RegisterKind::Lines : RegisterKind::Extensions;
     if (isDataFile(pdf, db))
         return BadInput;
-    QString path;
-    std::unique_ptr<DataStore> file = openData(db, Change::Nothing, &path);
-    if (!file)
-        return BadInput;
-    QString error;
-    QList<RegisterEntry> entries;
-    if (!file->registers().entries(kind, &entries, &error))
-        return cannotOpen(path, error);
-    file.reset();
-    if (entries.isEmpty()) {
-        say(QStringLiteral("אין ערכים בטבלה"));
-        return Findings;
-    }
 
-    // In the order the register window first shows them.
-    Paper::sortByNumber(&entries);
-    PrintMeter meter(entries.size());
+    // Opening the data file (its key's derivation) is the longest part of a
+    // print's start: the entries are read on a thread of their own while the
+    // first page is begun. The thread alone touches the data file; a QThread,
+    // for a server's store makes its notifier and timers where it runs.
+    int read = Success;
+    QList<RegisterEntry> entries;
+    const auto joined = [](QThread *thread) {
+        thread->wait();
+        delete thread;
+    };
+    const std::unique_ptr<QThread, decltype(joined)> reading(
+        QThread::create([&] { read = readEntries(db, kind, &entries); }), joined);
+    reading->start();
+    const auto source = [&](QList<RegisterEntry> *out) {
+        reading->wait();
+        *out = std::move(entries);
+        return read == Success;
+    };
+
+    PrintMeter meter;
+    QString error;
     bool cancelled = false;
     {
         const StopOnSignals stop;
         const auto progress = [&meter](qint64 done, qint64 total) {
             return stopSignal == 0 && meter(done, total);
         };
-        if (Paper::writeRegisterPdf(pdf, entries, Paper::registerColumns(kind), QDate::currentDate(),
-                                    progress, &error, &cancelled))
+        if (Paper::writeRegisterPdfFrom(pdf, source, Paper::registerColumns(kind), QDate::currentDate(),
+                                        progress, &error, &cancelled))
             return Success;
     }
+    reading->wait();
+    if (read != Success)
+        return read;
     if (cancelled && stopSignal != 0) {
         say(QStringLiteral("ההדפסה הופסקה; הקובץ לא נכתב"));
         return 128 + int(stopSignal);

@@ -15,10 +15,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace Paper {
 namespace {
@@ -93,12 +96,15 @@ public:
     const QFont &font() const { return m_font; }
     const QFontMetricsF &metrics() const { return m_metrics; }
 
-    // True when text surely fits in width on one line. Controls, tabs and
-    // direction marks are left to the full measure.
+    // True when text surely fits in width on one line. The direction marks
+    // and isolates that codes are wrapped in take no room; other controls
+    // and tabs are left to the full measure.
     bool surelyFits(const QString &text, qreal width)
     {
         qreal sum = 0;
         for (const QChar c : text) {
+            if (isDirectionMark(c))
+                continue;
             if (!c.isPrint() || c.isSurrogate())
                 return false;
             auto known = m_widths.constFind(c.unicode());
@@ -109,10 +115,84 @@ public:
         return sum * 1.25 + m_metrics.height() < width;
     }
 
+    // Draws a text that surelyFits() box as QPainter::drawText(box, text,
+    // option) does with an unwrapped option, but shapes each distinct text
+    // once: a register repeats its departments on every page and its headings
+    // on every sheet. Texts with spaces at either end go to drawText itself.
+    void drawFitting(QPainter &painter, const QRectF &box, const QString &text, const QTextOption &option)
+    {
+        if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) {
+            painter.drawText(box, text, option);
+            return;
+        }
+        const LaidLine &line = laidLine(text, option);
+        const Qt::Alignment align = option.alignment();
+        const qreal y = align & Qt::AlignBottom    ? box.height() - line.height
+                        : align & Qt::AlignVCenter ? (box.height() - line.height) / 2
+                                                   : 0;
+        const auto across = [&](qreal width) {
+            return align & Qt::AlignRight     ? box.width() - width
+                   : align & Qt::AlignHCenter ? (box.width() - width) / 2
+                                              : 0;
+        };
+        // Where the line's box leaves box, drawText clips to it: so here.
+        const bool clip =
+            !box.contains(QRectF(box.x() + across(line.width), box.y() + y, line.width, line.height));
+        if (clip) {
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+        }
+        line.layout->lineAt(0).draw(&painter, QPointF(box.x() + across(line.advance), box.y() + y));
+        if (clip)
+            painter.restore();
+    }
+
 private:
+    struct LaidLine {
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0;   // the line's natural width, which places its box
+        qreal advance = 0; // and its advance, which places its glyphs
+        qreal height = 0;
+    };
+
+    // The text laid out on one line as drawText lays it out: the option's
+    // direction, its alignment left to the drawing.
+    const LaidLine &laidLine(const QString &text, QTextOption option)
+    {
+        auto known = m_lines.find(text);
+        if (known != m_lines.end())
+            return known->second;
+        // Names and numbers rarely repeat: a bounded cache keeps a long print's memory flat.
+        if (m_lines.size() >= MaxLaidLines)
+            m_lines.clear();
+        option.setAlignment(Qt::AlignLeft);
+        LaidLine laid;
+        laid.layout = std::make_unique<QTextLayout>(text, m_font);
+        laid.layout->setTextOption(option);
+        laid.layout->setCacheEnabled(true); // keeps the glyphs for the next drawing
+        laid.layout->beginLayout();
+        QTextLine line = laid.layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        laid.layout->endLayout();
+        laid.width = line.naturalTextWidth();
+        laid.advance = line.horizontalAdvance();
+        laid.height = line.ascent() + line.descent();
+        return m_lines.emplace(text, std::move(laid)).first->second;
+    }
+
+    static bool isDirectionMark(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    }
+
+    static constexpr std::size_t MaxLaidLines = 1024;
+
     QFont m_font;
     QFontMetricsF m_metrics;
     QHash<char16_t, qreal> m_widths;
+    std::unordered_map<QString, LaidLine> m_lines;
 };
 
 // The text on one line in box: at the painter's font when it fits, else
@@ -123,7 +203,7 @@ void drawOneLine(QPainter &painter, CharWidths &widths, const QString &text, con
 {
     option.setWrapMode(QTextOption::NoWrap);
     if (widths.surelyFits(text, box.width())) {
-        painter.drawText(box, text, option);
+        widths.drawFitting(painter, box, withoutNeedlessIsolates(text), option);
         return;
     }
     const QFontMetricsF &metrics = widths.metrics();
@@ -145,6 +225,16 @@ void drawOneLine(QPainter &painter, CharWidths &widths, const QString &text, con
     painter.scale(factor, factor);
     painter.drawText(QRectF(0, 0, box.width() / factor, box.height() / factor), shown, option);
     painter.restore();
+}
+
+// isolateCodes(text), without its search where it can find nothing: the
+// runs it isolates hold a digit, '*' or '#', or are in brackets.
+QString dialOrdered(const QString &text)
+{
+    const bool maybe = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'[';
+    });
+    return maybe ? isolateCodes(text) : text;
 }
 
 std::optional<double> asNumber(const QString &text)
@@ -190,6 +280,13 @@ public:
         drawLogoOnce();
     }
 
+    // Paints the first page's logo and heading, which need no entry, ahead of run().
+    void paintFirstHead()
+    {
+        if (m_pageNumber == 0)
+            paintHead();
+    }
+
     int run(const QList<RegisterEntry> &entries, const PrintProgress &progress)
     {
         const qsizetype total = entries.size();
@@ -201,7 +298,9 @@ public:
             if (first > 0)
                 m_device->newPage();
             const qsizetype count = std::min(perPage, total - first);
-            paintPage(entries.mid(first, count));
+            if (first > 0 || m_pageNumber == 0)
+                paintHead();
+            paintBody(entries.mid(first, count));
             first += count;
             if (progress && !progress(first, total))
                 return 0;
@@ -213,7 +312,8 @@ private:
     double dots(double twips) const { return twips * m_resolution / 1440.0; }
 
     void drawLogoOnce();
-    void paintPage(const QList<RegisterEntry> &rows);
+    void paintHead();
+    void paintBody(const QList<RegisterEntry> &rows);
     void paintTable(const QList<RegisterEntry> &rows, const QRectF &target);
 
     QPainter &m_painter;
@@ -225,6 +325,7 @@ private:
     int m_tableWidth = 0;
     QImage m_logo;
     int m_pageNumber = 0;
+    double m_tableTop = 0; // below the page's heading
     // Measured as the painter holds them, for the device.
     CharWidths m_headingWidths{deviceFont(m_painter, cellFont(true))};
     CharWidths m_cellWidths{deviceFont(m_painter, cellFont(false))};
@@ -246,7 +347,8 @@ void RegisterJob::drawLogoOnce()
     m_painter.setRenderHint(QPainter::LosslessImageRendering);
 }
 
-void RegisterJob::paintPage(const QList<RegisterEntry> &rows)
+// A page's logo and dated heading.
+void RegisterJob::paintHead()
 {
     ++m_pageNumber;
     QPainter &painter = m_painter;
@@ -266,10 +368,15 @@ void RegisterJob::paintPage(const QList<RegisterEntry> &rows)
     painter.drawText(QRectF((m_pageWidth - headingWidth) / 2, dots(HeadingTop), headingWidth + 1,
                             headingMetrics.height() + 1),
                      m_heading, rightToLeft);
+    m_tableTop = dots(HeadingTop + TableGap) + headingMetrics.height();
+}
 
-    // The page's table, stretched to the width between the margins, at its own
-    // height, below the heading with a gap.
-    const double tableTop = dots(HeadingTop + TableGap) + headingMetrics.height();
+// A page's table, stretched to the width between the margins, at its own
+// height, below the heading with a gap; then its number.
+void RegisterJob::paintBody(const QList<RegisterEntry> &rows)
+{
+    QPainter &painter = m_painter;
+    const double tableTop = m_tableTop;
     const int naturalHeight = HeadingRowHeight + int(rows.size()) * RowHeight;
     const double tableBottom = tableTop + dots(naturalHeight * TwipsPerPixel);
     const double printableWidthTwips = m_pageWidth * 1440.0 / m_resolution;
@@ -305,31 +412,15 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
         x += std::max(0, column.width);
     }
 
-    // The backgrounds, one fill for each colour, then every cell's lines in
-    // one stroke: on paper a page of cells is a few paths, not hundreds.
-    QList<QRect> headings, cells, outlines;
-    for (qsizetype c = 0; c < m_columns.size(); ++c) {
-        if (m_columns[c].width <= 0)
-            continue;
-        const QRect heading(left[c], 0, m_columns[c].width, HeadingRowHeight);
-        headings << heading;
-        outlines << heading.adjusted(0, 0, -1, -1);
-    }
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (qsizetype c = 0; c < m_columns.size(); ++c) {
-            if (m_columns[c].width <= 0)
-                continue;
-            const QRect cell(left[c], HeadingRowHeight + int(r) * RowHeight, m_columns[c].width, RowHeight);
-            cells << cell;
-            outlines << cell.adjusted(0, 0, -1, -1);
-        }
-    }
+    // The backgrounds, one fill for each colour: the printed columns fill the
+    // table's width side by side, so the heading row is one rectangle and the
+    // rows below it another.
     painter.setPen(Qt::NoPen);
     painter.setBrush(HeadingGrey);
-    painter.drawRects(headings);
-    if (!cells.isEmpty()) {
+    painter.drawRect(QRect(0, 0, m_tableWidth, HeadingRowHeight));
+    if (!rows.isEmpty()) {
         painter.setBrush(Qt::white);
-        painter.drawRects(cells);
+        painter.drawRect(QRect(0, HeadingRowHeight, m_tableWidth, naturalHeight - HeadingRowHeight));
     }
     painter.setBrush(Qt::NoBrush);
 
@@ -356,21 +447,28 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
             const RegisterColumn &column = m_columns[c];
             // Codes and numbers in the order they are dialled, as the guide draws them.
             if (column.width > 0)
-                drawCell(m_cellWidths, isolateCodes(rows[r].*column.field),
+                drawCell(m_cellWidths, dialOrdered(rows[r].*column.field),
                          QRect(left[c], HeadingRowHeight + int(r) * RowHeight, column.width, RowHeight),
                          column.alignment);
         }
     }
     painter.restore();
 
-    // The rules, at the device's own widths: every cell's inner rules grey and
-    // thinner, then the table's outline, all four sides alike.
+    // The rules, at the device's own widths: the grey inner rules, thinner,
+    // then the table's outline, all four sides alike. Each row's top rule
+    // runs across the whole table and each column's right-hand rule down its
+    // whole height, as the cells' edges side by side would: a page's rules
+    // are a few dozen lines, not one for each edge of each cell.
     const QTransform toPage = QTransform::fromTranslate(target.x(), target.y())
                                   .scale(target.width() / m_tableWidth, target.height() / naturalHeight);
     QList<QLineF> inner;
-    for (const QRect &outline : std::as_const(outlines)) {
-        const QRectF box = toPage.mapRect(QRectF(outline.adjusted(0, 0, 1, 1)));
-        inner << QLineF(box.topLeft(), box.topRight()) << QLineF(box.topLeft(), box.bottomLeft());
+    for (qsizetype r = -1; r < rows.size(); ++r) {
+        const int y = r < 0 ? 0 : HeadingRowHeight + int(r) * RowHeight;
+        inner << toPage.map(QLineF(0, y, m_tableWidth, y));
+    }
+    for (qsizetype c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].width > 0)
+            inner << toPage.map(QLineF(left[c], 0, left[c], naturalHeight));
     }
     painter.setPen(QPen(LineGrey, InnerRulePenWidth));
     painter.drawLines(inner);
@@ -415,6 +513,31 @@ void sortByNumber(QList<RegisterEntry> *entries)
     *entries = std::move(sorted);
 }
 
+QString withoutNeedlessIsolates(const QString &text)
+{
+    constexpr char16_t LeftToRightIsolate = 0x2066, PopIsolate = 0x2069;
+    QString plain;
+    plain.reserve(text.size());
+    bool inside = false, digitsInside = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == LeftToRightIsolate && !inside) {
+            inside = true;
+            digitsInside = false;
+        } else if (u == PopIsolate && inside && digitsInside) {
+            inside = false;
+        } else if (u >= u'0' && u <= u'9' && inside) {
+            digitsInside = true;
+            plain += c;
+        } else if (!inside && (u == u' ' || (u >= 0x05D0 && u <= 0x05EA))) {
+            plain += c;
+        } else {
+            return text;
+        }
+    }
+    return inside ? text : plain;
+}
+
 QString registerPrintHeading(const QDate &date)
 {
     // Hebrew's short date whatever the machine's locale: the heading is Hebrew.
@@ -434,8 +557,21 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                       const QList<RegisterColumn> &columns, const QDate &today, const PrintProgress &progress,
                       QString *error, bool *cancelled)
 {
+    const auto given = [&entries](QList<RegisterEntry> *out) {
+        *out = entries;
+        return true;
+    };
+    return writeRegisterPdfFrom(path, given, columns, today, progress, error, cancelled);
+}
+
+bool writeRegisterPdfFrom(const QString &path, const RegisterSource &source,
+                          const QList<RegisterColumn> &columns, const QDate &today,
+                          const PrintProgress &progress, QString *error, bool *cancelled)
+{
     if (cancelled)
         *cancelled = false;
+    if (error)
+        error->clear();
     // Painted in memory, then written whole or not at all: a failed or
     // cancelled print leaves what was there before.
     QByteArray pdf;
@@ -454,7 +590,14 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                 *error = QStringLiteral("the PDF could not be started");
             return false;
         }
-        pages = paintRegister(painter, entries, columns, today, progress);
+        RegisterJob job(painter, columns, today);
+        job.paintFirstHead();
+        QList<RegisterEntry> entries;
+        if (!source(&entries)) {
+            painter.end();
+            return false;
+        }
+        pages = job.run(entries, progress);
         painter.end();
     }
     if (pages == 0) {

@@ -39,6 +39,14 @@ inline constexpr int RegisterRowsPerPage = 30;
 // Hebrew short date format (dd.MM.yyyy), whatever the system's locale.
 QString registerPrintHeading(const QDate &date);
 
+// text (as isolateCodes gives it) without the isolates that change nothing
+// on paper: when every run of digits is isolated left to right and the rest
+// is only Hebrew letters and spaces, the bidirectional rules keep that order
+// anyway. Each isolate costs a PDF a text object of its own (a fifth of a
+// register's page), so the printout leaves them out where it can; otherwise
+// text comes back as it is.
+QString withoutNeedlessIsolates(const QString &text);
+
 // Told how many entries are on paper so far of all of them; returning false
 // cancels the print.
 using PrintProgress = std::function<bool(qint64 done, qint64 total)>;
@@ -56,5 +64,18 @@ bool writeRegisterPdf(const QString &path, const QList<RegisterEntry> &entries,
                       const QList<RegisterColumn> &columns, const QDate &today,
                       const PrintProgress &progress = {}, QString *error = nullptr,
                       bool *cancelled = nullptr);
+
+// Gives the entries to print, in their order; false when there is nothing to
+// print (the source has said why).
+using RegisterSource = std::function<bool(QList<RegisterEntry> *entries)>;
+
+// As above, but the entries are asked of source only once the first page has
+// its logo and heading, which need none: a source that waits for the data
+// file (its key takes a while to derive) loses no time. False, with error
+// empty and cancelled unset, when source had nothing to print.
+bool writeRegisterPdfFrom(const QString &path, const RegisterSource &source,
+                          const QList<RegisterColumn> &columns, const QDate &today,
+                          const PrintProgress &progress = {}, QString *error = nullptr,
+                          bool *cancelled = nullptr);
 
 } // namespace Paper
