@@ -92,12 +92,6 @@ SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *bel
 
     // The entries came while the list showed the guide alone: it shows them too.
     connect(m_entries, &SearchEntries::entriesRead, this, [this] {
-        // Read after start-up, when the program is idle: the list's first
-        // drawing is made ready then, not at the first key press.
-        if (!m_fontsPrepared) {
-            m_fontsPrepared = true;
-            lstFound->prepareFonts();
-        }
         if (lstFound->isVisible() && !txtFind->text().trimmed().isEmpty())
             runSearch();
     });
@@ -111,6 +105,14 @@ void SearchBar::focusSearch()
     txtFind->selectAll();
     if (!txtFind->text().trimmed().isEmpty())
         runSearch();
+}
+
+void SearchBar::prepareList()
+{
+    if (m_listPrepared)
+        return;
+    m_listPrepared = true;
+    lstFound->prepareDrawing();
 }
 
 void SearchBar::runSearch()

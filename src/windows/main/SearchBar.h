@@ -30,6 +30,8 @@ public:
 
     // Puts the focus in the field, its text chosen, and searches again for it.
     void focusSearch();
+    // Makes the list's first showing ready, once; for when the program is idle.
+    void prepareList();
     // The index's entries: the opened data is wrapped by it, and it is told
     // of the changes others make.
     SearchEntries &entries() { return *m_entries; }
@@ -63,5 +65,5 @@ private:
     // The last results, and the result each row of the list stands for.
     Search::Results m_results;
     QHash<int, Search::Result> m_foundRows;
-    bool m_fontsPrepared = false;
+    bool m_listPrepared = false;
 };
