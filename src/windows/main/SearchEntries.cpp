@@ -229,9 +229,10 @@ void SearchEntries::readEntries(Reading &reading)
         return;
     reading.index.setEntries(extensions, lines, book);
     // A first search sizes the index's working lists and puts its new words
-    // in order: here, not at the user's first keystroke.
+    // in order: here, not at the user's first keystroke. It makes no results,
+    // which would keep what they were made from.
     for (const QStringView warm : {u"\u05d0", u"1"})
-        (void)reading.index.search(warm, families().front());
+        (void)reading.index.search(warm, families().front(), 0);
     reading.read = true;
 }
 
