@@ -162,14 +162,19 @@ void FoundList::setRows(const QList<Row> &rows)
     m_rows = rows;
     int first = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        auto *item = new QListWidgetItem(rows[i].title, this);
+        // Made whole before it joins the list: a change to an item in the
+        // list is announced to the view, one at a time.
+        auto *item = new QListWidgetItem(rows[i].title);
         item->setData(RowRole, int(i));
+        if (!rows[i].spoken.isEmpty())
+            item->setData(Qt::AccessibleTextRole, rows[i].spoken);
         if (rows[i].kind == Row::Item) {
             if (first < 0)
                 first = int(i);
         } else {
             item->setFlags(Qt::NoItemFlags);
         }
+        addItem(item);
     }
     if (first >= 0)
         setCurrentRow(first);
@@ -226,10 +231,10 @@ void FoundList::prepareDrawing()
                              QStringLiteral("user_1@example.co.il \u00b7 , . : ; ! ? ' \" / & % + \u2026")};
     QList<Row> rows;
     for (const QString &piece : pieces) {
-        rows.append({Row::Heading, piece, {}, {}, {}});
-        rows.append({Row::Item, piece, {{0, 2}}, piece, {{1, 2}}});
-        rows.append({Row::Item, piece, {}, piece, {}});
-        rows.append({Row::Note, piece, {}, {}, {}});
+        rows.append({Row::Heading, piece, {}, {}, {}, {}});
+        rows.append({Row::Item, piece, {{0, 2}}, piece, {{1, 2}}, {}});
+        rows.append({Row::Item, piece, {}, piece, {}, {}});
+        rows.append({Row::Note, piece, {}, {}, {}, {}});
     }
     // A list of its own, hidden, with this one's parent, fonts and drawn form:
     // this one's rows, current row and what a screen reader was told stay.

@@ -23,6 +23,7 @@ public:
         QList<Stretch> titleMarks;
         QString detail;
         QList<Stretch> detailMarks;
+        QString spoken; // what a screen reader says for it, when not its title
     };
 
     explicit FoundList(QWidget *parent = nullptr);

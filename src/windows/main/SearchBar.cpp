@@ -48,6 +48,15 @@ QString spokenName(const Search::Result &result, const FoundList::Row &row)
     return row.detail.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.detail;
 }
 
+// A row of one line: a heading or a note, or an item still to be filled.
+FoundList::Row textRow(FoundList::Row::Kind kind, const QString &title)
+{
+    FoundList::Row row;
+    row.kind = kind;
+    row.title = title;
+    return row;
+}
+
 } // namespace
 
 SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *below,
@@ -136,13 +145,11 @@ void SearchBar::runSearch()
     for (const Search::ResultGroup &group : m_results.groups) {
         if (group.total == 0 || (!entriesFresh && isEntryGroup(group.group)))
             continue;
-        rows.append({FoundList::Row::Heading,
-                     Search::groupTitle(group.group, shown) + QStringLiteral(" (%1)").arg(group.total),
-                     {},
-                     {},
-                     {}});
+        rows.append(textRow(FoundList::Row::Heading, Search::groupTitle(group.group, shown)
+                                                         + QStringLiteral(" (%1)").arg(group.total)));
         for (const Search::Result &result : group.results) {
-            FoundList::Row row{FoundList::Row::Item, result.title.text, {}, result.detail.text, {}};
+            FoundList::Row row = textRow(FoundList::Row::Item, result.title.text);
+            row.detail = result.detail.text;
             // Topics of another family say which.
             const QString prefix = group.group == Search::Group::OtherFamilies
                                        ? Search::familyName(*result.family) + QStringLiteral(" - ")
@@ -152,29 +159,20 @@ void SearchBar::runSearch()
                 row.titleMarks.append({span.start + prefix.size(), span.length});
             for (const Search::Span &span : result.detail.marks)
                 row.detailMarks.append({span.start, span.length});
+            row.spoken = spokenName(result, row);
             m_foundRows.insert(int(rows.size()), result);
             rows.append(row);
         }
         if (group.total > group.results.size())
-            rows.append({FoundList::Row::Note,
-                         QStringLiteral("ועוד %1").arg(group.total - group.results.size()),
-                         {},
-                         {},
-                         {}});
+            rows.append(textRow(FoundList::Row::Note,
+                                QStringLiteral("ועוד %1").arg(group.total - group.results.size())));
     }
     if (m_entries->reading())
-        rows.append({FoundList::Row::Note,
-                     QStringLiteral("קורא את רשימת השלוחות והקווים ואת ספר הטלפונים…"),
-                     {},
-                     {},
-                     {}});
+        rows.append(
+            textRow(FoundList::Row::Note, QStringLiteral("קורא את רשימת השלוחות והקווים ואת ספר הטלפונים…")));
     else if (rows.isEmpty())
-        rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
+        rows.append(textRow(FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות")));
     lstFound->setRows(rows);
-    for (auto found = m_foundRows.cbegin(); found != m_foundRows.cend(); ++found) {
-        if (QListWidgetItem *item = lstFound->item(found.key()))
-            item->setData(Qt::AccessibleTextRole, spokenName(*found, rows[found.key()]));
-    }
     placeFoundList();
     announceCurrent();
 }
