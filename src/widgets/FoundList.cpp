@@ -233,7 +233,6 @@ void FoundList::prepareDrawing()
     for (const QString &piece : pieces) {
         rows.append({Row::Heading, piece, {}, {}, {}, {}});
         rows.append({Row::Item, piece, {{0, 2}}, piece, {{1, 2}}, {}});
-        rows.append({Row::Item, piece, {}, piece, {}, {}});
         rows.append({Row::Note, piece, {}, {}, {}, {}});
     }
     // A list of its own, hidden, with this one's parent, fonts and drawn form:
@@ -241,23 +240,17 @@ void FoundList::prepareDrawing()
     FoundList sample(parentWidget());
     sample.setAttribute(Qt::WA_DontShowOnScreen);
     sample.setDrawnForm(m_drawnForm);
-    // One row high: the image drawn into stays small.
-    sample.setGeometry(0, 0, std::max(width(), 400), ItemHeight + 8);
     sample.setRows(rows);
+    sample.setGeometry(0, 0, std::max(width(), 400), sample.heightFor(QWIDGETSIZE_MAX));
     sample.doItemsLayout();
-    // Drawn a row at a time into a small image of the screen's kind, at each
-    // quarter of a pixel: a glyph is kept for the fraction it was drawn at.
+    // Drawn whole into an image of the screen's kind at each quarter of a
+    // pixel: a glyph is kept for the fraction it was drawn at.
     const qreal ratio = devicePixelRatioF();
     QImage image((QSizeF(sample.size()) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
-    const QPoint viewportAt = sample.viewport()->pos();
-    for (int i = 0; i < sample.count(); ++i) {
-        sample.scrollToItem(sample.item(i), QAbstractItemView::PositionAtTop);
-        const QRegion row(sample.visualItemRect(sample.item(i)).translated(viewportAt));
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            QPainter painter(&image);
-            painter.translate(quarter / (4 * ratio), 0);
-            sample.render(&painter, {}, row);
-        }
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        QPainter painter(&image);
+        painter.translate(quarter / (4 * ratio), 0);
+        sample.render(&painter);
     }
 }

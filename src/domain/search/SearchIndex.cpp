@@ -191,6 +191,18 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
     }
 }
 
+void SearchIndex::takeEntries(SearchIndex &&from)
+{
+    m_hasEntries = from.m_hasEntries;
+    m_extensions = std::move(from.m_extensions);
+    m_lines = std::move(from.m_lines);
+    m_book = std::move(from.m_book);
+    m_shards = std::move(from.m_shards);
+    m_byId = std::move(from.m_byId);
+    m_hits = std::move(from.m_hits);
+    from.m_hasEntries = false;
+}
+
 void SearchIndex::indexEntry(Shard *shard, Group group, qsizetype entry) const
 {
     if (group == Group::PhoneBook) {

@@ -79,6 +79,9 @@ public:
     bool hasEntries() const { return m_hasEntries; }
     void setEntries(const QList<RegisterEntry> &extensions, const QList<RegisterEntry> &lines,
                     const QList<PhoneBookEntry> &book);
+    // The entries of from, as it holds them now, in place of these; the
+    // guide stays as this index has it.
+    void takeEntries(SearchIndex &&from);
     // Adds the entry, or replaces the one with its identity.
     void putRegister(RegisterKind kind, const RegisterEntry &entry);
     void removeRegister(RegisterKind kind, EntryId id);

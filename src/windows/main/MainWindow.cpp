@@ -321,10 +321,8 @@ void MainWindow::loadReferenceTables()
     FillLetterTable();
     FillProgButtons();
     FillTklali();
-    // Then the search's entries, on a thread of their own, while the search
-    // list's first drawing is made ready here, so that no key press waits for it.
+    // Then the search's entries, on a thread of their own.
     m_search->entries().read();
-    m_search->prepareList();
 }
 
 void MainWindow::setTitle(const QString &title)

@@ -116,11 +116,16 @@ void SearchBar::focusSearch()
         runSearch();
 }
 
-void SearchBar::prepareList()
+void SearchBar::prepare()
 {
-    if (m_listPrepared)
+    if (m_prepared)
         return;
-    m_listPrepared = true;
+    m_prepared = true;
+    Search::SearchIndex &index = m_session.searchIndex;
+    index.setCodes(m_session.FeatureCodes);
+    // A first search sizes the index's working lists; it makes no results.
+    for (const QStringView warm : {u"\u05d0", u"1"})
+        (void)index.search(warm, m_shown(), 0);
     lstFound->prepareDrawing();
 }
 
@@ -259,6 +264,8 @@ bool SearchBar::searchKey(QKeyEvent *event)
 bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtFind) {
+        if (event->type() == QEvent::FocusIn)
+            prepare();
         if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
             return true;
         // A click elsewhere puts the list away; the list itself takes no focus.
