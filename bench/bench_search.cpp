@@ -236,6 +236,7 @@ int main(int argc, char **argv)
     if (!field->hasFocus())
         qFatal("Ctrl+F did not put the focus in the search field");
     report("search_focus_ms", focusMs, "ms");
+    report("search_focus_cpu_ms", lastCpuMs, "ms");
     QTest::qWait(150);
     const double first = milliseconds([&] {
         typeText(field, QStringLiteral("א"));
