@@ -48,8 +48,9 @@ public:
     // Draws rows of every kind, with every letter, digit and sign a row may
     // hold, once offscreen: the fonts, their fallbacks for the marks codes are
     // drawn with, and the glyphs are then loaded, which otherwise the first
-    // showing of the list does while a key press waits for it. For a moment
-    // the program is idle; the list itself is left as it is.
+    // showing of the list does while a key press waits for it. It takes a
+    // moment, for when the list is about to be needed; the list itself is
+    // left as it is.
     void prepareDrawing();
 
     static constexpr int RowRole = Qt::UserRole;

@@ -94,8 +94,8 @@ public:
 
 private:
     // Its page's lines are kept in one string, each line's end in a short
-    // list: the index of every family's guide is read at start-up, and a
-    // string per line costs more than the line.
+    // list: the index holds every family's guide, and a string per line
+    // costs more than the line.
     struct GuideTopic {
         const Family *family;
         QString text;
