@@ -1,7 +1,8 @@
 // Search speed: building the index over the whole guide with 10,000 register
 // and 10,000 phone book entries; the search alone with 100,000 of each; and in
 // the main window, the time from a key press in the search field to the
-// results list updated and painted, with 100,000 of each in the data file.
+// results list updated and painted, with 100,000 of each in the data file:
+// the first one right after start-up and the field's focus, then the rest.
 
 #include "domain/guide/FamilyTrees.h"
 #include "domain/search/SearchIndex.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -225,6 +227,17 @@ int main(int argc, char **argv)
     while (entries.reading() || !entries.fresh())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     report("search_entries_read_100k_ms", double(sinceShown.nsecsElapsed()) / 1e6, "ms");
+    // The user comes to the field as they can (Ctrl+F, a click, "/"), which
+    // gets the search ready, and types a moment later.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qFatal("the main window did not become active");
+    const double focusMs = milliseconds([&] { QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier); });
+    if (!field->hasFocus())
+        qFatal("Ctrl+F did not put the focus in the search field");
+    report("search_focus_ms", focusMs, "ms");
+    report("search_focus_cpu_ms", lastCpuMs, "ms");
+    QTest::qWait(150);
     const double first = milliseconds([&] {
         typeText(field, QStringLiteral("א"));
         list->repaint();

@@ -162,14 +162,19 @@ void FoundList::setRows(const QList<Row> &rows)
     m_rows = rows;
     int first = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        auto *item = new QListWidgetItem(rows[i].title, this);
+        // Made whole before it joins the list: a change to an item in the
+        // list is announced to the view, one at a time.
+        auto *item = new QListWidgetItem(rows[i].title);
         item->setData(RowRole, int(i));
+        if (!rows[i].spoken.isEmpty())
+            item->setData(Qt::AccessibleTextRole, rows[i].spoken);
         if (rows[i].kind == Row::Item) {
             if (first < 0)
                 first = int(i);
         } else {
             item->setFlags(Qt::NoItemFlags);
         }
+        addItem(item);
     }
     if (first >= 0)
         setCurrentRow(first);
@@ -208,19 +213,44 @@ int FoundList::heightFor(int limit) const
     return qMin(height, limit);
 }
 
-void FoundList::prepareFonts()
+void FoundList::prepareDrawing()
 {
-    // Every Hebrew letter, the digits and the signs of codes, drawn as a row
-    // draws them, into an image of the window's kind: the fonts' glyphs are
-    // then cached for the list.
-    QString sample;
+    QString hebrew;
     for (char16_t letter = 0x05d0; letter <= 0x05ea; ++letter)
-        sample += QChar(letter);
-    sample += QStringLiteral(" 0123456789*#-() ");
-    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(viewport()->devicePixelRatioF());
-    QPainter painter(&image);
-    const QRect rect(0, 0, 4, 4);
-    for (const QFont &font : {headingFont(), titleFont(), detailFont()})
-        drawMarked(painter, rect, sample, {{0, 1}}, font, Qt::black, m_drawnForm);
+        hebrew += QChar(letter);
+    QString latin;
+    for (char16_t letter = u'a'; letter <= u'z'; ++letter)
+        latin += QChar(letter);
+    // Short pieces, so that each fits its row and none is cut away unseen.
+    const QStringList pieces{hebrew.left(14),
+                             hebrew.mid(14) + QStringLiteral(" \u05f3\u05f4"),
+                             latin,
+                             latin.toUpper(),
+                             QStringLiteral("0123456789 (12) *751 #3 35*"),
+                             QStringLiteral("KX-NT300 [SP-PHONE] 03-1234567"),
+                             QStringLiteral("user_1@example.co.il \u00b7 , . : ; ! ? ' \" / & % + \u2026")};
+    QList<Row> rows;
+    for (const QString &piece : pieces) {
+        rows.append({Row::Heading, piece, {}, {}, {}, {}});
+        rows.append({Row::Item, piece, {{0, 2}}, piece, {{1, 2}}, {}});
+        rows.append({Row::Note, piece, {}, {}, {}, {}});
+    }
+    // A list of its own, hidden, with this one's parent, fonts and drawn form:
+    // this one's rows, current row and what a screen reader was told stay.
+    FoundList sample(parentWidget());
+    sample.setAttribute(Qt::WA_DontShowOnScreen);
+    sample.setDrawnForm(m_drawnForm);
+    sample.setRows(rows);
+    sample.setGeometry(0, 0, std::max(width(), 400), sample.heightFor(QWIDGETSIZE_MAX));
+    sample.doItemsLayout();
+    // Drawn whole into an image of the screen's kind at each quarter of a
+    // pixel: a glyph is kept for the fraction it was drawn at.
+    const qreal ratio = devicePixelRatioF();
+    QImage image((QSizeF(sample.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        QPainter painter(&image);
+        painter.translate(quarter / (4 * ratio), 0);
+        sample.render(&painter);
+    }
 }

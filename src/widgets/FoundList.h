@@ -23,6 +23,7 @@ public:
         QList<Stretch> titleMarks;
         QString detail;
         QList<Stretch> detailMarks;
+        QString spoken; // what a screen reader says for it, when not its title
     };
 
     explicit FoundList(QWidget *parent = nullptr);
@@ -44,10 +45,13 @@ public:
     int currentRowIndex() const;
     // As high as its rows, up to limit.
     int heightFor(int limit) const;
-    // Loads the fonts the rows are drawn in and their Hebrew letters and
-    // digits, which otherwise the first drawing of the list does while a key
-    // press waits for it. For a moment the program is idle.
-    void prepareFonts();
+    // Draws rows of every kind, with every letter, digit and sign a row may
+    // hold, once offscreen: the fonts, their fallbacks for the marks codes are
+    // drawn with, and the glyphs are then loaded, which otherwise the first
+    // showing of the list does while a key press waits for it. It takes a
+    // moment, for when the list is about to be needed; the list itself is
+    // left as it is.
+    void prepareDrawing();
 
     static constexpr int RowRole = Qt::UserRole;
 

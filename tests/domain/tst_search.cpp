@@ -523,6 +523,27 @@ private slots:
         QVERIFY(shown(index.search(QStringLiteral("999"), nt), Group::FamilyOnShow).contains("הודעת העדרות"));
     }
 
+    // Entries read into an index of their own join one that holds the guide:
+    // both are found, and a change then replaces the entry it names.
+    void entriesTakenIntoTheGuidesIndex()
+    {
+        const Family &nt = family("NT");
+        Search::SearchIndex index;
+        index.setCodes(defaultFeatureCodes());
+        QVERIFY(!index.hasEntries());
+        index.takeEntries(extensionIndex({QStringLiteral("משה כהן"), QStringLiteral("Dana Levi")}, false));
+        QVERIFY(index.hasEntries());
+        QCOMPARE(shown(index.search(QStringLiteral("משה"), nt), Group::Extensions), QStringList{"משה כהן"});
+        QVERIFY(!shown(index.search(QStringLiteral("*751"), nt), Group::FamilyOnShow).isEmpty());
+
+        index.putRegister(RegisterKind::Extensions,
+                          {1, QStringLiteral("500"), QStringLiteral("יעל אורן"), {}});
+        QVERIFY(shown(index.search(QStringLiteral("משה"), nt), Group::Extensions).isEmpty());
+        QCOMPARE(shown(index.search(QStringLiteral("אורן"), nt), Group::Extensions), QStringList{"יעל אורן"});
+        QCOMPARE(shown(index.search(QStringLiteral("Dana"), nt), Group::Extensions),
+                 QStringList{"Dana Levi"});
+    }
+
     // Forms that share their first characters, in several scripts, and long
     // numbers that share their first digits: read in at once and then one by
     // one and in a batch, each is found whole and by its start, and no other

@@ -205,6 +205,13 @@ private slots:
     // are drawn in the order they are dialled, as on the page.
     void dropDownOpensAtTopAndEmptiesWhenDone()
     {
+        // Made ready for its first showing when the field first takes the
+        // focus, the list is still hidden and empty, and the only one.
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field()->hasFocus());
+        QVERIFY(list()->isHidden());
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(window->findChildren<FoundList *>().size(), 1);
         search(QStringLiteral("עובד"));
         QVERIFY(list()->verticalScrollBar()->maximum() > 0);
         QCOMPARE(list()->verticalScrollBar()->value(), 0);

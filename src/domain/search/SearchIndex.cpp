@@ -107,15 +107,19 @@ void SearchIndex::indexGuide()
     for (GuideDocument &document : guideDocuments(*m_codes)) {
         QString title;
         m_guide.add(document.fields(&title));
-        m_topics.push_back({document.family,
-                            std::move(document.topic),
-                            std::move(document.heading),
-                            std::move(document.lines),
-                            false,
-                            {},
-                            {},
-                            {}});
+        GuideTopic topic{document.family, std::move(document.topic), std::move(document.heading), {}, {}};
+        qsizetype length = 0;
+        for (const QString &line : std::as_const(document.lines))
+            length += line.size();
+        topic.lines.reserve(length);
+        topic.lineEnds.reserve(document.lines.size());
+        for (const QString &line : std::as_const(document.lines)) {
+            topic.lines += line;
+            topic.lineEnds.append(int(topic.lines.size()));
+        }
+        m_topics.push_back(std::move(topic));
     }
+    m_topics.shrink_to_fit();
     m_guide.sortNewForms();
 }
 
@@ -185,6 +189,18 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
             m_byId[int(document.group)].insert(idOf(document.group, document.entry), {s, int(d)});
         }
     }
+}
+
+void SearchIndex::takeEntries(SearchIndex &&from)
+{
+    m_hasEntries = from.m_hasEntries;
+    m_extensions = std::move(from.m_extensions);
+    m_lines = std::move(from.m_lines);
+    m_book = std::move(from.m_book);
+    m_shards = std::move(from.m_shards);
+    m_byId = std::move(from.m_byId);
+    m_hits = std::move(from.m_hits);
+    from.m_hasEntries = false;
 }
 
 void SearchIndex::indexEntry(Shard *shard, Group group, qsizetype entry) const
@@ -305,33 +321,24 @@ Results SearchIndex::search(QStringView text, const Family &shown, int perGroup)
     return results;
 }
 
-Result SearchIndex::guideResult(const Query &query, GuideTopic &topic)
+Result SearchIndex::guideResult(const Query &query, const GuideTopic &topic) const
 {
-    // The words for marking are read when the topic is first shown in the
-    // results: most topics never are.
-    if (!topic.wordsRead) {
-        topic.titleWords = fieldWords(topic.text, false);
-        topic.headingWords = fieldWords(topic.heading, false);
-        for (const QString &line : std::as_const(topic.lines))
-            topic.lineWords.append(fieldWords(line, false));
-        topic.wordsRead = true;
-    }
     Result result;
     result.family = topic.family;
     result.topic = topic.text;
-    result.title = {topic.text, matchedSpans(query, topic.titleWords)};
+    result.title = marked(query, topic.text);
     // The line with the most matched words; the heading when no line matched.
     if (!query.titlesOnly) {
-        for (qsizetype i = 0; i < topic.lines.size(); ++i) {
-            QList<Span> marks = matchedSpans(query, topic.lineWords[i]);
+        for (qsizetype i = 0; i < topic.lineCount(); ++i) {
+            QList<Span> marks = matchedSpans(query, topic.line(i));
             if (marks.size() > result.detail.marks.size()) {
-                result.detail = {topic.lines[i], marks};
+                result.detail = {topic.line(i).toString(), marks};
                 result.line = int(i);
             }
         }
     }
     // The heading where it holds more of the words than any line.
-    const MarkedText heading{topic.heading, matchedSpans(query, topic.headingWords)};
+    const MarkedText heading = marked(query, topic.heading);
     if (result.line < 0 || heading.marks.size() > result.detail.marks.size()) {
         result.detail = heading;
         result.line = -1;

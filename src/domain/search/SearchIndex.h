@@ -79,6 +79,9 @@ public:
     bool hasEntries() const { return m_hasEntries; }
     void setEntries(const QList<RegisterEntry> &extensions, const QList<RegisterEntry> &lines,
                     const QList<PhoneBookEntry> &book);
+    // The entries of from, as it holds them now, in place of these; the
+    // guide stays as this index has it.
+    void takeEntries(SearchIndex &&from);
     // Adds the entry, or replaces the one with its identity.
     void putRegister(RegisterKind kind, const RegisterEntry &entry);
     void removeRegister(RegisterKind kind, EntryId id);
@@ -90,17 +93,22 @@ public:
     Results search(QStringView text, const Family &shown, int perGroup = 50);
 
 private:
+    // Its page's lines are kept in one string, each line's end in a short
+    // list: the index holds every family's guide, and a string per line
+    // costs more than the line.
     struct GuideTopic {
         const Family *family;
         QString text;
         QString heading; // the section and title, without the family's
-        QStringList lines;
-        // The words of the title, the heading and each line, for marking them,
-        // read when the topic is first among the results.
-        bool wordsRead;
-        QList<FieldWord> titleWords;
-        QList<FieldWord> headingWords;
-        QList<QList<FieldWord>> lineWords;
+        QString lines;
+        QList<int> lineEnds;
+
+        qsizetype lineCount() const { return lineEnds.size(); }
+        QStringView line(qsizetype i) const
+        {
+            const int start = i == 0 ? 0 : lineEnds[i - 1];
+            return QStringView(lines).mid(start, lineEnds[i] - start);
+        }
     };
     // What an entry document stands for: its group and its place in the
     // group's list (-1 once it is removed).
@@ -129,7 +137,7 @@ private:
     {
         return group == Group::Lines ? m_lines : m_extensions;
     }
-    Result guideResult(const Query &query, GuideTopic &topic);
+    Result guideResult(const Query &query, const GuideTopic &topic) const;
     Result entryResult(const Query &query, const EntryDocument &document) const;
 
     std::optional<FeatureCodeList> m_codes;

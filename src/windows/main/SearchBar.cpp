@@ -48,6 +48,15 @@ QString spokenName(const Search::Result &result, const FoundList::Row &row)
     return row.detail.isEmpty() ? row.title : row.title + QStringLiteral(", ") + row.detail;
 }
 
+// A row of one line: a heading or a note, or an item still to be filled.
+FoundList::Row textRow(FoundList::Row::Kind kind, const QString &title)
+{
+    FoundList::Row row;
+    row.kind = kind;
+    row.title = title;
+    return row;
+}
+
 } // namespace
 
 SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *below,
@@ -92,12 +101,6 @@ SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *bel
 
     // The entries came while the list showed the guide alone: it shows them too.
     connect(m_entries, &SearchEntries::entriesRead, this, [this] {
-        // Read after start-up, when the program is idle: the list's first
-        // drawing is made ready then, not at the first key press.
-        if (!m_fontsPrepared) {
-            m_fontsPrepared = true;
-            lstFound->prepareFonts();
-        }
         if (lstFound->isVisible() && !txtFind->text().trimmed().isEmpty())
             runSearch();
     });
@@ -111,6 +114,19 @@ void SearchBar::focusSearch()
     txtFind->selectAll();
     if (!txtFind->text().trimmed().isEmpty())
         runSearch();
+}
+
+void SearchBar::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    Search::SearchIndex &index = m_session.searchIndex;
+    index.setCodes(m_session.FeatureCodes);
+    // A first search sizes the index's working lists; it makes no results.
+    for (const QStringView warm : {u"\u05d0", u"1"})
+        (void)index.search(warm, m_shown(), 0);
+    lstFound->prepareDrawing();
 }
 
 void SearchBar::runSearch()
@@ -134,13 +150,11 @@ void SearchBar::runSearch()
     for (const Search::ResultGroup &group : m_results.groups) {
         if (group.total == 0 || (!entriesFresh && isEntryGroup(group.group)))
             continue;
-        rows.append({FoundList::Row::Heading,
-                     Search::groupTitle(group.group, shown) + QStringLiteral(" (%1)").arg(group.total),
-                     {},
-                     {},
-                     {}});
+        rows.append(textRow(FoundList::Row::Heading, Search::groupTitle(group.group, shown)
+                                                         + QStringLiteral(" (%1)").arg(group.total)));
         for (const Search::Result &result : group.results) {
-            FoundList::Row row{FoundList::Row::Item, result.title.text, {}, result.detail.text, {}};
+            FoundList::Row row = textRow(FoundList::Row::Item, result.title.text);
+            row.detail = result.detail.text;
             // Topics of another family say which.
             const QString prefix = group.group == Search::Group::OtherFamilies
                                        ? Search::familyName(*result.family) + QStringLiteral(" - ")
@@ -150,29 +164,20 @@ void SearchBar::runSearch()
                 row.titleMarks.append({span.start + prefix.size(), span.length});
             for (const Search::Span &span : result.detail.marks)
                 row.detailMarks.append({span.start, span.length});
+            row.spoken = spokenName(result, row);
             m_foundRows.insert(int(rows.size()), result);
             rows.append(row);
         }
         if (group.total > group.results.size())
-            rows.append({FoundList::Row::Note,
-                         QStringLiteral("ועוד %1").arg(group.total - group.results.size()),
-                         {},
-                         {},
-                         {}});
+            rows.append(textRow(FoundList::Row::Note,
+                                QStringLiteral("ועוד %1").arg(group.total - group.results.size())));
     }
     if (m_entries->reading())
-        rows.append({FoundList::Row::Note,
-                     QStringLiteral("קורא את רשימת השלוחות והקווים ואת ספר הטלפונים…"),
-                     {},
-                     {},
-                     {}});
+        rows.append(
+            textRow(FoundList::Row::Note, QStringLiteral("קורא את רשימת השלוחות והקווים ואת ספר הטלפונים…")));
     else if (rows.isEmpty())
-        rows.append({FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות"), {}, {}, {}});
+        rows.append(textRow(FoundList::Row::Note, QStringLiteral("לא נמצאו תוצאות")));
     lstFound->setRows(rows);
-    for (auto found = m_foundRows.cbegin(); found != m_foundRows.cend(); ++found) {
-        if (QListWidgetItem *item = lstFound->item(found.key()))
-            item->setData(Qt::AccessibleTextRole, spokenName(*found, rows[found.key()]));
-    }
     placeFoundList();
     announceCurrent();
 }
@@ -259,6 +264,8 @@ bool SearchBar::searchKey(QKeyEvent *event)
 bool SearchBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtFind) {
+        if (event->type() == QEvent::FocusIn)
+            prepare();
         if (event->type() == QEvent::KeyPress && searchKey(static_cast<QKeyEvent *>(event)))
             return true;
         // A click elsewhere puts the list away; the list itself takes no focus.

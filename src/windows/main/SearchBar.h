@@ -44,6 +44,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Indexes the guide and makes the list's first showing ready, once: when
+    // the field first takes the focus, before the first key press, so that
+    // the program holds neither until the search is used.
+    void prepare();
     // Tells a screen reader which result the arrows stand on.
     void announceCurrent();
     // Searches for what the field holds and shows the list.
@@ -63,5 +67,5 @@ private:
     // The last results, and the result each row of the list stands for.
     Search::Results m_results;
     QHash<int, Search::Result> m_foundRows;
-    bool m_fontsPrepared = false;
+    bool m_prepared = false;
 };

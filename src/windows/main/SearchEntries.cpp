@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <exception>
 
@@ -125,7 +127,6 @@ bool stopping(const std::atomic<bool> &stop)
 // What the thread reads into, and what it was started against.
 struct SearchEntries::Reading {
     QString programFolder;
-    FeatureCodeList codes;
     std::atomic<bool> stop{false};
     quint64 writes = 0;
     quint64 othersChanges = 0;
@@ -182,7 +183,6 @@ void SearchEntries::start()
 {
     auto reading = std::make_shared<Reading>();
     reading->programFolder = m_session.programFolder;
-    reading->codes = m_session.FeatureCodes;
     reading->writes = *m_writes;
     reading->othersChanges = m_session.store->othersChanges();
     m_reading = reading;
@@ -224,15 +224,17 @@ void SearchEntries::readEntries(Reading &reading)
         || stopping(reading.stop))
         return;
     data.reset();
-    reading.index.setCodes(reading.codes);
-    if (stopping(reading.stop))
-        return;
+    // The entries only: the guide is indexed when the search is first used.
     reading.index.setEntries(extensions, lines, book);
     // A first search sizes the index's working lists and puts its new words
-    // in order: here, not at the user's first keystroke.
+    // in order: here, not at the user's first keystroke. It makes no results,
+    // which would keep what they were made from.
     for (const QStringView warm : {u"\u05d0", u"1"})
-        (void)reading.index.search(warm, families().front());
+        (void)reading.index.search(warm, families().front(), 0);
     reading.read = true;
+    // What the data's opening and reading left free goes back to the system:
+    // this thread's heap is not used again until the next read.
+    malloc_trim(0);
 }
 
 void SearchEntries::finished()
@@ -256,7 +258,7 @@ void SearchEntries::finished()
         return;
     }
     m_othersSeen = reading->othersChanges;
-    m_session.searchIndex = std::move(reading->index);
+    m_session.searchIndex.takeEntries(std::move(reading->index));
     m_fresh = true;
     emit entriesRead();
 }
