@@ -260,17 +260,27 @@ bool DataFile::forEachEntry(RegisterKind kind, const std::function<void(Register
 {
     const QString table = tableName(kind);
     QString reason;
-    if (!m_database->forEachRow(
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {},
-            [&each, at = std::optional<RegisterColumns>()](const QStringList &columns,
-                                                           QStringList &row) mutable {
-                // The columns are the same for every row: found once.
-                if (!at)
-                    at.emplace(columns);
-                RegisterEntry entry = registerEntry(*at, row);
+    // Only the three fields, straight into one entry whose texts keep their
+    // buffers from row to row; a column the table lacks reads as empty.
+    QStringList columns;
+    if (!m_database->tableColumns(table, &columns, &reason))
+        return failed(QStringLiteral("reading %1").arg(table), reason, error);
+    QStringList selected;
+    for (const QString &column : {NumberColumn, NameColumn, GroupColumn})
+        selected << (columns.contains(column) ? Database::quoted(column) : QStringLiteral("''"));
+    RegisterEntry entry;
+    if (!m_database->readRows(
+            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                .arg(selected.join(QStringLiteral(", ")), Database::quoted(table)),
+            {},
+            [&](const Database::StatementRow &row) {
+                entry.id = row.integer(0);
+                row.readText(1, &entry.number);
+                row.readText(2, &entry.name);
+                row.readText(3, &entry.group);
                 each(entry);
             },
-            nullptr, &reason))
+            &reason))
         return failed(QStringLiteral("reading %1").arg(table), reason, error);
     return true;
 }

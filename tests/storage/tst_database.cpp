@@ -144,6 +144,42 @@ private slots:
         QCOMPARE(rows(*db, QStringLiteral("SELECT * FROM loose")), (QList<QStringList>{{QString(), "7"}}));
     }
 
+    // The row-by-row read gives each text as QString::fromUtf8 does, whatever
+    // another tool left in the file, reusing one buffer from row to row.
+    void rowReadTakesEveryTextAsUtf8()
+    {
+        const QList<QByteArray> stored{
+            "d790d7a8d795d79a20d79ed790d793", // a long Hebrew text first, then shorter ones
+            "efbbbf41",                       // a byte order mark first
+            "41ff42",                         // a byte that is no UTF-8
+            "41e282",                         // a sequence cut off at the end
+            "f09f988041",                     // outside the basic plane
+            "",                               // empty
+        };
+        TestFolder folder;
+        QString values;
+        for (const QByteArray &hex : stored)
+            values += QStringLiteral("(CAST(X'%1' AS TEXT)),").arg(QString::fromLatin1(hex));
+        values += QStringLiteral("(NULL)");
+        folder.sql(QStringLiteral("CREATE TABLE loose (a); INSERT INTO loose VALUES %1;").arg(values));
+        auto db = folder.open();
+        QString reused;
+        QStringList read;
+        QStringList whole;
+        QVERIFY(db->readRows(QStringLiteral("SELECT a FROM loose ORDER BY rowid"), {},
+                             [&](const Database::StatementRow &row) {
+                                 row.readText(0, &reused);
+                                 read << reused;
+                                 whole << row.text(0);
+                             }));
+        QStringList expected;
+        for (const QByteArray &hex : stored)
+            expected << QString::fromUtf8(QByteArray::fromHex(hex));
+        expected << QString();
+        QCOMPARE(read, expected);
+        QCOMPARE(whole, expected);
+    }
+
     void openFails_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
