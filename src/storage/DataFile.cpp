@@ -131,6 +131,22 @@ private:
     Database &m_database;
 };
 
+// The rollback journal stays beside the file between writes, and a write
+// ends by clearing its header, synced: SQLite's default deletes it instead,
+// and a deletion not yet on the disk at a power cut brings the journal back
+// and undoes an add the user saw done. Kept to a small size after a large
+// import. A rollback journal still: a file on a network share or in a folder
+// others only read works as before, and the file alone is whole after each
+// write, for a backup by copying.
+void keepJournal(Database &database)
+{
+    Database::Rows rows;
+    QString reason;
+    if (!database.query(QStringLiteral("PRAGMA journal_mode = PERSIST"), {}, &rows, &reason)
+        || !database.query(QStringLiteral("PRAGMA journal_size_limit = 1048576"), {}, &rows, &reason))
+        qCWarning(lcStorage).noquote() << "the journal is left as SQLite keeps it:" << reason;
+}
+
 } // namespace
 
 DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
@@ -153,6 +169,7 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
     // written (read-only, or held by another program) still opens as it is:
     // the stores read and write every earlier version, and its edits still
     // check what the user saw.
+    keepJournal(*database);
     if (!database->upgrade(&reason))
         qCWarning(lcStorage).noquote() << "the data file stays at its version:" << reason;
     return std::unique_ptr<DataFile>(new DataFile(std::move(database)));

@@ -311,6 +311,62 @@ private slots:
                      qPrintable(names.join(u' ')));
     }
 
+    // Each write the user is told is done is on the disk when told: its
+    // journal is left with its header cleared (a journal merely deleted can
+    // come back after a power cut and undo it), and the file alone, copied
+    // while the program still has it open, holds the write.
+    void writesEndOnTheDiskInTheFileAlone_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("names");
+        const QString first = QStringLiteral("דנה");
+        QTest::newRow("register add") << 0 << QStringList{"20"} << QStringList{first};
+        QTest::newRow("register import") << 1 << QStringList{"21"} << QStringList{first};
+        QTest::newRow("phone book add") << 2 << QStringList() << QStringList{first, QStringLiteral("אבי")};
+        QTest::newRow("phone book edit") << 3 << QStringList() << QStringList{QStringLiteral("דנה לוי")};
+    }
+    void writesEndOnTheDiskInTheFileAlone()
+    {
+        QFETCH(int, write);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, names);
+        TestFolder folder;
+        auto file = folder.openStore();
+        QVERIFY(file);
+        PhoneBookEntry contact;
+        contact.fields[PhoneBookEntry::Name] = QStringLiteral("דנה");
+        QVERIFY(file->phoneBook().add(contact, &contact.id));
+        QList<RegisterEntry> imported{
+            {NoEntry, QStringLiteral("21"), QStringLiteral("b"), QStringLiteral("x")}};
+        PhoneBookEntry changed = contact;
+        switch (write) {
+        case 0:
+            QCOMPARE(file->registers().add(RegisterKind::Extensions, {NoEntry, "20", "a", "x"}),
+                     RegisterStore::AddResult::Added);
+            break;
+        case 1:
+            QVERIFY(file->registers().writeAll(RegisterKind::Extensions, &imported));
+            break;
+        case 2:
+            changed.fields[PhoneBookEntry::Name] = names.last();
+            QVERIFY(file->phoneBook().add(changed));
+            break;
+        case 3:
+            changed.fields[PhoneBookEntry::Name] = names.last();
+            QCOMPARE(file->phoneBook().update(contact, changed), ChangeResult::Done);
+            break;
+        }
+        QFile journal(folder.dataFile() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QCOMPARE(journal.read(8), QByteArray(8, '\0'));
+
+        TestFolder copy(TestFolder::Empty);
+        QVERIFY(QFile::copy(folder.dataFile(), copy.dataFile()));
+        QCOMPARE(copy.column0(QStringLiteral("stations")), numbers);
+        QCOMPARE(copy.column0(QStringLiteral("my_phone")), names);
+    }
+
     // A file of a newer program is not opened, and not written: the user is
     // told in their words, the log gets the versions.
     void newerFileIsRefused()
