@@ -539,6 +539,28 @@ bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
     return true;
 }
 
+bool DataFile::names(QList<PhoneBookName> *names, QString *error)
+{
+    names->clear();
+    QString reason;
+    // The name is the table's first column, whatever it is called.
+    QStringList columns;
+    const bool read = m_database->tableColumns(PhoneBookTable, &columns, &reason)
+                      && m_database->readRows(
+                          QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                              .arg(Database::quoted(columns.value(0)), Database::quoted(PhoneBookTable)),
+                          {},
+                          [names](const Database::StatementRow &row) {
+                              names->append({row.integer(0), row.text(1)});
+                          },
+                          &reason);
+    if (!read) {
+        names->clear();
+        return failed(QStringLiteral("reading the phone book"), reason, error);
+    }
+    return true;
+}
+
 std::optional<PhoneBookEntry> DataFile::entry(EntryId id, QString *error)
 {
     QString reason;
