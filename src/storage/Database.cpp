@@ -334,7 +334,12 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
 
     auto connection = std::make_shared<detail::Connection>();
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used by one thread only (a thread that reads opens its
+    // own), so SQLite need not lock it at every call: reading a long
+    // register spent some 7 % of its time in those locks.
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
         setError(error,
                  connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
         return nullptr;
