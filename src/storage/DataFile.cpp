@@ -131,6 +131,22 @@ private:
     Database &m_database;
 };
 
+// The rollback journal stays beside the file between writes, and a write
+// ends by clearing its header, synced: SQLite's default deletes it instead,
+// and a deletion not yet on the disk at a power cut brings the journal back
+// and undoes an add the user saw done. Kept to a small size after a large
+// import. A rollback journal still: a file on a network share or in a folder
+// others only read works as before, and the file alone is whole after each
+// write, for a backup by copying.
+void keepJournal(Database &database)
+{
+    Database::Rows rows;
+    QString reason;
+    if (!database.query(QStringLiteral("PRAGMA journal_mode = PERSIST"), {}, &rows, &reason)
+        || !database.query(QStringLiteral("PRAGMA journal_size_limit = 1048576"), {}, &rows, &reason))
+        qCWarning(lcStorage).noquote() << "the journal is left as SQLite keeps it:" << reason;
+}
+
 } // namespace
 
 DataFile::DataFile(std::unique_ptr<Database> database) : m_database(std::move(database)) {}
@@ -153,6 +169,7 @@ std::unique_ptr<DataFile> DataFile::open(const QString &path, const QString &pas
     // written (read-only, or held by another program) still opens as it is:
     // the stores read and write every earlier version, and its edits still
     // check what the user saw.
+    keepJournal(*database);
     if (!database->upgrade(&reason))
         qCWarning(lcStorage).noquote() << "the data file stays at its version:" << reason;
     return std::unique_ptr<DataFile>(new DataFile(std::move(database)));
@@ -260,17 +277,27 @@ bool DataFile::forEachEntry(RegisterKind kind, const std::function<void(Register
 {
     const QString table = tableName(kind);
     QString reason;
-    if (!m_database->forEachRow(
-            QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(Database::quoted(table)), {},
-            [&each, at = std::optional<RegisterColumns>()](const QStringList &columns,
-                                                           QStringList &row) mutable {
-                // The columns are the same for every row: found once.
-                if (!at)
-                    at.emplace(columns);
-                RegisterEntry entry = registerEntry(*at, row);
+    // Only the three fields, straight into one entry whose texts keep their
+    // buffers from row to row; a column the table lacks reads as empty.
+    QStringList columns;
+    if (!m_database->tableColumns(table, &columns, &reason))
+        return failed(QStringLiteral("reading %1").arg(table), reason, error);
+    QStringList selected;
+    for (const QString &column : {NumberColumn, NameColumn, GroupColumn})
+        selected << (columns.contains(column) ? Database::quoted(column) : QStringLiteral("''"));
+    RegisterEntry entry;
+    if (!m_database->readRows(
+            QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                .arg(selected.join(QStringLiteral(", ")), Database::quoted(table)),
+            {},
+            [&](const Database::StatementRow &row) {
+                entry.id = row.integer(0);
+                row.readText(1, &entry.number);
+                row.readText(2, &entry.name);
+                row.readText(3, &entry.group);
                 each(entry);
             },
-            nullptr, &reason))
+            &reason))
         return failed(QStringLiteral("reading %1").arg(table), reason, error);
     return true;
 }
@@ -507,6 +534,28 @@ bool DataFile::entries(QList<PhoneBookEntry> *entries, QString *error)
             {}, [entries](const QStringList &, QStringList &row) { entries->append(phoneBookEntry(row)); },
             nullptr, &reason)) {
         entries->clear();
+        return failed(QStringLiteral("reading the phone book"), reason, error);
+    }
+    return true;
+}
+
+bool DataFile::names(QList<PhoneBookName> *names, QString *error)
+{
+    names->clear();
+    QString reason;
+    // The name is the table's first column, whatever it is called.
+    QStringList columns;
+    const bool read = m_database->tableColumns(PhoneBookTable, &columns, &reason)
+                      && m_database->readRows(
+                          QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                              .arg(Database::quoted(columns.value(0)), Database::quoted(PhoneBookTable)),
+                          {},
+                          [names](const Database::StatementRow &row) {
+                              names->append({row.integer(0), row.text(1)});
+                          },
+                          &reason);
+    if (!read) {
+        names->clear();
         return failed(QStringLiteral("reading the phone book"), reason, error);
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 
 #include <QFileInfo>
 #include <algorithm>
@@ -333,7 +334,12 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
 
     auto connection = std::make_shared<detail::Connection>();
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection is used by one thread only (a thread that reads opens its
+    // own), so SQLite need not lock it at every call: reading a long
+    // register spent some 7 % of its time in those locks.
+    if (sqlite3_open_v2(file.constData(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
         setError(error,
                  connection->db ? lastMessage(connection->db) : QStringLiteral("cannot open the data file"));
         return nullptr;
@@ -470,33 +476,80 @@ bool Database::query(const QString &sql, const QVariantList &binds, Rows *result
 bool Database::forEachRow(const QString &sql, const QVariantList &binds, const RowFunction &each,
                           QStringList *columnNames, QString *error)
 {
+    QStringList names;
+    QStringList row;
+    const bool read = readRows(
+        sql, binds,
+        [&](const StatementRow &statementRow) {
+            const int columns = statementRow.columnCount();
+            if (names.isEmpty()) {
+                for (int i = 0; i < columns; ++i)
+                    names << statementRow.columnName(i);
+            }
+            row.clear();
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row << statementRow.text(i);
+            each(names, row);
+        },
+        error);
+    if (columnNames)
+        *columnNames = names;
+    return read;
+}
+
+bool Database::readRows(const QString &sql, const QVariantList &binds, const RowReader &each, QString *error)
+{
     Statement statement(m_connection->db, sql);
     if (!statement.prepared() || !bindAll(statement.get(), binds)) {
         setError(error, statement.error());
         return false;
     }
+    const StatementRow row(statement.get());
     int rc = sqlite3_step(statement.get());
-    // Only a step tells the statement of a schema another program changed:
-    // the columns are known after it.
-    const int columns = sqlite3_column_count(statement.get());
-    QStringList names;
-    for (int i = 0; i < columns; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(statement.get(), i));
-    QStringList row;
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get())) {
-        row.clear();
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << columnText(statement.get(), i);
-        each(names, row);
-    }
-    if (columnNames)
-        *columnNames = names;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get()))
+        each(row);
     if (rc != SQLITE_DONE) {
         setError(error, statement.error());
         return false;
     }
     return true;
+}
+
+int Database::StatementRow::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString Database::StatementRow::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+QString Database::StatementRow::text(int column) const
+{
+    return columnText(m_statement, column);
+}
+
+void Database::StatementRow::readText(int column, QString *text) const
+{
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int bytes = utf8 ? sqlite3_column_bytes(m_statement, column) : 0;
+    if (bytes == 0) {
+        text->resize(0);
+        return;
+    }
+    // As QString::fromUtf8 reads it (a leading byte order mark dropped), each
+    // text on its own: nothing is carried to the next.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text->resize(decoder.requiredSpace(bytes));
+    const QChar *end = decoder.appendToBuffer(text->data(), QByteArrayView(utf8, bytes));
+    text->truncate(end - text->constData());
+}
+
+qint64 Database::StatementRow::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
 }
 
 bool Database::execute(const QString &sql, const QVariantList &binds, int *changes, qint64 *insertedId,

@@ -11,6 +11,7 @@
 namespace detail {
 struct Connection;
 }
+struct sqlite3_stmt;
 
 // The one connection to an encrypted data file.
 class Database {
@@ -45,6 +46,27 @@ public:
     using RowFunction = std::function<void(const QStringList &columns, QStringList &row)>;
     bool forEachRow(const QString &sql, const QVariantList &binds, const RowFunction &each,
                     QStringList *columnNames = nullptr, QString *error = nullptr);
+    // One row of a statement as it is read: a column is converted only when
+    // asked for, straight from the statement, so a long read makes no list
+    // of texts per row. Valid only during the call that hands it out.
+    class StatementRow {
+    public:
+        int columnCount() const;
+        QString columnName(int column) const;
+        // NULL reads as the empty text, as in query.
+        QString text(int column) const;
+        // The same into *text, reusing the buffer it holds when no one shares it.
+        void readText(int column, QString *text) const;
+        qint64 integer(int column) const;
+
+    private:
+        friend class Database;
+        explicit StatementRow(sqlite3_stmt *statement) : m_statement(statement) {}
+        sqlite3_stmt *m_statement;
+    };
+    using RowReader = std::function<void(const StatementRow &row)>;
+    bool readRows(const QString &sql, const QVariantList &binds, const RowReader &each,
+                  QString *error = nullptr);
     // Runs one statement that returns no rows. changes: the rows it changed;
     // insertedId: the rowid of the row an INSERT added.
     bool execute(const QString &sql, const QVariantList &binds, int *changes = nullptr,

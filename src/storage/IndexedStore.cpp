@@ -138,6 +138,11 @@ bool IndexedStore::entries(QList<PhoneBookEntry> *entries, QString *error)
     return m_inner->phoneBook().entries(entries, error);
 }
 
+bool IndexedStore::names(QList<PhoneBookName> *names, QString *error)
+{
+    return m_inner->phoneBook().names(names, error);
+}
+
 std::optional<PhoneBookEntry> IndexedStore::entry(EntryId id, QString *error)
 {
     return m_inner->phoneBook().entry(id, error);

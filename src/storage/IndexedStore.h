@@ -42,6 +42,7 @@ private:
                       QString *error) override;
 
     bool entries(QList<PhoneBookEntry> *entries, QString *error) override;
+    bool names(QList<PhoneBookName> *names, QString *error) override;
     std::optional<PhoneBookEntry> entry(EntryId id, QString *error) override;
     bool add(const PhoneBookEntry &entry, EntryId *id, QString *error) override;
     ChangeResult update(const PhoneBookEntry &seen, const PhoneBookEntry &now, QString *error) override;

@@ -103,12 +103,32 @@ public:
     }
 };
 
+// A phone book entry as a list of names shows it.
+struct PhoneBookName {
+    EntryId id = NoEntry;
+    QString name;
+};
+
 class PhoneBookStore {
 public:
     virtual ~PhoneBookStore() = default;
 
     // In stored order.
     virtual bool entries(QList<PhoneBookEntry> *entries, QString *error = nullptr) = 0;
+    // Every entry's identity and name, in stored order, without its other
+    // fields: what a list of names needs. A store that cannot read less
+    // reads the entries.
+    virtual bool names(QList<PhoneBookName> *names, QString *error = nullptr)
+    {
+        names->clear();
+        QList<PhoneBookEntry> all;
+        if (!entries(&all, error))
+            return false;
+        names->reserve(all.size());
+        for (PhoneBookEntry &entry : all)
+            names->append({entry.id, std::move(entry.fields[PhoneBookEntry::Name])});
+        return true;
+    }
     virtual std::optional<PhoneBookEntry> entry(EntryId id, QString *error = nullptr) = 0;
     virtual bool add(const PhoneBookEntry &entry, EntryId *id = nullptr, QString *error = nullptr) = 0;
     // Writes every field of now over the entry seen (by seen.id).

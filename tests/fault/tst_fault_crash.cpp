@@ -166,7 +166,9 @@ private slots:
             const Reported reported = parse(writer.readAllStandardOutput());
             removedSoFar.unite(reported.removed);
 
-            if (QFile::exists(file + QStringLiteral("-journal")))
+            // A finished write leaves its journal with the header cleared.
+            if (QFile journal(file + QStringLiteral("-journal"));
+                journal.open(QIODevice::ReadOnly) && journal.read(8) != QByteArray(8, '\0'))
                 ++hotJournals;
             auto db = Database::open(file, QString::fromLatin1(Settings::DefaultDatabasePassword));
             QVERIFY2(

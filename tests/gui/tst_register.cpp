@@ -2,6 +2,7 @@
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
 #include "widgets/Grid.h"
+#include "widgets/GridModel.h"
 #include "widgets/Look.h"
 #include "widgets/PictureButton.h"
 #include "widgets/Twips.h"
@@ -133,6 +134,55 @@ private slots:
         QCOMPARE(column(1), QStringList{QStringLiteral("קו בזק")});
         QCOMPARE(window->cmdList[1]->faceColor(), Look::HoverOrange);
         QCOMPARE(window->cmdPrint->isEnabled(), !QPrinterInfo::availablePrinterNames().isEmpty());
+    }
+
+    // The model orders its rows as the grid of text cells did: numbers as
+    // numbers and before texts, letter case second, equal cells in the
+    // order read whichever way the sort goes.
+    void modelSortsAsTheTextGrid_data()
+    {
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        const QStringList ties{"5", "3", "5", "3", "5"};
+        const QStringList sameNumber{"7", "07", " 7", "7.0", "007", "7"};
+        const QStringList mixed{"abc", "10", "B", "2", "a", "-1", "1.5", "", "b", "10"};
+        const QStringList letters{"b", "B", "a", "A", "b", "א", "a"};
+        for (const bool ascending : {true, false}) {
+            const char *way = ascending ? "ascending" : "descending";
+            QTest::addRow("ties %s", way) << ties << 0 << ascending;
+            QTest::addRow("same number %s", way) << sameNumber << 0 << ascending;
+            QTest::addRow("numbers and texts %s", way) << mixed << 0 << ascending;
+            QTest::addRow("names %s", way) << letters << 1 << ascending;
+            QTest::addRow("in order %s", way) << QStringList{"1", "2", "3", "4"} << 0 << ascending;
+        }
+    }
+    void modelSortsAsTheTextGrid()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+        GridModel texts;
+        texts.setCols(4);
+        RegisterModel model;
+        model.fill([&](const std::function<void(RegisterEntry &)> &each) {
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                RegisterEntry entry{i, cells[i], cells[i], cells[i]};
+                texts.appendRow({entry.number, entry.name, entry.group, QString::number(i)});
+                each(entry);
+            }
+            return true;
+        });
+        texts.sortRows(column, order);
+        model.sort(column, order);
+        QStringList expected;
+        QStringList sorted;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            expected << texts.text(row + 1, 3);
+            sorted << QString::number(model.id(row));
+        }
+        QCOMPARE(sorted, expected);
     }
 
     // A name wider than its column is elided on its one line, never cut at

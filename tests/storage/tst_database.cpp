@@ -144,6 +144,42 @@ private slots:
         QCOMPARE(rows(*db, QStringLiteral("SELECT * FROM loose")), (QList<QStringList>{{QString(), "7"}}));
     }
 
+    // The row-by-row read gives each text as QString::fromUtf8 does, whatever
+    // another tool left in the file, reusing one buffer from row to row.
+    void rowReadTakesEveryTextAsUtf8()
+    {
+        const QList<QByteArray> stored{
+            "d790d7a8d795d79a20d79ed790d793", // a long Hebrew text first, then shorter ones
+            "efbbbf41",                       // a byte order mark first
+            "41ff42",                         // a byte that is no UTF-8
+            "41e282",                         // a sequence cut off at the end
+            "f09f988041",                     // outside the basic plane
+            "",                               // empty
+        };
+        TestFolder folder;
+        QString values;
+        for (const QByteArray &hex : stored)
+            values += QStringLiteral("(CAST(X'%1' AS TEXT)),").arg(QString::fromLatin1(hex));
+        values += QStringLiteral("(NULL)");
+        folder.sql(QStringLiteral("CREATE TABLE loose (a); INSERT INTO loose VALUES %1;").arg(values));
+        auto db = folder.open();
+        QString reused;
+        QStringList read;
+        QStringList whole;
+        QVERIFY(db->readRows(QStringLiteral("SELECT a FROM loose ORDER BY rowid"), {},
+                             [&](const Database::StatementRow &row) {
+                                 row.readText(0, &reused);
+                                 read << reused;
+                                 whole << row.text(0);
+                             }));
+        QStringList expected;
+        for (const QByteArray &hex : stored)
+            expected << QString::fromUtf8(QByteArray::fromHex(hex));
+        expected << QString();
+        QCOMPARE(read, expected);
+        QCOMPARE(whole, expected);
+    }
+
     void openFails_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
@@ -273,6 +309,62 @@ private slots:
         for (const QString &table : {QStringLiteral("stations"), QStringLiteral("lines")})
             QVERIFY2(names.contains(table + QStringLiteral("_number")) == indexed.contains(table),
                      qPrintable(names.join(u' ')));
+    }
+
+    // Each write the user is told is done is on the disk when told: its
+    // journal is left with its header cleared (a journal merely deleted can
+    // come back after a power cut and undo it), and the file alone, copied
+    // while the program still has it open, holds the write.
+    void writesEndOnTheDiskInTheFileAlone_data()
+    {
+        QTest::addColumn<int>("write");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("names");
+        const QString first = QStringLiteral("דנה");
+        QTest::newRow("register add") << 0 << QStringList{"20"} << QStringList{first};
+        QTest::newRow("register import") << 1 << QStringList{"21"} << QStringList{first};
+        QTest::newRow("phone book add") << 2 << QStringList() << QStringList{first, QStringLiteral("אבי")};
+        QTest::newRow("phone book edit") << 3 << QStringList() << QStringList{QStringLiteral("דנה לוי")};
+    }
+    void writesEndOnTheDiskInTheFileAlone()
+    {
+        QFETCH(int, write);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, names);
+        TestFolder folder;
+        auto file = folder.openStore();
+        QVERIFY(file);
+        PhoneBookEntry contact;
+        contact.fields[PhoneBookEntry::Name] = QStringLiteral("דנה");
+        QVERIFY(file->phoneBook().add(contact, &contact.id));
+        QList<RegisterEntry> imported{
+            {NoEntry, QStringLiteral("21"), QStringLiteral("b"), QStringLiteral("x")}};
+        PhoneBookEntry changed = contact;
+        switch (write) {
+        case 0:
+            QCOMPARE(file->registers().add(RegisterKind::Extensions, {NoEntry, "20", "a", "x"}),
+                     RegisterStore::AddResult::Added);
+            break;
+        case 1:
+            QVERIFY(file->registers().writeAll(RegisterKind::Extensions, &imported));
+            break;
+        case 2:
+            changed.fields[PhoneBookEntry::Name] = names.last();
+            QVERIFY(file->phoneBook().add(changed));
+            break;
+        case 3:
+            changed.fields[PhoneBookEntry::Name] = names.last();
+            QCOMPARE(file->phoneBook().update(contact, changed), ChangeResult::Done);
+            break;
+        }
+        QFile journal(folder.dataFile() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QCOMPARE(journal.read(8), QByteArray(8, '\0'));
+
+        TestFolder copy(TestFolder::Empty);
+        QVERIFY(QFile::copy(folder.dataFile(), copy.dataFile()));
+        QCOMPARE(copy.column0(QStringLiteral("stations")), numbers);
+        QCOMPARE(copy.column0(QStringLiteral("my_phone")), names);
     }
 
     // A file of a newer program is not opened, and not written: the user is

@@ -258,6 +258,28 @@ private slots:
         QCOMPARE(stored(*m_store, target).size(), 2);
     }
 
+    // The names a list shows are the entries' names with their identities,
+    // in stored order, after others added, renamed and deleted entries.
+    void namesAreTheEntriesNames()
+    {
+        for (const char *key : {"b", "a", "c", "a"})
+            add(*m_store, Target::PhoneBook, QString::fromLatin1(key));
+        const QList<AnyEntry> before = stored(*m_other, Target::PhoneBook);
+        QCOMPARE(update(*m_other, Target::PhoneBook, before[0], QStringLiteral("שם חדש")),
+                 ChangeResult::Done);
+        QCOMPARE(remove(*m_other, Target::PhoneBook, before[2]), ChangeResult::Done);
+        QList<PhoneBookEntry> entries;
+        QVERIFY(m_store->phoneBook().entries(&entries));
+        QList<PhoneBookName> names;
+        QVERIFY(m_store->phoneBook().names(&names));
+        QCOMPARE(names.size(), 3);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(names[i].id, entries[i].id);
+            QCOMPARE(names[i].name, entries[i].name());
+        }
+        QCOMPARE(names[0].name, QStringLiteral("שם חדש"));
+    }
+
     // A change is written only while the entry still holds what the user
     // saw; otherwise nothing is written and the user learns which it was.
     void changeOfWhatWasSeen_data()

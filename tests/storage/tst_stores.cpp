@@ -206,6 +206,11 @@ private slots:
         QVERIFY(store->phoneBook().entries(&book));
         QCOMPARE(book.size(), 1);
         QCOMPARE(book[0].fields, (std::array<QString, 6>{"n", "p1", "", "ad", "em", "re"}));
+        QList<PhoneBookName> names;
+        QVERIFY(store->phoneBook().names(&names));
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names[0].id, book[0].id);
+        QCOMPARE(names[0].name, QStringLiteral("n"));
         PhoneBookEntry edited = book[0];
         edited.fields[PhoneBookEntry::Remark] = QStringLiteral("r2");
         QCOMPARE(store->phoneBook().update(book[0], edited), ChangeResult::Done);

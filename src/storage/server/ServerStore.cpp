@@ -691,6 +691,22 @@ bool ServerStore::entries(QList<PhoneBookEntry> *entries, QString *error)
     return true;
 }
 
+bool ServerStore::names(QList<PhoneBookName> *names, QString *error)
+{
+    names->clear();
+    if (!connected(QStringLiteral("reading the phone book"), error))
+        return false;
+    QString reason;
+    const PgConnection::Result result =
+        m_connection->exec("SELECT id, name FROM pbxguide.phone_book ORDER BY id", {}, &reason);
+    if (!result)
+        return failed(QStringLiteral("reading the phone book"), reason, error);
+    names->reserve(rowCount(result.get()));
+    for (int row = 0; row < rowCount(result.get()); ++row)
+        names->append({cellText(result.get(), row, 0).toLongLong(), cellText(result.get(), row, 1)});
+    return true;
+}
+
 std::optional<PhoneBookEntry> ServerStore::entry(EntryId id, QString *error)
 {
     if (!connected(QStringLiteral("reading a phone book entry"), error))

@@ -47,7 +47,7 @@ void appendFolded(QStringView name, std::vector<char16_t> &into)
 
 } // namespace
 
-void PhoneBookModel::setEntries(QList<PhoneBookEntry> entries)
+void PhoneBookModel::setNames(QList<PhoneBookName> names)
 {
     // The order of PhoneBookRules::sortByName (letter case ignored, equal
     // names as stored), found over the names folded once into one block:
@@ -60,10 +60,10 @@ void PhoneBookModel::setEntries(QList<PhoneBookEntry> entries)
     };
     std::vector<char16_t> folded;
     std::vector<Key> keys;
-    keys.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
         const size_t start = folded.size();
-        appendFolded(std::as_const(entries)[i].name(), folded);
+        appendFolded(std::as_const(names)[i].name, folded);
         keys.push_back({start, folded.size() - start, i});
     }
     const auto text = [&folded](const Key &key) {
@@ -72,9 +72,9 @@ void PhoneBookModel::setEntries(QList<PhoneBookEntry> entries)
     std::stable_sort(keys.begin(), keys.end(),
                      [&text](const Key &a, const Key &b) { return text(a) < text(b); });
     QList<Row> rows;
-    rows.reserve(entries.size());
+    rows.reserve(names.size());
     for (const Key &key : keys)
-        rows.append({entries[key.entry].id, std::move(entries[key.entry].fields[PhoneBookEntry::Name])});
+        rows.append({names[key.entry].id, std::move(names[key.entry].name)});
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();

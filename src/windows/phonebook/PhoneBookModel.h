@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/Entries.h"
+#include "storage/Stores.h"
 
 #include <QAbstractListModel>
 
@@ -18,8 +19,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Shows these entries in alphabetical order, in one step.
-    void setEntries(QList<PhoneBookEntry> entries);
+    // Shows these names in alphabetical order, in one step.
+    void setNames(QList<PhoneBookName> names);
     void clear();
 
     EntryId id(int row) const;

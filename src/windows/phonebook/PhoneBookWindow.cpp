@@ -139,8 +139,9 @@ void PhoneBookWindow::Fill_listB()
     m_shown.reset();
     announceDetails();
     m_entries->clear();
-    QList<PhoneBookEntry> entries;
-    if (!m_session.store || !m_session.store->phoneBook().entries(&entries)) {
+    // The list shows names only: the other fields are read when an entry is chosen.
+    QList<PhoneBookName> names;
+    if (!m_session.store || !m_session.store->phoneBook().names(&names)) {
         // A shared server out of reach says so in the window's status line,
         // never in an entry's field.
         if (m_session.store && !m_session.store->unreachable().isEmpty()) {
@@ -152,7 +153,7 @@ void PhoneBookWindow::Fill_listB()
         return;
     }
     lblServer->hide();
-    m_entries->setEntries(std::move(entries));
+    m_entries->setNames(std::move(names));
 }
 
 void PhoneBookWindow::showEntry(EntryId id)

@@ -6,7 +6,6 @@
 #include <QFont>
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -132,32 +131,38 @@ void RegisterModel::sortRows(std::vector<Row> &rows, int column, Qt::SortOrder o
 {
     if (rows.size() < 2 || column < 0 || column >= ColumnCount)
         return;
-    // Each cell read as a number once, not at every comparison.
-    std::vector<std::optional<double>> numbers(rows.size());
-    std::vector<quint32> positions(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        numbers[i] = gridCellNumber(text(rows[i], column));
-        positions[i] = quint32(i);
-    }
-    const auto less = [&](quint32 a, quint32 b) {
-        const std::optional<double> &x = numbers[a];
-        const std::optional<double> &y = numbers[b];
-        int c;
-        if (x && y && *x != *y)
-            c = *x < *y ? -1 : 1;
-        else if (x && !y)
-            c = -1;
-        else if (!x && y)
-            c = 1;
-        else
-            c = compareGridTexts(text(rows[a], column), text(rows[b], column));
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    // Each cell read as a number once, and its key kept beside its position,
+    // so that most comparisons touch only the keys; texts are compared only
+    // where the numbers cannot tell. Equal cells keep their order.
+    struct Key {
+        double number;
+        quint32 position;
+        bool isNumber;
     };
-    std::stable_sort(positions.begin(), positions.end(), less);
+    std::vector<Key> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<double> number = gridCellNumber(text(rows[i], column));
+        keys[i] = {number.value_or(0), quint32(i), number.has_value()};
+    }
+    const bool ascending = order == Qt::AscendingOrder;
+    const auto before = [&](const Key &a, const Key &b) {
+        int c;
+        if (a.isNumber != b.isNumber)
+            c = a.isNumber ? -1 : 1; // numbers before texts
+        else if (a.isNumber && a.number != b.number)
+            c = a.number < b.number ? -1 : 1;
+        else
+            c = compareGridTexts(text(rows[a.position], column), text(rows[b.position], column));
+        return ascending ? c < 0 : c > 0;
+    };
+    // A register read in the order asked for stays as it is.
+    if (std::is_sorted(keys.begin(), keys.end(), before))
+        return;
+    std::stable_sort(keys.begin(), keys.end(), before);
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
-    for (const quint32 from : positions)
-        sorted.push_back(rows[from]);
+    for (const Key &key : keys)
+        sorted.push_back(rows[key.position]);
     rows = std::move(sorted);
 }
 

@@ -311,9 +311,13 @@ void RegisterWindow::showStored(EntryId id, bool added)
         return;
     }
     const int row = added ? m_entries->insert(*stored) : m_entries->replace(*stored);
-    if (row < 0)
+    if (row < 0) {
         Fill_Grid();
-    selectEntryRow(id);
+        selectEntryRow(id);
+        return;
+    }
+    // The row is known: no search through the register for it.
+    GridData->chooseRow(row + 1);
 }
 
 int RegisterWindow::chosenRow()
