@@ -240,6 +240,12 @@ void Grid::setDrawnForm(int col, DrawnForm form)
     viewport()->update();
 }
 
+QString Grid::drawnText(int col, const QString &text) const
+{
+    const auto form = m_delegate->forms.constFind(col);
+    return form == m_delegate->forms.constEnd() ? text : (*form)(text);
+}
+
 int Grid::colWidth(int col) const
 {
     if (col == m_stretchCol)

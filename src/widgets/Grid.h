@@ -48,6 +48,7 @@ public:
     // keep codes in the order they are dialled; the texts stay as they are.
     using DrawnForm = std::function<QString(const QString &)>;
     void setDrawnForm(int col, DrawnForm form);
+    QString drawnText(int col, const QString &text) const; // text in col's drawn form
     void setColAlignment(int col, Qt::Alignment alignment) { m_model->setColAlignment(col, alignment); }
     void setRowHeight(int row, int twips);
     void setMergeCol(int col, bool merge);

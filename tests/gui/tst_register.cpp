@@ -1,3 +1,4 @@
+#include "domain/DialText.h"
 #include "support/TestFolder.h"
 #include "support/gui/Dialogs.h"
 #include "support/gui/GuiTestBase.h"
@@ -228,6 +229,17 @@ private slots:
             QTRY_COMPARE(QToolTip::text(), name);
             QToolTip::hideText();
         }
+    }
+
+    // Every column is drawn as the printout draws it: codes in dial order,
+    // a Latin phrase with a number in its own order.
+    void columnsDrawnAsPrinted()
+    {
+        open();
+        const QString name = QStringLiteral("Room 12 ליד *52");
+        for (const int column :
+             {RegisterWindow::NumberColumn, RegisterWindow::NameColumn, RegisterWindow::GroupColumn})
+            QCOMPARE(grid()->drawnText(column, name), isolateCodes(name));
     }
 
     // A value dialled star first ("*972…") is drawn star first, at the left

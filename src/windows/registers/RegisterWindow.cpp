@@ -73,8 +73,10 @@ RegisterWindow::RegisterWindow(Session &session, QWidget *parent) : QWidget(pare
     // leave; a name wider still is elided on its one line (the tooltip shows
     // it whole). The printout keeps its own widths.
     GridData->setWordWrap(false);
-    // A value such as "*972…" is drawn in the order it is dialled.
-    GridData->setDrawnForm(NumberColumn, isolateCodes);
+    // A value such as "*972…" is drawn in the order it is dialled, and a
+    // Latin name with a number ("Room 12") in its own order, as on paper.
+    for (const int column : {NumberColumn, NameColumn, GroupColumn})
+        GridData->setDrawnForm(column, isolateCodes);
     connect(GridData, &Grid::cellClicked, this, &RegisterWindow::GridData_Click);
     new RowKeys(
         GridData, [this] { cmdEditData_Click(); }, [this] { cmdDelData_Click(); });
