@@ -15,7 +15,6 @@
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QtMath>
@@ -139,13 +138,25 @@ QIcon keyPicture(int number)
     return QIcon(keyPicturePath(number));
 }
 
+// A cell's lines, split at "\n" or "\r\n". A plain split: a regular
+// expression here would be the first the program runs, and its matcher's
+// memory would be paid at every start.
+QStringList cellLines(const QString &cell)
+{
+    QStringList lines = cell.split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
 // A cell's lines as they are wrapped in a narrow column: a slash stays with
 // the word before it, and the last two words of a line stay together, so
 // that no line ends with a word or a slash left alone below it.
 QString withoutOrphans(const QString &cell)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("(\\r?\\n)"));
-    QStringList lines = cell.split(lineBreak);
+    QStringList lines = cellLines(cell);
     for (QString &line : lines) {
         line.replace(QStringLiteral(" / "), QStringLiteral("\u00A0/ "));
         if (const qsizetype last = line.trimmed().lastIndexOf(u' '); last > 0)
@@ -244,7 +255,7 @@ void ReferenceTables::fillButtons(const ButtonTable &table)
     // column widens to its longest line, the grid with it, within its panel.
     int names = grid->columnWidth(1);
     for (const KeyRow &row : table.rows) {
-        for (const QString &line : keyNameCell(row).split(QRegularExpression(QStringLiteral("\\r?\\n"))))
+        for (const QString &line : cellLines(keyNameCell(row)))
             names = qMax(names, grid->fontMetrics().horizontalAdvance(line) + cellPadding(grid));
     }
     int used = 2 * grid->frameWidth()
