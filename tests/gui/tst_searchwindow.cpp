@@ -18,11 +18,13 @@
 #include "windows/phonebook/PhoneBookWindow.h"
 #include "windows/registers/RegisterWindow.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 // The search field of the main window, driven by keyboard and mouse.
@@ -285,6 +287,30 @@ private slots:
         QCOMPARE(field()->text(), QStringLiteral("xyzzy"));
         QTest::keyClick(field(), Qt::Key_Escape);
         QVERIFY(field()->text().isEmpty());
+    }
+
+    // The field's clear button shows while there is text; a click on it
+    // empties the field and takes the list away.
+    void clearButton()
+    {
+        auto *clear = field()->findChild<QAction *>(QStringLiteral("actClearFind"));
+        QVERIFY(clear);
+        QVERIFY(!clear->isVisible());
+        search(QStringLiteral("שיחה"));
+        QVERIFY(list()->isVisible());
+        QVERIFY(clear->isVisible());
+        QToolButton *button = nullptr;
+        for (QToolButton *child : field()->findChildren<QToolButton *>()) {
+            if (child->defaultAction() == clear)
+                button = child;
+        }
+        QVERIFY(button);
+        QCOMPARE(button->accessibleName(), QStringLiteral("ניקוי החיפוש"));
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(field()->text().isEmpty());
+        QVERIFY(!list()->isVisible());
+        QVERIFY(!clear->isVisible());
     }
 
     // What the windows add, delete and save is what the next keystroke finds.

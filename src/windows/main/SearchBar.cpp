@@ -8,10 +8,14 @@
 #include "windows/main/SearchEntries.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QToolButton>
 
@@ -70,12 +74,9 @@ SearchBar::SearchBar(Session &session, QWidget *bar, QWidget *area, QWidget *bel
     txtFind->setFont(Look::arial(11));
     txtFind->setPlaceholderText(QStringLiteral("חיפוש (Ctrl+F)"));
     txtFind->setToolTip(QStringLiteral("חיפוש בהוראות ההפעלה, ברשימת השלוחות והקווים ובספר הטלפונים"));
-    txtFind->setClearButtonEnabled(true);
+    addClearButton();
     txtFind->setAccessibleName(QStringLiteral("חיפוש"));
     txtFind->setAccessibleDescription(txtFind->toolTip());
-    // The field's clear button is a child button of its own.
-    for (QToolButton *clear : txtFind->findChildren<QToolButton *>())
-        clear->setAccessibleName(QStringLiteral("ניקוי החיפוש"));
     txtFind->installEventFilter(this);
     connect(txtFind, &QLineEdit::textEdited, this, &SearchBar::runSearch);
 
@@ -276,4 +277,40 @@ bool SearchBar::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The field's clear button, shown while there is text. Not QLineEdit's own:
+// the style loads its picture through every image format Qt has, which is a
+// quarter of a megabyte more at each start for a cross of two lines.
+void SearchBar::addClearButton()
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        QPixmap picture(QSize(16, 16) * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x8c, 0x8c, 0x8c));
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    auto *clear = txtFind->addAction(icon, QLineEdit::TrailingPosition);
+    clear->setObjectName(QStringLiteral("actClearFind"));
+    clear->setText(QStringLiteral("ניקוי החיפוש"));
+    clear->setVisible(false);
+    connect(txtFind, &QLineEdit::textChanged, clear,
+            [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
+    connect(clear, &QAction::triggered, this, [this] {
+        txtFind->clear();
+        runSearch();
+    });
+    // The field's clear button is a child button of its own.
+    for (QToolButton *button : txtFind->findChildren<QToolButton *>())
+        button->setAccessibleName(clear->text());
 }

@@ -52,6 +52,7 @@ private:
     void announceCurrent();
     // Searches for what the field holds and shows the list.
     void runSearch();
+    void addClearButton();
     void placeFoundList();
     // Hands on what a row of the list stands for.
     void openFound(int row);
