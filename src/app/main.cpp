@@ -1,6 +1,7 @@
 #include "app/SessionEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
+#include "widgets/ProgramStyle.h"
 #include "widgets/QtHebrew.h"
 #include "windows/main/MainWindow.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pbxguide"));
+    QApplication::setStyle(new ProgramStyle);
     QtHebrew::install(app);
 
     SingleInstance instance(QCoreApplication::applicationDirPath());
