@@ -3,6 +3,7 @@
 #include "storage/Settings.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QTest>
 
 #include <openssl/evp.h>
@@ -30,6 +31,9 @@ QByteArray defaultRawKey(const QString &file)
     const QByteArray salt = in.read(SaltBytes);
     if (salt.size() != SaltBytes)
         return {};
+    // A test may open its file from a second thread (a lock held meanwhile).
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
     static QHash<QByteArray, QByteArray> keys;
     auto found = keys.constFind(salt);
     if (found != keys.constEnd())
