@@ -61,6 +61,11 @@ function(pbx_library_pch target kind)
   else()
     target_precompile_headers(${target} REUSE_FROM ${host})
   endif()
+  # The layers without Widgets have their classes' moc output, if any, in
+  # their own sources (pbx_moc_without_pch below).
+  if(kind STREQUAL "core")
+    pbx_moc_without_pch(${target})
+  endif()
 endfunction()
 
 # A library compiled a few sources at a time (each batch one compiler run):
@@ -83,4 +88,14 @@ function(pbx_unity target)
       set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# A program whose classes' moc output its own sources include gets an empty
+# mocs_compilation.cpp from AUTOMOC; with the precompiled header forced in,
+# compiling that empty file costs as much as loading the header (seconds per
+# program, in every build). Such a file compiles without it.
+function(pbx_moc_without_pch target)
+  get_target_property(dir ${target} BINARY_DIR)
+  set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

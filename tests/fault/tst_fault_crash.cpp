@@ -58,7 +58,11 @@ FileState inspect(const QString &file)
         sqlite3_close(db);
         return state;
     }
-    const QByteArray key(Settings::DefaultDatabasePassword);
+    // The program's own open above checks the password; this one takes the
+    // key derived once, so each round pays the derivation once less.
+    QByteArray key = defaultRawKey(file);
+    if (key.isEmpty())
+        key = Settings::DefaultDatabasePassword;
     sqlite3_key(db, key.constData(), int(key.size()));
     // The first read rolls back a transaction the killed writer left half done.
     const QStringList check = rows(db, "PRAGMA integrity_check", 1, &state.problems);

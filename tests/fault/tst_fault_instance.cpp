@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <grp.h>
@@ -61,6 +62,20 @@ bool keepsRunning(QProcess &process)
 {
     QTest::qWait(2000);
     return process.state() == QProcess::Running;
+}
+
+// The copy holds the lock and has passed the point where a second copy
+// ends: the lock file names it and it answers on its socket.
+bool holdsLock(const QProcess &copy, const SingleInstance &instance)
+{
+    if (copy.state() != QProcess::Running)
+        return false;
+    QFile lock(instance.lockFilePath());
+    if (!lock.open(QIODevice::ReadOnly) || lock.readLine().trimmed().toLongLong() != copy.processId())
+        return false;
+    QLocalSocket probe;
+    probe.connectToServer(instance.socketPath());
+    return probe.waitForConnected(1000);
 }
 
 void stop(QProcess &process)
@@ -136,7 +151,8 @@ private slots:
     {
         TestFolder folder;
         const QString program = copyProgram(folder);
-        const QString lockPath = SingleInstance(folder.path()).lockFilePath();
+        const SingleInstance instance(folder.path());
+        const QString lockPath = instance.lockFilePath();
         auto first = launch(program);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockPath), 20000);
         ::kill(pid_t(first->processId()), SIGKILL);
@@ -144,7 +160,7 @@ private slots:
         QVERIFY(QFile::exists(lockPath));
 
         auto next = launch(program);
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(holdsLock(*next, instance) || next->state() == QProcess::NotRunning, 20000);
         QCOMPARE(next->state(), QProcess::Running);
         next->terminate();
         QVERIFY(next->waitForFinished(10000));
@@ -165,7 +181,8 @@ private slots:
         constexpr int Rounds = 4;
         TestFolder folder;
         const QString program = copyProgram(folder);
-        const QString lockPath = SingleInstance(folder.path()).lockFilePath();
+        const SingleInstance instance(folder.path());
+        const QString lockPath = instance.lockFilePath();
         for (int round = 0; round < Rounds; ++round) {
             QFile::remove(lockPath);
             if (!lockBefore.isEmpty())
@@ -179,10 +196,15 @@ private slots:
                     count += copy->state() != QProcess::NotRunning;
                 return count;
             };
-            // The others end by themselves, quickly, with no error.
+            const auto oneHoldsLock = [&] {
+                return std::any_of(copies.begin(), copies.end(),
+                                   [&](const auto &copy) { return holdsLock(*copy, instance); });
+            };
+            // One holds the lock and serves; the others end by themselves,
+            // quickly, with no error.
+            QTRY_VERIFY_WITH_TIMEOUT(oneHoldsLock() || running() == 0, 20000);
             QTRY_COMPARE_WITH_TIMEOUT(running(), 1, 20000);
-            QTest::qWait(1000);
-            QCOMPARE(running(), 1);
+            QVERIFY(oneHoldsLock());
             for (const auto &copy : copies) {
                 if (copy->state() == QProcess::NotRunning) {
                     QCOMPARE(copy->exitStatus(), QProcess::NormalExit);

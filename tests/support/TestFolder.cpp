@@ -2,10 +2,54 @@
 
 #include "storage/Settings.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QTest>
+
+#include <openssl/evp.h>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlite3.h>
+
+namespace {
+
+// SQLCipher 3's key derivation: PBKDF2-HMAC-SHA1 over the file's first 16
+// bytes (its salt), 64,000 rounds, a 256-bit key.
+constexpr int SaltBytes = 16;
+constexpr int KdfRounds = 64000;
+constexpr int KeyBytes = 32;
+
+} // namespace
+
+// Every fixture open would otherwise pay the derivation (tens of
+// milliseconds), and a test reads its file back many times.
+QByteArray defaultRawKey(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = in.read(SaltBytes);
+    if (salt.size() != SaltBytes)
+        return {};
+    // A test may open its file from a second thread (a lock held meanwhile).
+    static QMutex mutex;
+    const QMutexLocker locker(&mutex);
+    static QHash<QByteArray, QByteArray> keys;
+    auto found = keys.constFind(salt);
+    if (found != keys.constEnd())
+        return *found;
+    const QByteArray password(Settings::DefaultDatabasePassword);
+    unsigned char key[KeyBytes];
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                               reinterpret_cast<const unsigned char *>(salt.constData()), SaltBytes,
+                               KdfRounds, KeyBytes, key)
+        != 1)
+        qFatal("cannot derive the key of %s", qPrintable(file));
+    const QByteArray raw =
+        "x'" + QByteArray(reinterpret_cast<const char *>(key), KeyBytes).toHex() + salt.toHex() + "'";
+    keys.insert(salt, raw);
+    return raw;
+}
 
 namespace {
 
@@ -15,9 +59,28 @@ sqlite3 *openRaw(const QString &file)
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK)
         qFatal("cannot open %s", qPrintable(file));
-    const QByteArray key(Settings::DefaultDatabasePassword);
+    QByteArray key = defaultRawKey(file);
+    if (key.isEmpty())
+        key = Settings::DefaultDatabasePassword;
     sqlite3_key(db, key.constData(), int(key.size()));
     return db;
+}
+
+// A fresh data file made once per test program; each folder gets a copy, so
+// a test that makes many folders pays for making the file only once.
+QString freshDataFile()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        if (!dir.isValid())
+            qFatal("no temporary folder");
+        const QString path = Settings::dataFilePath(dir.path());
+        QString error;
+        if (!Database::create(path, QString::fromLatin1(Settings::DefaultDatabasePassword), &error))
+            qFatal("cannot make a data file: %s", qPrintable(error));
+        return path;
+    }();
+    return file;
 }
 
 void execRaw(sqlite3 *db, const QString &statements)
@@ -39,11 +102,8 @@ QString columnText(sqlite3_stmt *stmt, int column)
 TestFolder::TestFolder(Content content)
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
-    if (content == WithDataFile) {
-        QString error;
-        if (!Database::create(dataFile(), QString::fromLatin1(Settings::DefaultDatabasePassword), &error))
-            qFatal("cannot make a data file: %s", qPrintable(error));
-    }
+    if (content == WithDataFile && !QFile::copy(freshDataFile(), dataFile()))
+        qFatal("cannot copy a fresh data file to %s", qPrintable(dataFile()));
 }
 
 QString TestFolder::dataFile() const

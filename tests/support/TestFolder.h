@@ -10,6 +10,11 @@
 
 struct sqlite3;
 
+// The key of a data file under the default password as an SQLCipher raw key,
+// "x'<key><salt>'", derived once per salt: the file decrypts with it exactly
+// when it does with the password. Empty when the file holds no salt.
+QByteArray defaultRawKey(const QString &file);
+
 // A fresh program folder in the temporary folder, holding a new data file made
 // the way the build makes it.
 class TestFolder {
