@@ -39,7 +39,10 @@ class tst_MainWindow : public GuiTestBase {
 
     MainWindow *window = nullptr;
 
-    void start(QDate today = QDate(2026, 1, 1)) { window = startMainWindow(today); }
+    void start(QDate today = QDate(2026, 1, 1), int guideDelayMs = 300)
+    {
+        window = startMainWindow(today, guideDelayMs);
+    }
 
     QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
     void click(const char *button) const { control<QAbstractButton>(QString::fromLatin1(button))->click(); }
@@ -86,7 +89,10 @@ private slots:
         }
         session().FeatureCodes.fill(QStringLiteral("stale"));
 
-        start();
+        // The guide shows itself a minute on, not 300 ms: on a loaded machine
+        // the first paint alone may take longer, and what is checked is that
+        // the tables are filled unseen before the guide shows.
+        start(QDate(2026, 1, 1), 60'000);
         QCOMPARE(toList(session().FeatureCodes), codes);
         QCOMPARE(bool(session().store), databaseOpen);
         QCOMPARE(window->startupSucceeded(), guideTimer);

@@ -100,6 +100,7 @@ MainWindow::MainWindow(MainWindowOptions options)
     layout->addWidget(Picture3);
     buildSearch();
 
+    Timer1->setInterval(options.guideDelayMs);
     runStartup(options.today.isValid() ? options.today : QDate::currentDate());
 }
 
@@ -142,7 +143,6 @@ void MainWindow::buildTopBar()
 
     Timer1 = new QTimer(Picture1);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(300);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
 }

@@ -23,8 +23,9 @@ class RegisterWindow;
 class GuideWindow;
 
 struct MainWindowOptions {
-    QString programFolder; // where price.mdb lives; the executable's folder when empty
-    QDate today;           // the date the start-up compares with; today when null
+    QString programFolder;  // where price.mdb lives; the executable's folder when empty
+    QDate today;            // the date the start-up compares with; today when null
+    int guideDelayMs = 300; // from the start until the guide shows itself
 };
 
 // The program's main window (frm01Main): the fixed-size frame that holds every

@@ -32,9 +32,9 @@ void GuiTestBase::openStore()
     m_session.store = m_folder->openStore();
 }
 
-MainWindow *GuiTestBase::startMainWindow(QDate today)
+MainWindow *GuiTestBase::startMainWindow(QDate today, int guideDelayMs)
 {
-    m_main = std::make_unique<MainWindow>(MainWindowOptions{m_folder->path(), today});
+    m_main = std::make_unique<MainWindow>(MainWindowOptions{m_folder->path(), today, guideDelayMs});
     m_main->show();
     if (!QTest::qWaitForWindowExposed(m_main.get()))
         qWarning("the main window was not shown");

@@ -37,7 +37,7 @@ protected:
     }
     // The program's main window on the folder, shown; today is the date its
     // start-up compares with.
-    MainWindow *startMainWindow(QDate today = QDate(2026, 1, 1));
+    MainWindow *startMainWindow(QDate today = QDate(2026, 1, 1), int guideDelayMs = 300);
     MainWindow *mainWindow() const { return m_main.get(); }
     // Closes and deletes the main window (and what it holds) now.
     void closeMainWindow();
