@@ -34,6 +34,11 @@ bool writtenStarLast(QStringView run)
 
 QString isolateCodes(const QString &text)
 {
+    // Every run the pattern finds holds a digit, '*', '#' or '[': most of a
+    // page's lines and names have none, and need no search.
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'['; }))
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     qsizetype last = 0;

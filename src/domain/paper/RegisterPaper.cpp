@@ -227,16 +227,6 @@ void drawOneLine(QPainter &painter, CharWidths &widths, const QString &text, con
     painter.restore();
 }
 
-// isolateCodes(text), without its search where it can find nothing: the
-// runs it isolates hold a digit, '*' or '#', or are in brackets.
-QString dialOrdered(const QString &text)
-{
-    const bool maybe = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'[';
-    });
-    return maybe ? isolateCodes(text) : text;
-}
-
 std::optional<double> asNumber(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -447,7 +437,7 @@ void RegisterJob::paintTable(const QList<RegisterEntry> &rows, const QRectF &tar
             const RegisterColumn &column = m_columns[c];
             // Codes and numbers in the order they are dialled, as the guide draws them.
             if (column.width > 0)
-                drawCell(m_cellWidths, dialOrdered(rows[r].*column.field),
+                drawCell(m_cellWidths, isolateCodes(rows[r].*column.field),
                          QRect(left[c], HeadingRowHeight + int(r) * RowHeight, column.width, RowHeight),
                          column.alignment);
         }
