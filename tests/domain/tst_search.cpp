@@ -523,6 +523,43 @@ private slots:
         QVERIFY(shown(index.search(QStringLiteral("999"), nt), Group::FamilyOnShow).contains("הודעת העדרות"));
     }
 
+    // A one-character search made ahead answers as the search itself would,
+    // for its family only, and every change to the entries drops it.
+    void searchAheadFollowsChanges()
+    {
+        Search::SearchIndex index = sampleIndex();
+        const Family &nt = family("NT");
+        const Family &dt = family("DT");
+        const auto extensions = [&](const Family &on) {
+            return shown(index.search(QStringLiteral("י"), on), Group::Extensions);
+        };
+        const QStringList before = extensions(nt);
+        index.searchAhead(u'י', nt);
+        index.searchAhead(u'י', dt);
+        QCOMPARE(extensions(nt), before);
+        Search::SearchIndex fresh = sampleIndex();
+        for (const Family *on : {&nt, &dt}) {
+            QCOMPARE(shown(index.search(QStringLiteral("י"), *on), Group::FamilyOnShow),
+                     shown(fresh.search(QStringLiteral("י"), *on), Group::FamilyOnShow));
+        }
+        index.putRegister(RegisterKind::Extensions,
+                          {20, QStringLiteral("120"), QStringLiteral("יעל אורן"), {}});
+        QVERIFY(extensions(nt).contains(QStringLiteral("יעל אורן")));
+        index.searchAhead(u'י', nt);
+        index.removeRegister(RegisterKind::Extensions, 20);
+        QCOMPARE(extensions(nt), before);
+        PhoneBookEntry entry;
+        entry.id = 30;
+        entry.fields[PhoneBookEntry::Name] = QStringLiteral("יוסי");
+        index.searchAhead(u'י', nt);
+        index.putPhoneBook(entry);
+        QVERIFY(
+            shown(index.search(QStringLiteral("י"), nt), Group::PhoneBook).contains(QStringLiteral("יוסי")));
+        index.searchAhead(u'י', nt);
+        index.takeEntries(extensionIndex({QStringLiteral("ירון")}, false));
+        QCOMPARE(extensions(nt), QStringList{"ירון"});
+    }
+
     // Entries read into an index of their own join one that holds the guide:
     // both are found, and a change then replaces the entry it names.
     void entriesTakenIntoTheGuidesIndex()

@@ -102,6 +102,7 @@ std::array<WordIndex::Field, 3> registerFields(const RegisterEntry &entry)
 
 void SearchIndex::indexGuide()
 {
+    m_ahead.clear();
     m_guide.clear();
     m_topics.clear();
     for (GuideDocument &document : guideDocuments(*m_codes)) {
@@ -126,6 +127,7 @@ void SearchIndex::indexGuide()
 void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList<RegisterEntry> &lines,
                              const QList<PhoneBookEntry> &book)
 {
+    m_ahead.clear();
     m_extensions = extensions;
     m_lines = lines;
     m_book = book;
@@ -193,6 +195,8 @@ void SearchIndex::setEntries(const QList<RegisterEntry> &extensions, const QList
 
 void SearchIndex::takeEntries(SearchIndex &&from)
 {
+    m_ahead.clear();
+    from.m_ahead.clear();
     m_hasEntries = from.m_hasEntries;
     m_extensions = std::move(from.m_extensions);
     m_lines = std::move(from.m_lines);
@@ -227,6 +231,7 @@ EntryId SearchIndex::idOf(Group group, qsizetype entry) const
 
 void SearchIndex::putEntry(Group group, qsizetype entry)
 {
+    m_ahead.clear();
     const EntryId id = idOf(group, entry);
     removeEntry(group, id);
     // Into the half with fewer entries.
@@ -237,6 +242,7 @@ void SearchIndex::putEntry(Group group, qsizetype entry)
 
 void SearchIndex::removeEntry(Group group, EntryId id)
 {
+    m_ahead.clear();
     QHash<EntryId, DocumentPlace> &documents = m_byId[int(group)];
     const auto found = documents.constFind(id);
     if (found == documents.cend())
@@ -272,6 +278,26 @@ void SearchIndex::removePhoneBook(EntryId id)
 }
 
 Results SearchIndex::search(QStringView text, const Family &shown, int perGroup)
+{
+    if (text.size() == 1) {
+        for (const Ahead &kept : m_ahead) {
+            if (kept.text == text.front() && kept.shown == &shown && kept.perGroup == perGroup)
+                return kept.results;
+        }
+    }
+    return searchNow(text, shown, perGroup);
+}
+
+void SearchIndex::searchAhead(QChar text, const Family &shown, int perGroup)
+{
+    for (const Ahead &kept : m_ahead) {
+        if (kept.text == text && kept.shown == &shown && kept.perGroup == perGroup)
+            return;
+    }
+    m_ahead.push_back({text, &shown, perGroup, searchNow(QStringView(&text, 1), shown, perGroup)});
+}
+
+Results SearchIndex::searchNow(QStringView text, const Family &shown, int perGroup)
 {
     Results results;
     results.query = parseQuery(text);

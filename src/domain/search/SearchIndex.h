@@ -91,6 +91,10 @@ public:
     // The best perGroup results of each group, best first; shown is the family
     // whose guide is on show.
     Results search(QStringView text, const Family &shown, int perGroup = 50);
+    // Searches for a text of one character ahead of time and keeps the
+    // results, which the same search then returns at once until the index
+    // changes: a first keystroke is one character.
+    void searchAhead(QChar text, const Family &shown, int perGroup = 50);
 
 private:
     // Its page's lines are kept in one string, each line's end in a short
@@ -153,6 +157,14 @@ private:
     std::array<Shard, ShardCount> m_shards;
     std::array<QHash<EntryId, DocumentPlace>, GroupCount> m_byId;
     std::array<std::vector<WordIndex::Hit>, GroupCount> m_hits; // of the last search
+    struct Ahead {
+        QChar text;
+        const Family *shown;
+        int perGroup;
+        Results results;
+    };
+    std::vector<Ahead> m_ahead; // dropped at every change
+    Results searchNow(QStringView text, const Family &shown, int perGroup);
 };
 
 // What a group is called where results are shown; shown is the family on show.

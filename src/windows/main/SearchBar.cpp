@@ -17,8 +17,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -128,6 +130,23 @@ void SearchBar::prepare()
     for (const QStringView warm : {u"\u05d0", u"1"})
         (void)index.search(warm, m_shown(), 0);
     lstFound->prepareDrawing();
+    QTimer::singleShot(0, this, [this] { searchAhead(0); });
+}
+
+// A first keystroke is one character: its results are made ahead, one
+// character at each turn of the event loop, so that a key pressed meanwhile
+// waits for one search at most. Any change to the index drops them.
+void SearchBar::searchAhead(int next)
+{
+    static constexpr char16_t Firsts[] = u"\u05d4\u05de\u05e9\u05d1\u05dc\u05d0\u05db\u05ea\u05e8\u05e0\u05d3"
+                                         u"\u05d9\u05e7\u05d7\u05e4\u05e1\u05e2\u05d2\u05d6\u05e6\u05d8\u05d5"
+                                         u"0123456789*";
+    if (next >= int(std::size(Firsts)) - 1)
+        return;
+    Search::SearchIndex &index = m_session.searchIndex;
+    index.setCodes(m_session.FeatureCodes);
+    index.searchAhead(QChar(Firsts[next]), m_shown(), BestPerGroup);
+    QTimer::singleShot(0, this, [this, next] { searchAhead(next + 1); });
 }
 
 void SearchBar::runSearch()

@@ -53,6 +53,7 @@ private:
     // Searches for what the field holds and shows the list.
     void runSearch();
     void addClearButton();
+    void searchAhead(int next);
     void placeFoundList();
     // Hands on what a row of the list stands for.
     void openFound(int row);
