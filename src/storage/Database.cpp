@@ -481,24 +481,20 @@ bool Database::forEachRow(const QString &sql, const QVariantList &binds, const R
     const bool read = readRows(
         sql, binds,
         [&](const StatementRow &statementRow) {
-            const int columns = statementRow.columnCount();
-            if (names.isEmpty()) {
-                for (int i = 0; i < columns; ++i)
-                    names << statementRow.columnName(i);
-            }
             row.clear();
-            row.reserve(columns);
-            for (int i = 0; i < columns; ++i)
+            row.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i)
                 row << statementRow.text(i);
             each(names, row);
         },
-        error);
+        error, &names);
     if (columnNames)
         *columnNames = names;
     return read;
 }
 
-bool Database::readRows(const QString &sql, const QVariantList &binds, const RowReader &each, QString *error)
+bool Database::readRows(const QString &sql, const QVariantList &binds, const RowReader &each, QString *error,
+                        QStringList *columnNames)
 {
     Statement statement(m_connection->db, sql);
     if (!statement.prepared() || !bindAll(statement.get(), binds)) {
@@ -507,6 +503,13 @@ bool Database::readRows(const QString &sql, const QVariantList &binds, const Row
     }
     const StatementRow row(statement.get());
     int rc = sqlite3_step(statement.get());
+    // Only a step tells the statement of a schema another program changed:
+    // the columns are known after it, with or without a row.
+    if (columnNames) {
+        columnNames->clear();
+        for (int i = 0; i < row.columnCount(); ++i)
+            *columnNames << row.columnName(i);
+    }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get()))
         each(row);
     if (rc != SQLITE_DONE) {

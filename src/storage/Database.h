@@ -65,8 +65,9 @@ public:
         sqlite3_stmt *m_statement;
     };
     using RowReader = std::function<void(const StatementRow &row)>;
+    // columnNames: the statement's columns, known also when it has no row.
     bool readRows(const QString &sql, const QVariantList &binds, const RowReader &each,
-                  QString *error = nullptr);
+                  QString *error = nullptr, QStringList *columnNames = nullptr);
     // Runs one statement that returns no rows. changes: the rows it changed;
     // insertedId: the rowid of the row an INSERT added.
     bool execute(const QString &sql, const QVariantList &binds, int *changes = nullptr,

@@ -86,6 +86,8 @@ private slots:
         Database::Rows read;
         QVERIFY(db->query(QStringLiteral("SELECT * FROM %1").arg(Database::quoted(table)), {}, &read));
         QVERIFY(read.rows.isEmpty());
+        // The columns are known without a row.
+        QVERIFY(read.columns.size() >= 3);
         int changes = -1;
         QVERIFY(db->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Database::quoted(table)),
                             {1}, &changes));
