@@ -280,20 +280,24 @@ void SearchIndex::removePhoneBook(EntryId id)
 Results SearchIndex::search(QStringView text, const Family &shown, int perGroup)
 {
     if (text.size() == 1) {
-        for (const Ahead &kept : m_ahead) {
-            if (kept.text == text.front() && kept.shown == &shown && kept.perGroup == perGroup)
-                return kept.results;
-        }
+        if (const Ahead *kept = keptAhead(text.front(), shown, perGroup))
+            return kept->results;
     }
     return searchNow(text, shown, perGroup);
 }
 
+const SearchIndex::Ahead *SearchIndex::keptAhead(QChar text, const Family &shown, int perGroup) const
+{
+    const auto found = std::find_if(m_ahead.cbegin(), m_ahead.cend(), [&](const Ahead &kept) {
+        return kept.text == text && kept.shown == &shown && kept.perGroup == perGroup;
+    });
+    return found == m_ahead.cend() ? nullptr : &*found;
+}
+
 void SearchIndex::searchAhead(QChar text, const Family &shown, int perGroup)
 {
-    for (const Ahead &kept : m_ahead) {
-        if (kept.text == text && kept.shown == &shown && kept.perGroup == perGroup)
-            return;
-    }
+    if (keptAhead(text, shown, perGroup))
+        return;
     m_ahead.push_back({text, &shown, perGroup, searchNow(QStringView(&text, 1), shown, perGroup)});
 }
 

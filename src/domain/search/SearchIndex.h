@@ -164,6 +164,7 @@ private:
         Results results;
     };
     std::vector<Ahead> m_ahead; // dropped at every change
+    const Ahead *keptAhead(QChar text, const Family &shown, int perGroup) const;
     Results searchNow(QStringView text, const Family &shown, int perGroup);
 };
 

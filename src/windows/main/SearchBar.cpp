@@ -124,11 +124,8 @@ void SearchBar::prepare()
     if (m_prepared)
         return;
     m_prepared = true;
-    Search::SearchIndex &index = m_session.searchIndex;
-    index.setCodes(m_session.FeatureCodes);
-    // A first search sizes the index's working lists; it makes no results.
-    for (const QStringView warm : {u"\u05d0", u"1"})
-        (void)index.search(warm, m_shown(), 0);
+    // The guide is indexed now, with the codes as they are.
+    m_session.searchIndex.setCodes(m_session.FeatureCodes);
     lstFound->prepareDrawing();
     QTimer::singleShot(0, this, [this] { searchAhead(0); });
 }
