@@ -210,6 +210,28 @@ private:
         return mainWindow()->guide();
     }
 
+    // An extension and a contact of one name, looked for from the search
+    // field once the guide has opened (it takes the focus as it comes).
+    QListWidget *searchForTwoOfOneName()
+    {
+        folder().sql(
+            QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', '');"
+                           "INSERT INTO my_phone VALUES ('רונית כהן', '03-5551234', '', '', '', '');"));
+        if (!waitForGuide())
+            return nullptr;
+        mainWindow()->activateWindow();
+        if (!QTest::qWaitForWindowActive(mainWindow()))
+            return nullptr;
+        QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
+        auto *find = control<QLineEdit>("txtFind");
+        if (!QTest::qWaitFor([find] { return find->hasFocus(); }))
+            return nullptr;
+        typeText(find, QStringLiteral("רונית"));
+        if (!QTest::qWaitFor([this] { return !mainWindow()->searchBar()->entries().reading(); }, 30000))
+            return nullptr;
+        return control<QListWidget>("lstFound");
+    }
+
 private slots:
     void init() { GuiTestBase::init(); }
     void cleanup() { GuiTestBase::cleanup(); }
@@ -535,19 +557,8 @@ private slots:
     // Search results sound apart by their kind: an extension and a contact of the same name.
     void searchResultsNamedWithTheirKind()
     {
-        folder().sql(
-            QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', '');"
-                           "INSERT INTO my_phone VALUES ('רונית כהן', '03-5551234', '', '', '', '');"));
-        // Once the guide has opened, which takes the focus as it comes.
-        QVERIFY(waitForGuide());
-        mainWindow()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
-        QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
-        auto *find = control<QLineEdit>("txtFind");
-        QTRY_VERIFY(find->hasFocus());
-        typeText(find, QStringLiteral("רונית"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow()->searchBar()->entries().reading(), 30000);
-        auto *found = control<QListWidget>("lstFound");
+        QListWidget *found = searchForTwoOfOneName();
+        QVERIFY(found);
         QStringList names;
         QStringList shown;
         const auto read = [&] {
@@ -574,20 +585,11 @@ private slots:
     // Enter shows the entry with the keyboard on its row.
     void searchResultIsAnnounced()
     {
-        folder().sql(
-            QStringLiteral("INSERT INTO stations VALUES ('301', 'רונית כהן', '');"
-                           "INSERT INTO my_phone VALUES ('רונית כהן', '03-5551234', '', '', '', '');"));
         // A screen reader listens from the start, as the list fills and fills again.
         EventCatcher catcher;
-        QVERIFY(waitForGuide());
-        mainWindow()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(mainWindow()));
-        QTest::keyClick(mainWindow(), Qt::Key_F, Qt::ControlModifier);
+        QListWidget *found = searchForTwoOfOneName();
+        QVERIFY(found);
         auto *find = control<QLineEdit>("txtFind");
-        QTRY_VERIFY(find->hasFocus());
-        typeText(find, QStringLiteral("רונית"));
-        QTRY_VERIFY_WITH_TIMEOUT(!mainWindow()->searchBar()->entries().reading(), 30000);
-        auto *found = control<QListWidget>("lstFound");
         const auto results = [found] {
             int count = 0;
             for (int i = 0; i < found->count(); ++i)
