@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -36,6 +37,26 @@ class tst_Print : public QObject {
     static QString simplified(const QString &text) { return text.simplified(); }
     // pdftotext spaces the ends of left-to-right runs as it likes: compare without spaces.
     static QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+
+    // An earlier printout in a folder of its own below folder, which a print
+    // that fails or is stopped must leave as it was; its path, or empty.
+    static constexpr char EarlierPrintout[] = "earlier printout";
+    static QString placeEarlierPrintout(const TestFolder &folder)
+    {
+        const QString out = folder.path() + QStringLiteral("/out");
+        const QString pdf = out + QStringLiteral("/register.pdf");
+        QFile earlier(pdf);
+        if (!QDir().mkpath(out) || !earlier.open(QIODevice::WriteOnly) || earlier.write(EarlierPrintout) <= 0)
+            return {};
+        return pdf;
+    }
+    // Whether the earlier printout is alone in its folder, as it was.
+    static bool earlierPrintoutKept(const QString &pdf)
+    {
+        QFile earlier(pdf);
+        return QFileInfo(pdf).dir().entryList(QDir::Files | QDir::Hidden) == QStringList{"register.pdf"}
+               && earlier.open(QIODevice::ReadOnly) && earlier.readAll() == EarlierPrintout;
+    }
 
 private slots:
     void bookletHasEveryTopicInOrderWithContentsAndFrames()
@@ -278,16 +299,10 @@ private slots:
             QFile other(db);
             QVERIFY(contents.isEmpty() || (other.open(QIODevice::WriteOnly) && other.write(contents) > 0));
         }
-        const QString out = folder.path() + QStringLiteral("/out");
-        QVERIFY(QDir().mkpath(out));
-        const QString pdf = out + QStringLiteral("/register.pdf");
-        QFile earlier(pdf);
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier printout") > 0);
-        earlier.close();
+        const QString pdf = placeEarlierPrintout(folder);
+        QVERIFY(!pdf.isEmpty());
         QCOMPARE(run({"register", "--pdf", pdf, "--db", db}), status);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"register.pdf"});
-        QVERIFY(earlier.open(QIODevice::ReadOnly));
-        QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
+        QVERIFY(earlierPrintoutKept(pdf));
     }
 
     // On a terminal a long print shows how far it has come, and clears its line at the end.
@@ -328,12 +343,8 @@ private slots:
         folder.sql(
             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                            "INSERT INTO stations (data_number, data_name) SELECT i, 'N' || i FROM n"));
-        const QString out = folder.path() + QStringLiteral("/out");
-        QVERIFY(QDir().mkpath(out));
-        const QString pdf = out + QStringLiteral("/register.pdf");
-        QFile earlier(pdf);
-        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier printout") > 0);
-        earlier.close();
+        const QString pdf = placeEarlierPrintout(folder);
+        QVERIFY(!pdf.isEmpty());
 
         // Standard error on a terminal of the test's own, where the progress
         // line tells that the pages are being painted.
@@ -367,9 +378,7 @@ private slots:
         ::close(terminal);
         QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
         QCOMPARE(cli.exitCode(), 128 + SIGTERM);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"register.pdf"});
-        QVERIFY(earlier.open(QIODevice::ReadOnly));
-        QCOMPARE(earlier.readAll(), QByteArray("earlier printout"));
+        QVERIFY(earlierPrintoutKept(pdf));
     }
 
     // The register's first order: numbers as numbers, before any other text.
